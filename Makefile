@@ -1,0 +1,39 @@
+# The two commands: `make demo` runs the simulated host session with the plug-in loaded;
+# `make test` builds everything and runs every test. Both install what is missing first.
+JOBS ?= $(shell nproc)
+LINUX := build/linux32
+WIN := build/win32
+
+.PHONY: all deps linux win asi test demo clean format
+
+all: linux win
+
+deps:
+	@tools/install_deps.sh
+
+$(LINUX)/CMakeCache.txt:
+	cmake -S . -B $(LINUX) -DCMAKE_TOOLCHAIN_FILE=cmake/linux32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(WIN)/CMakeCache.txt:
+	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release
+
+linux: deps $(LINUX)/CMakeCache.txt
+	cmake --build $(LINUX) -j $(JOBS)
+
+win: deps $(WIN)/CMakeCache.txt
+	cmake --build $(WIN) -j $(JOBS)
+
+# The release DLL only.
+asi: win
+
+test: linux win
+	cd $(LINUX) && ctest --output-on-failure -j $(JOBS)
+
+demo: linux
+	$(LINUX)/vantorel-sim
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build out

@@ -1,0 +1,7 @@
+#include "core/mode.h"
+
+namespace vt {
+
+ModeStateBlock ModeState;
+
+} // namespace vt

@@ -1,0 +1,8 @@
+#include "settings/settings_record.h"
+
+namespace vt {
+
+SettingsRecordBlock SettingsRecord;
+uint8_t settingsWindowOpen;
+
+} // namespace vt

@@ -1,0 +1,33 @@
+#include "sim/character.h"
+
+#include "sim/frame.h"
+#include "sim/host.h"
+#include "sim/host_map.h"
+
+namespace sim {
+
+Characters World;
+
+namespace {
+
+uint32_t g_player;
+
+__attribute__((cdecl)) uint32_t PlayerCharacter() { return World.player; }
+
+void LayCharacters() {
+    g_player = AllocData(kCharacterSize, 16);
+    World.player = g_player;
+    World.other = AllocData(kCharacterSize, 16);
+    Frames.characters[0] = World.player;
+    Frames.characters[1] = World.other;
+    Frames.characterCount = 2;
+    PlaceRoutine(map::kPlayerCharacter(), reinterpret_cast<const void*>(&PlayerCharacter), "player character");
+}
+
+SIM_LAYER(8, LayCharacters);
+
+} // namespace
+
+void SetPlayerPresent(bool present) { World.player = present ? g_player : 0; }
+
+} // namespace sim

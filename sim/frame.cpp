@@ -1,0 +1,76 @@
+#include "sim/frame.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/host_call.h"
+#include "sim/host.h"
+#include "sim/host_map.h"
+#include "sim/sites.h"
+
+namespace sim {
+
+FrameState Frames;
+
+namespace {
+
+struct StageEntry {
+    int order;
+    StageFn fn;
+};
+std::vector<StageEntry>& StageList(Stage s) {
+    static std::vector<StageEntry> lists[static_cast<int>(Stage::Count)];
+    return lists[static_cast<int>(s)];
+}
+
+void RunStage(Stage s) {
+    std::vector<StageEntry>& list = StageList(s);
+    std::stable_sort(list.begin(), list.end(), [](const StageEntry& a, const StageEntry& b) { return a.order < b.order; });
+    for (const StageEntry& e : list) e.fn();
+}
+
+// The host's parts of each stage that run through the laid sites.
+void AdvanceTime(uint32_t deltaMs) { PutU32(map::kTimerMs(), GetU32(map::kTimerMs()) + deltaMs); }
+
+void ReadInput() { vt::CallCdecl<void>(Pieces.input, map::kInputObject()); }
+
+void ProcessCamera() { vt::CallCdecl<void>(Pieces.cameraProcess, map::kCamera); }
+
+void ProcessCharacters() {
+    for (int i = 0; i < Frames.characterCount; ++i) {
+        const uint32_t c = Frames.characters[i];
+        vt::CallCdecl<void>(Pieces.characterProcess, c);
+        vt::CallCdecl<void>(Pieces.characterScale, c);
+        vt::CallCdecl<void>(Pieces.characterHead, c);
+    }
+}
+
+void Draw() { vt::CallCdecl<void>(Pieces.drawing); }
+
+void ResetFrames() {
+    Frames = {};
+    Claim(map::kTimerMs(), 4, "host timer");
+    PutU32(map::kTimerMs(), 0);
+}
+SIM_LAYER(0, ResetFrames);
+
+} // namespace
+
+StageRegistration::StageRegistration(Stage stage, int order, StageFn fn) { StageList(stage).push_back({order, fn}); }
+
+void RunFrame(uint32_t deltaMs) {
+    AdvanceTime(deltaMs);
+    RunStage(Stage::Time);
+    RunStage(Stage::Input);
+    ReadInput();
+    RunStage(Stage::Camera);
+    ProcessCamera();
+    RunStage(Stage::Characters);
+    ProcessCharacters();
+    RunStage(Stage::Weapons);
+    RunStage(Stage::Drawing);
+    Draw();
+    ++Frames.frame;
+}
+
+} // namespace sim

@@ -1,0 +1,257 @@
+// The kit: edition recognition, the patch primitives and events, run as real machine code in the
+// simulated host image.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/edition.h"
+#include "core/events.h"
+#include "core/host_address.h"
+#include "core/host_call.h"
+#include "core/patch.h"
+#include "platform/winapi.h"
+#include "sim/host.h"
+#include "sim/os.h"
+#include "sim/winapi.h"
+
+namespace {
+
+TEST(Edition, RecognisesBothEditionsByTheirBytes) {
+    sim::LayHostImage(sim::kEdition10);
+    EXPECT_EQ(vt::RecogniseEdition(), vt::kEdition10);
+    sim::LayHostImage(sim::kEdition11);
+    EXPECT_EQ(vt::RecogniseEdition(), vt::kEdition11);
+    sim::LayHostImage(sim::kEdition11);
+    sim::PutU8(0x4E612A, 0xE9); // one redirected call site of 1.1 no longer holds a call
+    EXPECT_EQ(vt::RecogniseEdition(), vt::kEditionUnknown);
+}
+
+TEST(Edition, SelectsAndTranslates) {
+    const vt::HostAddress a{0x4A1150, 0x4A1240, 0};
+    EXPECT_EQ(vt::SelectFor(a, vt::kEdition10), 0x4A1150u);
+    EXPECT_EQ(vt::SelectFor(a, vt::kEdition11), 0x4A1240u);
+    EXPECT_EQ(vt::SelectFor(a, vt::kEdition12), 0u);
+    EXPECT_EQ(vt::SelectFor(a, vt::kEditionUnknown), 0u);
+    EXPECT_EQ(vt::TranslateNominal(0), 0u);
+    EXPECT_EQ(vt::TranslateNominal(0x4A1150), vt::HostModuleBase() + 0x4A1150 - 0x400000);
+}
+
+// Every primitive goes through VirtualProtect and leaves the page as protected as it found it.
+class Primitives : public ::testing::Test {
+  protected:
+    static constexpr uint32_t kAt = 0x9E0F00; // the last page but one of the spare room
+    void SetUp() override {
+        sim::LayHostImage(sim::kEdition10);
+        DWORD old = 0;
+        ASSERT_TRUE(VirtualProtect(reinterpret_cast<void*>(kAt & ~0xFFFu), 0x2000, 0x20, &old));
+    }
+    void ExpectProtectionRestored() {
+        EXPECT_EQ(sim::PageProtection(kAt), 0x20u);
+        EXPECT_EQ(sim::PageProtection(kAt + 0x1000), 0x20u);
+    }
+};
+
+TEST_F(Primitives, WriteValues) {
+    vt::WriteU8(kAt, 0xAB);
+    vt::WriteU16(kAt + 1, 0x1234);
+    vt::WriteU32(kAt + 3, 0xDEADBEEF);
+    vt::WriteF32(kAt + 7, 0.5f);
+    vt::WritePointer(kAt + 11, reinterpret_cast<void*>(0x6FAE94));
+    const uint8_t expected[] = {0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0x00, 0x00, 0x00, 0x3F, 0x94, 0xAE, 0x6F, 0x00};
+    EXPECT_EQ(std::memcmp(sim::At<uint8_t>(kAt), expected, sizeof expected), 0);
+    ExpectProtectionRestored();
+}
+
+TEST_F(Primitives, ReadValuesAndRestoreProtection) {
+    const int calls = sim::VirtualProtectCalls();
+    EXPECT_EQ(vt::ReadU32(kAt), 0xCCCCCCCCu);
+    EXPECT_EQ(vt::ReadU8(kAt), 0xCCu);
+    EXPECT_GT(sim::VirtualProtectCalls(), calls);
+    ExpectProtectionRestored();
+}
+
+TEST_F(Primitives, CallJumpAndNopAcrossAPageBoundary) {
+    const uint32_t site = 0x9E0FFD; // the five bytes straddle two pages
+    vt::WriteCall(site, 0x474CC0);
+    ExpectProtectionRestored();
+    EXPECT_EQ(vt::ReadU8(site), 0xE8);
+    EXPECT_EQ(vt::RelativeTarget(site), 0x474CC0u);
+    vt::WriteJump(site, 0x459D2A);
+    EXPECT_EQ(vt::ReadU8(site), 0xE9);
+    EXPECT_EQ(vt::ReadU32(site + 1), 0x459D2Au - (site + 5));
+    vt::FillNop(site, 6);
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(vt::ReadU8(site + i), 0x90) << i;
+    EXPECT_EQ(vt::ReadU8(site + 6), 0xCC);
+    ExpectProtectionRestored();
+}
+
+TEST_F(Primitives, AddressZeroIsNeverTouched) {
+    const int calls = sim::VirtualProtectCalls();
+    vt::WriteU32(0, 1);
+    vt::WriteCall(0, 0x474CC0);
+    vt::FillNop(0, 4);
+    EXPECT_EQ(vt::ReadU32(0), 0u);
+    EXPECT_EQ(sim::VirtualProtectCalls(), calls);
+}
+
+// ---- Events, through real call instructions ----
+
+std::string g_log;
+uint32_t g_seenSelf;
+const void* g_seenArgs;
+int g_seenA, g_seenB, g_seenC;
+uint32_t g_nested;
+
+__attribute__((thiscall)) uint64_t ThisTarget(void* self, int a, int b, int c) {
+    g_log += "host;";
+    g_seenSelf = vt::AddressOf(self);
+    g_seenArgs = &a;
+    g_seenA = a, g_seenB = b, g_seenC = c;
+    return (uint64_t(0xFEED0000u | static_cast<uint32_t>(c)) << 32) | static_cast<uint32_t>(a * 1000 + b);
+}
+
+__attribute__((cdecl)) float FloatTarget(float x, int n) {
+    g_log += "float;";
+    g_seenArgs = &x;
+    if (g_nested != 0) vt::CallCdecl<void>(g_nested); // the host routine reaches another hooked site
+    return x * static_cast<float>(n);
+}
+
+__attribute__((cdecl)) void InnerTarget() { g_log += "inner;"; }
+
+void BeforeA() { g_log += "beforeA;"; }
+void BeforeB() { g_log += "beforeB;"; }
+void AfterA() { g_log += "afterA;"; }
+void AfterB() { g_log += "afterB;"; }
+void InnerBefore() { g_log += "innerBefore;"; }
+void InnerAfter() { g_log += "innerAfter;"; }
+
+struct Sites {
+    uint32_t thisPiece, floatPiece, innerPiece, tablePiece;
+    uint32_t thisSite, floatSite, innerSite, tableEntry;
+};
+
+Sites LaySites() {
+    sim::LayHostImage(sim::kEdition10);
+    Sites s{};
+    s.thisSite = 0x9E8010;
+    s.floatSite = 0x9E8110;
+    s.innerSite = 0x9E8210;
+    s.tableEntry = 0x9E8300;
+    const uint32_t thisTarget = sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&ThisTarget), "this");
+    const uint32_t floatTarget = sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&FloatTarget), "float");
+    const uint32_t innerTarget = sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&InnerTarget), "inner");
+    s.thisPiece = sim::EmitCallSite(s.thisSite, thisTarget, sim::Conv::Thiscall, 3, "this site");
+    s.floatPiece = sim::EmitCallSite(s.floatSite, floatTarget, sim::Conv::Cdecl, 2, "float site");
+    s.innerPiece = sim::EmitCallSite(s.innerSite, innerTarget, sim::Conv::Cdecl, 0, "inner site");
+    sim::PutU32(s.tableEntry, thisTarget);
+    s.tablePiece = sim::EmitTableCall(s.tableEntry, sim::Conv::Thiscall, 3, "table call");
+    g_log.clear();
+    g_nested = 0;
+    return s;
+}
+
+vt::Event CallEvent(uint32_t site) { return vt::Event{vt::HookPoint::CallSites, 1, {vt::Fixed(site)}}; }
+
+struct ThisResult {
+    uint64_t value;
+    const void* args;
+    uint32_t self;
+};
+ThisResult RunThis(uint32_t piece) {
+    const uint64_t v = vt::CallCdecl<uint64_t>(piece, 0x12345678u, 7, 8, 9);
+    EXPECT_EQ(g_seenA * 100 + g_seenB * 10 + g_seenC, 789);
+    return {v, g_seenArgs, g_seenSelf};
+}
+
+TEST(Events, ThiscallSiteSeesTheSameStackRegistersAndResult) {
+    const Sites s = LaySites();
+    const ThisResult plain = RunThis(s.thisPiece);
+    vt::Event e = CallEvent(s.thisSite);
+    vt::Subscribe(e, vt::EventList::Before, BeforeA);
+    vt::Subscribe(e, vt::EventList::After, AfterA);
+    EXPECT_NE(vt::RelativeTarget(s.thisSite), sim::GetU32(s.thisSite + 1) + 0u) << "the site was not rewritten";
+    g_log.clear();
+    const ThisResult hooked = RunThis(s.thisPiece);
+    EXPECT_EQ(hooked.value, plain.value);
+    EXPECT_EQ(hooked.value >> 32, 0xFEED0009u) << "EDX survives the after list";
+    EXPECT_EQ(hooked.args, plain.args) << "the routine sees its arguments where the host put them";
+    EXPECT_EQ(hooked.self, 0x12345678u);
+    EXPECT_EQ(g_log, "beforeA;host;afterA;");
+}
+
+TEST(Events, CdeclSiteReturningAFloat) {
+    const Sites s = LaySites();
+    const float plain = vt::CallCdecl<float>(s.floatPiece, 1.5f, 3);
+    const void* plainArgs = g_seenArgs;
+    vt::Event e = CallEvent(s.floatSite);
+    vt::Subscribe(e, vt::EventList::After, AfterA);
+    g_log.clear();
+    const float hooked = vt::CallCdecl<float>(s.floatPiece, 1.5f, 3);
+    EXPECT_EQ(plain, 4.5f);
+    EXPECT_EQ(hooked, plain);
+    EXPECT_EQ(g_seenArgs, plainArgs);
+    EXPECT_EQ(g_log, "float;afterA;");
+    // A void routine leaves the x87 stack empty and the thunk must not push anything onto it.
+    vt::Event inner = CallEvent(s.innerSite);
+    vt::Subscribe(inner, vt::EventList::After, AfterB);
+    for (int i = 0; i < 20; ++i) vt::CallCdecl<void>(s.innerPiece);
+    EXPECT_EQ(vt::CallCdecl<float>(s.floatPiece, 2.0f, 2), 4.0f);
+}
+
+TEST(Events, ListsRunInSubscriptionOrderAndIgnoreASecondSubscription) {
+    const Sites s = LaySites();
+    vt::Event e = CallEvent(s.thisSite);
+    vt::Subscribe(e, vt::EventList::Before, BeforeB);
+    vt::Subscribe(e, vt::EventList::Before, BeforeA);
+    vt::Subscribe(e, vt::EventList::Before, BeforeB);
+    vt::Subscribe(e, vt::EventList::After, AfterB);
+    vt::Subscribe(e, vt::EventList::After, AfterA);
+    vt::Subscribe(e, vt::EventList::After, AfterB);
+    g_log.clear();
+    RunThis(s.thisPiece);
+    EXPECT_EQ(g_log, "beforeB;beforeA;host;afterB;afterA;");
+}
+
+TEST(Events, TableEntryKeepsTheOldPointer) {
+    const Sites s = LaySites();
+    const uint32_t original = sim::GetU32(s.tableEntry);
+    const ThisResult plain = RunThis(s.tablePiece);
+    vt::Event e{vt::HookPoint::TableEntry, 1, {vt::Fixed(s.tableEntry)}};
+    vt::Subscribe(e, vt::EventList::Before, BeforeA);
+    vt::Subscribe(e, vt::EventList::After, AfterA);
+    EXPECT_NE(sim::GetU32(s.tableEntry), original);
+    g_log.clear();
+    const ThisResult hooked = RunThis(s.tablePiece);
+    EXPECT_EQ(hooked.value, plain.value);
+    EXPECT_EQ(hooked.args, plain.args);
+    EXPECT_EQ(g_log, "beforeA;host;afterA;");
+}
+
+TEST(Events, Nest) {
+    const Sites s = LaySites();
+    vt::Event outer = CallEvent(s.floatSite);
+    vt::Event inner = CallEvent(s.innerSite);
+    vt::Subscribe(outer, vt::EventList::Before, BeforeA);
+    vt::Subscribe(outer, vt::EventList::After, AfterA);
+    vt::Subscribe(inner, vt::EventList::Before, InnerBefore);
+    vt::Subscribe(inner, vt::EventList::After, InnerAfter);
+    g_nested = s.innerPiece;
+    g_log.clear();
+    EXPECT_EQ(vt::CallCdecl<float>(s.floatPiece, 0.25f, 8), 2.0f);
+    EXPECT_EQ(g_log, "beforeA;float;innerBefore;inner;innerAfter;afterA;");
+}
+
+TEST(Events, AnEditionWithoutAnAddressHooksNothing) {
+    const Sites s = LaySites();
+    const uint32_t before = sim::GetU32(s.thisSite + 1);
+    vt::Event e{vt::HookPoint::CallSites, 1, {vt::HostAddress{0, 0, s.thisSite}}};
+    vt::Subscribe(e, vt::EventList::Before, BeforeA);
+    EXPECT_EQ(sim::GetU32(s.thisSite + 1), before);
+    g_log.clear();
+    RunThis(s.thisPiece);
+    EXPECT_EQ(g_log, "host;");
+}
+
+} // namespace
