@@ -11,6 +11,7 @@ Characters World;
 namespace {
 
 uint32_t g_player;
+constexpr Ed kClumpAnimOffset = {0x8F1B84, 0x8F1C38};
 
 __attribute__((cdecl)) uint32_t PlayerCharacter() { return World.player; }
 
@@ -18,6 +19,12 @@ void LayCharacters() {
     g_player = AllocData(kCharacterSize, 16);
     World.player = g_player;
     World.other = AllocData(kCharacterSize, 16);
+    World.playerClump = AllocData(kClumpSize, 16);
+    World.otherClump = AllocData(kClumpSize, 16);
+    PutU32(World.player + kCharacterModel, World.playerClump);
+    PutU32(World.other + kCharacterModel, World.otherClump);
+    Claim(kClumpAnimOffset(), 4, "clump animation offset");
+    PutU32(kClumpAnimOffset(), kClumpAnimOffsetValue);
     Frames.characters[0] = World.player;
     Frames.characters[1] = World.other;
     Frames.characterCount = 2;

@@ -8,9 +8,18 @@ namespace sim {
 
 constexpr uint32_t kCharacterSize = 0x800;
 
+constexpr uint32_t kCharacterModel = 0x4C; // pointer to the character's model instance (clump)
+constexpr uint32_t kClumpSize = 0x100;
+// The clump keeps its association data at +0x3C and its animation-frame data at the offset the
+// host global HostClumpAnimOffset holds (kClumpAnimOffsetValue).
+constexpr uint32_t kClumpAssociations = 0x3C;
+constexpr uint32_t kClumpAnimOffsetValue = 0x40;
+
 struct Characters {
     uint32_t player;   // what HostPlayerCharacter returns (0 while the scenario has no player)
     uint32_t other;    // a second character the host processes every frame
+    uint32_t playerClump; // model instances of the two, each at its character's +0x4C
+    uint32_t otherClump;
 };
 extern Characters World;
 
