@@ -67,6 +67,9 @@ while read -r name vma; do
 done < <(awk '$1 ~ /^[0-9]+$/ && $2 != ".hostimg" { print $2, $4 }' "$build/launcher.sections")
 grep -q '^ImageBase[[:space:]]*00400000$' "$build/launcher.headers" || fail "launcher image base is not 0x400000"
 grep -q 'relocations stripped' "$build/launcher.headers" || fail "launcher still carries relocations"
+# The reservation must be uninitialised data: no bytes in the file, nothing for the loader to read.
+grep -A1 '^ *0 \.hostimg' "$build/launcher.sections" | tail -n 1 | grep -qx '[[:space:]]*ALLOC' ||
+    fail "launcher .hostimg is not a plain uninitialised section"
 
 imports=$(awk '/DLL Name:/ { print $3 }' "$build/probe.headers" | sort | tr '\n' ' ')
 [[ $imports == "KERNEL32.dll USER32.dll msvcrt.dll " ]] || fail "probe.dll imports: $imports"

@@ -82,6 +82,7 @@ void check_header_page() {
 }
 
 void prepare_range() {
+    report_protection(kRangeBegin, "range as loaded");
     DWORD old = 0;
     const bool lifted = VirtualProtect(reinterpret_cast<void*>(kRangeBegin), kRangeEnd - kRangeBegin,
                                        PAGE_EXECUTE_READWRITE, &old) != 0;
