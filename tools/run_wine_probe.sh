@@ -12,7 +12,7 @@ src=$root/sim/windows
 build=${BUILD_DIR:-$root/build/wine-probe}
 prefix=$build/prefix
 
-CXX=i686-w64-mingw32-g++
+CXX=${CXX:-i686-w64-mingw32-g++}
 OBJDUMP=i686-w64-mingw32-objdump
 CXXFLAGS=(-std=c++17 -O2 -Wall -Wextra -Werror -msse2 -mfpmath=sse)
 STATIC_RT=(-static-libgcc -static-libstdc++)
@@ -35,7 +35,9 @@ now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
 command -v "$CXX" >/dev/null || { echo "FAIL: $CXX not found (Debian package g++-mingw-w64-i686)"; exit 1; }
-command -v wine >/dev/null || { echo "FAIL: wine not found (run tools/install_wine.sh)"; exit 1; }
+if ! command -v wine >/dev/null; then
+    "$root/tools/install_wine.sh" || { echo "FAIL: installing Wine"; exit 1; }
+fi
 
 t_start=$(now)
 if [[ ${KEEP_PREFIX:-0} == 1 && -d $prefix ]]; then
