@@ -58,7 +58,7 @@ void LayHostImage(int edition) {
     UnprotectHostImage();
     ResetPageProtections();
     g_edition = edition;
-    std::memset(At<void>(kImageBegin), 0xCC, kImageEnd - kImageBegin);
+    std::memset(At<void>(kLaidBegin), 0xCC, kImageEnd - kLaidBegin);
     g_owner.assign(kImageEnd - kImageBegin, 0);
     g_claimNames.assign(1, nullptr);
     g_codeNext = kCodeBegin;
@@ -69,7 +69,7 @@ void LayHostImage(int edition) {
 }
 
 void Claim(uint32_t address, uint32_t size, const char* what) {
-    if (address < kImageBegin || address + size > kImageEnd) Fail("outside the image", address, what);
+    if (address < kLaidBegin || address + size > kImageEnd) Fail("outside the image", address, what);
     g_claimNames.push_back(what);
     const uint16_t id = static_cast<uint16_t>(g_claimNames.size() - 1);
     for (uint32_t a = address; a < address + size; ++a) {

@@ -19,8 +19,9 @@ constexpr Ed Same(uint32_t a) { return Ed{a, a}; }
 
 int CurrentEdition();
 
-// Lays the whole image for `edition`: 0xCC everywhere, page protections reset, then every layer in
-// order. Layers are registered by the simulator's modules (SIM_LAYER below).
+// Lays the whole image for `edition`: 0xCC everywhere above the header page (kLaidBegin), page
+// protections reset, then every layer in order. Layers are registered by the simulator's modules
+// (SIM_LAYER below).
 void LayHostImage(int edition);
 
 using LayerFn = void (*)();
