@@ -26,7 +26,11 @@ win: deps $(WIN)/CMakeCache.txt
 # The release DLL only.
 asi: win
 
+# The Windows simulator runs under Wine in the tests (32-bit Wine only: the launcher is PE32).
+TEST_PACKAGES := wine wine32:i386
+
 test: linux win
+	@tools/install_deps.sh $(TEST_PACKAGES)
 	cd $(LINUX) && ctest --output-on-failure -j $(JOBS)
 
 demo: linux

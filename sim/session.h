@@ -17,6 +17,8 @@ class Session {
 
     [[nodiscard]] bool Loaded() const { return handle_ != nullptr; }
     [[nodiscard]] const char* Error() const { return error_; }
+    // The loader's handle of the plug-in.
+    [[nodiscard]] void* Handle() const { return handle_; }
 
   private:
     void* handle_ = nullptr;

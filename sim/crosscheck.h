@@ -1,0 +1,16 @@
+// The cross-check session: one scripted session over every part of the plug-in, recorded so that
+// two runs can be compared byte for byte. The Linux simulator with vantorel.so and the Windows
+// simulator with Vantorel.asi run it the same way; tests/crosscheck.sh compares what they wrote.
+#pragma once
+
+namespace sim {
+
+// Creates `folder` if it is missing, makes it the working folder (so the plug-in's settings file is
+// written there), runs the session and writes into it:
+//   trace.txt     per frame: host time, every host byte that changed since the previous frame, and
+//                 digests of the settings file and the simulator's record of host routine calls;
+//   Vantorel.cfg  the plug-in's settings file as the session left it.
+// Returns the process exit code (0 when the session ran).
+int RunCrossCheck(const char* folder);
+
+} // namespace sim

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The shipped DLL under a Windows loader, compared with the shared object under Linux.
+#
+#   tests/crosscheck.sh LINUX_SIM WINDOWS_SIM OUT_DIR WINE_PREFIX
+#
+# 1. Checks the Windows simulator's image: based at 0x400000 without relocations, the host range
+#    0x401000..0x9FFFFF its first section (uninitialised), everything of its own above 0x9FFFFF.
+# 2. Runs `vantorel-sim --crosscheck` of the Linux build (vantorel.so through dlopen) and of the
+#    Windows build under Wine (Vantorel.asi through LoadLibraryA, the system's VirtualProtect,
+#    GetModuleHandleA, GetKeyState and MoveFileExA), headless, in a private prefix.
+# 3. Requires every file the two sessions wrote (trace, settings file, pictures) to be identical.
+set -uo pipefail
+
+linux_sim=$(realpath "$1")
+windows_sim=$(realpath "$2")
+out=$3
+prefix=$4
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+t_start=$(now)
+
+for tool in wine wineserver i686-w64-mingw32-objdump; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool not found (make test installs wine and wine32:i386)"; exit 1; }
+done
+[[ -f $windows_sim ]] || { echo "FAIL: $windows_sim missing (make win builds it)"; exit 1; }
+
+# --- the launcher's image --------------------------------------------------------------------------
+sections=$(i686-w64-mingw32-objdump -h "$windows_sim")
+headers=$(i686-w64-mingw32-objdump -p "$windows_sim")
+first=$(awk '$1 ~ /^[0-9]+$/ { print $2, $3, $4; exit }' <<<"$sections")
+[[ $first == ".hostimg 005ff000 00401000" ]] || fail "first section of the launcher is '$first'"
+grep -A1 '^ *0 \.hostimg' <<<"$sections" | tail -n 1 | grep -qx '[[:space:]]*ALLOC' ||
+    fail "the host range section is not plain uninitialised data"
+while read -r name vma; do
+    ((0x$vma >= 0xA00000)) || fail "launcher section $name at 0x$vma lies in the host range"
+done < <(awk '$1 ~ /^[0-9]+$/ && $2 != ".hostimg" { print $2, $4 }' <<<"$sections")
+grep -q '^ImageBase[[:space:]]*00400000$' <<<"$headers" || fail "launcher image base is not 0x400000"
+grep -q 'relocations stripped' <<<"$headers" || fail "the launcher carries relocations"
+launcher_dlls=$(awk '/DLL Name:/ { print $3 }' <<<"$headers" | sort | tr '\n' ' ')
+[[ $launcher_dlls == "KERNEL32.dll USER32.dll msvcrt.dll " ]] || fail "launcher imports from: $launcher_dlls"
+
+# --- the two sessions ------------------------------------------------------------------------------
+rm -rf "$out"
+mkdir -p "$out"
+t0=$(now)
+(cd "$out" && "$linux_sim" --crosscheck linux >linux.log 2>&1) || fail "Linux session failed: $(cat "$out/linux.log")"
+t_linux=$(elapsed "$t0" "$(now)")
+
+export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+first_start=no
+[[ -f $prefix/system.reg ]] || first_start=yes
+t0=$(now)
+(cd "$out" && timeout 180 wine "$windows_sim" --crosscheck windows </dev/null >windows.log 2>&1)
+rc=$?
+t_wine=$(elapsed "$t0" "$(now)")
+wineserver -k 2>/dev/null || true
+((rc == 0)) || fail "Windows session under Wine exited with $rc: $(tail -n 5 "$out/windows.log")"
+
+# --- compare ---------------------------------------------------------------------------------------
+if [[ -d $out/linux && -d $out/windows ]]; then
+    linux_files=$(cd "$out/linux" && find . -type f | sort)
+    windows_files=$(cd "$out/windows" && find . -type f | sort)
+    [[ $linux_files == "$windows_files" ]] ||
+        fail "the sessions wrote different files: linux [$(tr '\n' ' ' <<<"$linux_files")] windows [$(tr '\n' ' ' <<<"$windows_files")]"
+    for f in $linux_files; do
+        [[ -f $out/windows/$f ]] || continue
+        if cmp -s "$out/linux/$f" "$out/windows/$f"; then
+            echo "identical: ${f#./} ($(stat -c %s "$out/linux/$f") bytes)"
+        else
+            fail "${f#./} differs between the builds"
+            case $f in
+            *.txt) diff "$out/linux/$f" "$out/windows/$f" | head -n 20 ;;
+            *) cmp "$out/linux/$f" "$out/windows/$f" | head -n 5 ;;
+            esac
+        fi
+    done
+fi
+
+echo "timing: linux ${t_linux}s, wine ${t_wine}s (prefix created: $first_start), total $(elapsed "$t_start" "$(now)")s"
+if ((failures == 0)); then
+    echo "crosscheck: PASS"
+else
+    echo "crosscheck: FAIL ($failures)"
+    exit 1
+fi
