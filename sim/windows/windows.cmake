@@ -12,7 +12,7 @@ list(FILTER VT_WIN_SIM_SOURCES EXCLUDE REGEX "/sim/(os_linux|winapi_linux)\\.cpp
 add_executable(vantorel_sim_win ${CMAKE_SOURCE_DIR}/sim/windows/host_range.S ${VT_WIN_SIM_SOURCES}
   ${CMAKE_SOURCE_DIR}/sim/windows/os_windows.cpp ${CMAKE_SOURCE_DIR}/sim/windows/winapi_windows.cpp)
 target_include_directories(vantorel_sim_win PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_options(vantorel_sim_win PRIVATE -msse2 -mfpmath=sse $<$<COMPILE_LANGUAGE:CXX>:${VT_WARNINGS}>)
+target_compile_options(vantorel_sim_win PRIVATE -msse2 -mfpmath=sse -mincoming-stack-boundary=2 $<$<COMPILE_LANGUAGE:CXX>:${VT_WARNINGS}>)
 # Next to the launcher, as an ASI loader finds plug-ins in the game's folder.
 target_compile_definitions(vantorel_sim_win PRIVATE VT_PLUGIN_PATH="Vantorel.asi")
 set_target_properties(vantorel_sim_win PROPERTIES OUTPUT_NAME vantorel-sim
