@@ -135,6 +135,23 @@ void WriteFileDigest(FILE* out, const char* label, const char* path) {
                  static_cast<unsigned long long>(Fnv(data.data(), data.size())));
 }
 
+// The simulator's record of host routine calls (counts, ECX and stack arguments as words), as the
+// words that changed since `last`.
+void WriteRoutineChanges(FILE* out, RoutineLog& last) {
+    static_assert(sizeof(RoutineLog) % 4 == 0);
+    uint32_t before[sizeof(RoutineLog) / 4], now[sizeof(RoutineLog) / 4];
+    std::memcpy(before, &last, sizeof before);
+    std::memcpy(now, &Routines, sizeof now);
+    bool any = false;
+    for (size_t i = 0; i < sizeof now / 4; ++i) {
+        if (before[i] == now[i]) continue;
+        std::fprintf(out, "%s [%zu]=%X", any ? "" : "  host calls:", i, now[i]);
+        any = true;
+    }
+    if (any) std::fputc('\n', out);
+    last = Routines;
+}
+
 // ---- the session ----------------------------------------------------------------------------------
 
 // A stretch of frames with the same host frame time and the inputs its set-up leaves behind.
@@ -234,6 +251,7 @@ int RunCrossCheck(const char* folder) {
         return 2;
     }
 
+    RoutineLog calls = Routines;
     NormalImage previous(plugin, program), now(plugin, program);
     previous.Take();
     std::fprintf(out, "host edition 1.0, plug-in loaded; changes by start-up:\n");
@@ -248,8 +266,7 @@ int RunCrossCheck(const char* folder) {
             now.Take();
             std::fprintf(out, "frame %u time %08X\n", Frames.frame, GetU32(map::kTimerMs()));
             WriteChanges(out, previous.Bytes(), now.Bytes());
-            std::fprintf(out, "  host calls: %016llX\n",
-                         static_cast<unsigned long long>(Fnv(&Routines, sizeof Routines)));
+            WriteRoutineChanges(out, calls);
             WriteFileDigest(out, "settings file", kSettingsFile);
             std::swap(previous, now);
         }

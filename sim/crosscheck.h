@@ -7,8 +7,9 @@ namespace sim {
 
 // Creates `folder` if it is missing, makes it the working folder (so the plug-in's settings file is
 // written there), runs the session and writes into it:
-//   trace.txt     per frame: host time, every host byte that changed since the previous frame, and
-//                 digests of the settings file and the simulator's record of host routine calls;
+//   trace.txt     per frame: host time, every host byte that changed since the previous frame, the
+//                 changes of the simulator's record of host routine calls, a digest of the
+//                 settings file;
 //   Vantorel.cfg  the plug-in's settings file as the session left it.
 // Returns the process exit code (0 when the session ran).
 int RunCrossCheck(const char* folder);

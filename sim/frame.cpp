@@ -17,6 +17,7 @@ namespace {
 struct StageEntry {
     int order;
     StageFn fn;
+    const char* file;
 };
 std::vector<StageEntry>& StageList(Stage s) {
     static std::vector<StageEntry> lists[static_cast<int>(Stage::Count)];
@@ -25,7 +26,10 @@ std::vector<StageEntry>& StageList(Stage s) {
 
 void RunStage(Stage s) {
     std::vector<StageEntry>& list = StageList(s);
-    std::stable_sort(list.begin(), list.end(), [](const StageEntry& a, const StageEntry& b) { return a.order < b.order; });
+    std::stable_sort(list.begin(), list.end(), [](const StageEntry& a, const StageEntry& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return CompareSourceFiles(a.file, b.file) < 0;
+    });
     for (const StageEntry& e : list) e.fn();
 }
 
@@ -56,7 +60,9 @@ SIM_LAYER(0, ResetFrames);
 
 } // namespace
 
-StageRegistration::StageRegistration(Stage stage, int order, StageFn fn) { StageList(stage).push_back({order, fn}); }
+StageRegistration::StageRegistration(Stage stage, int order, StageFn fn, const char* file) {
+    StageList(stage).push_back({order, fn, file});
+}
 
 void RunFrame(uint32_t deltaMs) {
     AdvanceTime(deltaMs);

@@ -20,10 +20,12 @@ extern FrameState Frames;
 enum class Stage : uint8_t { Time, Input, Camera, Characters, Weapons, Drawing, Count };
 using StageFn = void (*)();
 struct StageRegistration {
-    StageRegistration(Stage stage, int order, StageFn fn);
+    StageRegistration(Stage stage, int order, StageFn fn, const char* file = "");
 };
+// Functions of the same stage and order run by source file name, and in their order within a file
+// (as layers do, see SIM_LAYER).
 #define SIM_STAGE(stage, order, fn) \
-    static ::sim::StageRegistration SIM_LAYER_CAT(simStage, __LINE__)(::sim::Stage::stage, order, fn)
+    static ::sim::StageRegistration SIM_LAYER_CAT(simStage, __LINE__)(::sim::Stage::stage, order, fn, __FILE__)
 
 void RunFrame(uint32_t deltaMs);
 

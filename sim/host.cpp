@@ -27,6 +27,7 @@ struct Layer {
     const char* name;
     int order;
     LayerFn fn;
+    const char* file;
 };
 std::vector<Layer>& Layers() {
     static std::vector<Layer> layers;
@@ -44,11 +45,25 @@ std::vector<const char*> g_claimNames;
 
 } // namespace
 
+namespace {
+// The file name of a source path (the builds may see different folders).
+const char* SourceName(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\') name = p + 1;
+    return name;
+}
+} // namespace
+
+int CompareSourceFiles(const char* a, const char* b) { return std::strcmp(SourceName(a), SourceName(b)); }
+
 uint32_t Ed::operator()() const { return g_edition == kEdition11 ? v11 : v10; }
 
 int CurrentEdition() { return g_edition; }
 
-LayerRegistration::LayerRegistration(const char* name, int order, LayerFn fn) { Layers().push_back({name, order, fn}); }
+LayerRegistration::LayerRegistration(const char* name, int order, LayerFn fn, const char* file) {
+    Layers().push_back({name, order, fn, file});
+}
 
 void LayHostImage(int edition) {
     if (!MapHostImage()) {
@@ -64,7 +79,10 @@ void LayHostImage(int edition) {
     g_codeNext = kCodeBegin;
     g_dataNext = kDataBegin;
     std::vector<Layer> layers = Layers();
-    std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
+    std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return CompareSourceFiles(a.file, b.file) < 0;
+    });
     for (const Layer& l : layers) l.fn();
 }
 

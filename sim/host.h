@@ -26,12 +26,19 @@ void LayHostImage(int edition);
 
 using LayerFn = void (*)();
 struct LayerRegistration {
-    LayerRegistration(const char* name, int order, LayerFn fn);
+    LayerRegistration(const char* name, int order, LayerFn fn, const char* file = "");
 };
+// Orders two source paths by file name (for registrations made by static objects, see SIM_LAYER).
+int CompareSourceFiles(const char* a, const char* b);
+
 #define SIM_LAYER_CAT2(a, b) a##b
 #define SIM_LAYER_CAT(a, b) SIM_LAYER_CAT2(a, b)
-// Registers a function that lays part of the host image; lower orders run first.
-#define SIM_LAYER(order, fn) static ::sim::LayerRegistration SIM_LAYER_CAT(simLayer, __LINE__)(#fn, order, fn)
+// Registers a function that lays part of the host image; lower orders run first. Layers of the same
+// order run by source file name, and in their order within a file: the order in which static
+// objects of different files are constructed differs between toolchains (mingw-w64 runs them in
+// reverse link order), and the image must be laid the same way by every build.
+#define SIM_LAYER(order, fn) \
+    static ::sim::LayerRegistration SIM_LAYER_CAT(simLayer, __LINE__)(#fn, order, fn, __FILE__)
 
 // Marks host bytes as laid by `what`; laying two things over the same bytes stops the simulator.
 void Claim(uint32_t address, uint32_t size, const char* what);
