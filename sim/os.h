@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace sim {
 
@@ -33,7 +34,12 @@ bool PluginRange(void* handle, uint32_t& begin, uint32_t& end);
 // The simulator program's own code and data outside the host range, [begin, end).
 bool ProgramRange(uint32_t& begin, uint32_t& end);
 
+// Creates a folder; true if it is there afterwards (also when it was there before).
+bool MakeFolder(const char* path);
 // Creates the folder if it is missing and makes it the working folder of the process.
 bool EnterFolder(const char* path);
+// Creates a new, empty folder for temporary files, makes it the working folder and returns its path
+// (empty when that failed).
+std::string EnterNewTemporaryFolder();
 
 } // namespace sim

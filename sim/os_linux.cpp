@@ -103,9 +103,18 @@ bool ProgramRange(uint32_t& begin, uint32_t& end) {
     return true;
 }
 
+bool MakeFolder(const char* path) {
+    return mkdir(path, 0777) == 0 || errno == EEXIST;
+}
+
 bool EnterFolder(const char* path) {
-    if (mkdir(path, 0777) != 0 && errno != EEXIST) return false;
-    return chdir(path) == 0;
+    return MakeFolder(path) && chdir(path) == 0;
+}
+
+std::string EnterNewTemporaryFolder() {
+    char name[] = "/tmp/vantorel-host-XXXXXX";
+    if (mkdtemp(name) == nullptr || chdir(name) != 0) return {};
+    return name;
 }
 
 } // namespace sim

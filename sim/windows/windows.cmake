@@ -21,3 +21,10 @@ target_link_options(vantorel_sim_win PRIVATE -static -static-libgcc -static-libs
   -Wl,--image-base,0x400000 -Wl,--disable-dynamicbase -Wl,--disable-reloc-section
   -Wl,--section-start=.hostimg=0x401000 -Wl,-Ttext=0xA00000)
 add_dependencies(vantorel_sim_win Vantorel)
+# Debian's stb headers (libstb-dev) are plain C and serve the Windows build too; only their folder is
+# made visible, not the rest of /usr/include.
+if(EXISTS /usr/include/stb)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/sim-include)
+  file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/sim-include/stb SYMBOLIC)
+  target_include_directories(vantorel_sim_win SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/sim-include)
+endif()
