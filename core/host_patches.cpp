@@ -5,7 +5,9 @@
 namespace vt {
 
 namespace {
-constexpr HostAddress At(uint32_t v10, uint32_t v11) { return HostAddress{v10, v11, 0}; }
+constexpr HostAddress At(uint32_t v10, uint32_t v11) {
+    return HostAddress{v10, v11, 0};
+}
 
 constexpr HostPatch Jump(HostAddress site, HostAddress target, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3,
                          uint8_t b4) {
@@ -20,7 +22,9 @@ constexpr HostPatch Bytes(HostAddress site, const uint8_t (&apply)[N], const uin
     }
     return p;
 }
-constexpr HostPatch Float(HostAddress site) { return HostPatch{site, PatchKind::Float, {}, 4, {}, {}, 0}; }
+constexpr HostPatch Float(HostAddress site) {
+    return HostPatch{site, PatchKind::Float, {}, 4, {}, {}, 0};
+}
 constexpr HostPatch Operand(HostAddress site, uint32_t value) {
     return HostPatch{site, PatchKind::Operand, {}, 4, {}, {}, value};
 }
@@ -28,6 +32,9 @@ constexpr HostPatch Operand(HostAddress site, uint32_t value) {
 // cameraFloatA of the host camera (0x6FACF8 + 0x19C), the same in both editions, written as it is.
 constexpr uint32_t kCameraFloatAAddress = 0x6FAE94;
 constexpr float kPatchFloat = 0.5f;
+// The two float entries of the table (entries 10 and 11).
+constexpr int kFloatEntryA = 9;
+constexpr int kFloatEntryB = 10;
 } // namespace
 
 const HostPatch kHostPatchSet[kHostPatchCount] = {
@@ -52,11 +59,7 @@ const HostPatch kHostPatchSet[kHostPatchCount] = {
 HostPatchSaved HostPatchState;
 
 void ApplyHostPatches(bool apply) {
-    // Both floats are saved before either is written.
-    if (apply) {
-        HostPatchState.savedPatchFloatA = ReadF32(kHostPatchSet[9].site.Translate());
-        HostPatchState.savedPatchFloatB = ReadF32(kHostPatchSet[10].site.Translate());
-    }
+    bool floatsSaved = false;
     int floatIndex = 0;
     for (const HostPatch& p : kHostPatchSet) {
         const uint32_t site = p.site.Translate();
@@ -67,9 +70,18 @@ void ApplyHostPatches(bool apply) {
             else
                 WriteBytes(site, p.revert, p.length);
             break;
-        case PatchKind::Bytes: WriteBytes(site, apply ? p.apply : p.revert, p.length); break;
+        case PatchKind::Bytes:
+            WriteBytes(site, apply ? p.apply : p.revert, p.length);
+            break;
         case PatchKind::Float: {
-            const float saved = floatIndex++ == 0 ? HostPatchState.savedPatchFloatA : HostPatchState.savedPatchFloatB;
+            // Both host floats are saved before either is written.
+            if (apply && !floatsSaved) {
+                HostPatchState.savedPatchFloatA = ReadF32(kHostPatchSet[kFloatEntryA].site.Translate());
+                HostPatchState.savedPatchFloatB = ReadF32(kHostPatchSet[kFloatEntryB].site.Translate());
+                floatsSaved = true;
+            }
+            const float saved =
+                floatIndex++ == 0 ? HostPatchState.savedPatchFloatA : HostPatchState.savedPatchFloatB;
             WriteF32(site, apply ? kPatchFloat : saved);
             break;
         }
@@ -89,8 +101,12 @@ const HostAddress kCameraSkipSite = Fixed(0x459A6B);
 const uint32_t kCameraSkipTarget = 0x459D2A;
 const uint8_t kCameraSkipHostBytes[5] = {0x89, 0xD9, 0xFF, 0x74, 0x24};
 
-void WriteCameraSkipJump() { WriteJump(kCameraSkipSite.Translate(), kCameraSkipTarget); }
+void WriteCameraSkipJump() {
+    WriteJump(kCameraSkipSite.Translate(), kCameraSkipTarget);
+}
 
-void RevertCameraSkipJump() { WriteBytes(kCameraSkipSite.Translate(), kCameraSkipHostBytes, 5); }
+void RevertCameraSkipJump() {
+    WriteBytes(kCameraSkipSite.Translate(), kCameraSkipHostBytes, 5);
+}
 
 } // namespace vt
