@@ -21,31 +21,18 @@ uint32_t Bits(float f) {
     return u;
 }
 
-void Record(RoutineCall& c, uint32_t self, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0,
-            uint32_t a3 = 0) {
+void Record(RoutineCall& c, uint32_t self, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0, uint32_t a3 = 0) {
     ++c.count;
     c.self = self;
     c.args[0] = a0, c.args[1] = a1, c.args[2] = a2, c.args[3] = a3;
 }
 
-SIM_CDECL void AnimSetup() {
-    Record(Routines.animSetup, 0);
-}
-SIM_THISCALL void WeaponAnimStep(void* character) {
-    Record(Routines.weaponAnimStep, Addr(character));
-}
-SIM_CDECL void DrawFrame() {
-    Record(Routines.drawFrame, 0);
-}
-SIM_THISCALL void ReadInput(void* input) {
-    Record(Routines.readInput, Addr(input));
-}
-SIM_CDECL void GraphicsReady() {
-    Record(Routines.graphicsReady, 0);
-}
-SIM_CDECL void Shutdown() {
-    Record(Routines.shutdown, 0);
-}
+SIM_CDECL void AnimSetup() { Record(Routines.animSetup, 0); }
+SIM_THISCALL void WeaponAnimStep(void* character) { Record(Routines.weaponAnimStep, Addr(character)); }
+SIM_CDECL void DrawFrame() { Record(Routines.drawFrame, 0); }
+SIM_THISCALL void ReadInput(void* input) { Record(Routines.readInput, Addr(input)); }
+SIM_CDECL void GraphicsReady() { Record(Routines.graphicsReady, 0); }
+SIM_CDECL void Shutdown() { Record(Routines.shutdown, 0); }
 SIM_CDECL float FovRoutine(float degrees) {
     Record(Routines.fovRoutine, 0, Bits(degrees));
     return degrees * kFovRoutineFactor;
@@ -63,17 +50,14 @@ SIM_CDECL uint32_t AddAnimation(uint32_t instance, int group, int id) {
     return 0;
 }
 SIM_CDECL uint32_t BlendAnimation(uint32_t instance, int group, int id, float delta) {
-    Record(Routines.blendAnimation, 0, instance, static_cast<uint32_t>(group), static_cast<uint32_t>(id),
-           Bits(delta));
+    Record(Routines.blendAnimation, 0, instance, static_cast<uint32_t>(group), static_cast<uint32_t>(id), Bits(delta));
     return 0;
 }
 SIM_CDECL uint32_t GetAssociation(uint32_t instance, int id) {
     Record(Routines.getAssociation, 0, instance, static_cast<uint32_t>(id));
     return 0;
 }
-SIM_THISCALL void CharacterProcess(void* character) {
-    Record(Routines.characterProcess, Addr(character));
-}
+SIM_THISCALL void CharacterProcess(void* character) { Record(Routines.characterProcess, Addr(character)); }
 
 void LayRoutines() {
     using namespace map;
