@@ -43,11 +43,12 @@ constexpr uint8_t kVehicleZoomNextByte = 0x9B;   // +0xDC
 
 // What the host's camera code writes into the camera at the next camera processing, once.
 struct CameraWrites {
-    std::optional<float> zoom;
-    std::optional<uint16_t> vehicleZoomWord;
-    std::optional<uint16_t> mode;
-    std::optional<uint8_t> usable;
-    std::optional<float> floatA, floatB;
+    std::optional<float> zoom = {};
+    std::optional<uint16_t> vehicleZoomWord = {};
+    std::optional<uint16_t> mode = {};
+    std::optional<uint8_t> usable = {};
+    std::optional<float> floatA = {};
+    std::optional<float> floatB = {};
 };
 extern CameraWrites CameraNext;
 
