@@ -86,19 +86,17 @@ void ReadSettings() {
     ReplaceNonFinite();
 }
 
-bool WriteWhole(const char* path) {
+// Writes the record as the whole of a new file at `path` and puts it in the settings file's place.
+// Whatever goes wrong, the settings file is left as it was, and a new file this call made is removed
+// (anything else at `path` is not this call's to remove).
+bool SaveSettings(const char* path) {
     std::FILE* f = std::fopen(path, "wb");
     if (f == nullptr) return false;
     const bool written = std::fwrite(&SettingsRecord, 1, sizeof SettingsRecord, f) == sizeof SettingsRecord;
     const bool closed = std::fclose(f) == 0;
-    return written && closed;
-}
-
-void SaveSettings() {
-    const bool saved = WriteWhole(kSettingsTempFile) &&
-                       MoveFileExA(kSettingsTempFile, kSettingsFile, MOVEFILE_REPLACE_EXISTING) != 0;
-    if (!saved) std::remove(kSettingsTempFile);
-    g_lastSaveFailed = !saved;
+    if (written && closed && MoveFileExA(path, kSettingsFile, MOVEFILE_REPLACE_EXISTING) != 0) return true;
+    std::remove(path);
+    return false;
 }
 
 bool KeyHeld(int32_t virtualKey) {
@@ -129,7 +127,7 @@ void SettingsFrame() {
     if (settingsWindowOpen != 0) {
         // HANDOFF(window): DrawSettingsWindow();
     }
-    SaveSettings();
+    g_lastSaveFailed = !SaveSettings(kSettingsTempFile);
 }
 
 } // namespace vt
