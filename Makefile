@@ -29,8 +29,9 @@ asi: win
 test: linux win
 	cd $(LINUX) && ctest --output-on-failure -j $(JOBS)
 
+# In a folder of its own: the plug-in writes its settings file into the current directory.
 demo: linux
-	$(LINUX)/vantorel-sim
+	mkdir -p out/demo && cd out/demo && $(CURDIR)/$(LINUX)/vantorel-sim
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
