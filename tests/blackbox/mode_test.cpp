@@ -193,6 +193,37 @@ TEST_P(Mode, FieldOfViewSitesPassTheHostValueWhileOffAndTheModesWhileOn) {
     EXPECT_EQ(FovReceived(), 65.0f);
 }
 
+// The host's routine that the first field-of-view site calls is the one every redirected site reaches,
+// whatever the other three sites called before.
+int g_otherFovCalls = 0;
+__attribute__((cdecl)) float OtherFovRoutine(float degrees) {
+    ++g_otherFovCalls;
+    return degrees;
+}
+
+TEST(FovRoutine, IsTheFirstSitesTargetForAllFourSites) {
+    for (int edition : {sim::kEdition10, sim::kEdition11}) {
+        ScratchDir dir;
+        sim::LayHostImage(edition);
+        const uint32_t other = sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&OtherFovRoutine), "other");
+        for (int site = 1; site < 4; ++site) {
+            const uint32_t at = sim::map::kFovSites[site]();
+            sim::PutU32(at + 1, other - (at + 5));
+        }
+        void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
+        ASSERT_NE(plugin, nullptr) << sim::LoaderError();
+        g_otherFovCalls = 0;
+        for (int site = 0; site < 4; ++site) {
+            const int calls = sim::Routines.fovRoutine.count;
+            EXPECT_EQ(FovCall(site, 80.0f), 80.0f * sim::kFovRoutineFactor) << site;
+            EXPECT_EQ(sim::Routines.fovRoutine.count, calls + 1) << site;
+        }
+        EXPECT_EQ(g_otherFovCalls, 0);
+        sim::UnloadPlugin(plugin);
+        ASSERT_FALSE(sim::PluginStillLoaded(sim::DefaultPluginPath()));
+    }
+}
+
 TEST_P(Mode, HeadObjectHiddenAndModelEnlargedDuringTheHostsCallsOnly) {
     const sim::Body& player = sim::Models.player;
     const sim::Body& other = sim::Models.other;
