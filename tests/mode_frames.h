@@ -27,8 +27,10 @@ struct Frame {
 };
 
 // The camera starts at zoom 2.0, vehicle word 0x40A0, camera mode 4, usable, on foot, mode byte 0.
+// Columns: what; inputs zoom, vehicle word, camera mode, usable, mode byte, in vehicle; expected active,
+// resumePending, zoomFourSeen, zoom, vehicle word.
+// clang-format off
 inline const Frame kFrames[] = {
-    // what                                  zoom   vword   mode   use  mbyte  veh     act    pend   four   zoom  vword
     {"zoom 1.0 without 4.0 first stays off", 1.0f, {}, {}, {}, {}, {}, false, false, false, 1.0f, 0x40A0},
     {"zoom 4.0 is seen", 4.0f, {}, {}, {}, {}, {}, false, false, true, 4.0f, 0x40A0},
     {"then zoom 1.0 enters", 1.0f, {}, {}, {}, {}, {}, true, false, true, 1.0f, 0x4000},
@@ -48,7 +50,7 @@ inline const Frame kFrames[] = {
     {"mode byte cleared, zoom 1.0 enters", 1.0f, {}, {}, {}, 0, {}, true, false, true, 1.0f, 0x4000},
     {"camera mode 34 suspends", {}, {}, 34, {}, {}, {}, false, true, true, 1.0f, 0x4000},
     {"mode byte and mode 4: resumed and left", {}, {}, 4, {}, 1, {}, false, false, true, 1.0f, 0x4000},
-    {"mode byte set while on foot and off", 4.0f, {}, {}, {}, {}, {}, false, false, true, 4.0f, 0x4000},
+    {"the mode byte still holds it off", 4.0f, {}, {}, {}, {}, {}, false, false, true, 4.0f, 0x4000},
     {"in a vehicle, word nonzero: off", 1.0f, 0x40A0, {}, {}, 0, true, false, false, true, 1.0f, 0x40A0},
     {"word 0 enters", 3.0f, 0, {}, {}, {}, {}, true, false, true, 1.0f, 0x4000},
     {"word 0x4000 keeps the mode", {}, {}, {}, {}, {}, {}, true, false, true, 1.0f, 0x4000},
@@ -61,5 +63,6 @@ inline const Frame kFrames[] = {
     {"out of the vehicle: on foot rules", 2.0f, {}, {}, {}, {}, false, true, false, false, 2.0f, 0x4000},
     {"zoom 4.0 on foot leaves", 4.0f, {}, {}, {}, {}, {}, false, false, false, 1.0f, 0x4000},
 };
+// clang-format on
 
 } // namespace modeframes

@@ -24,7 +24,9 @@ namespace {
 constexpr uint32_t kSkipSite = 0x459A6B;
 
 // The camera skip jump is written exactly while the mode is on.
-bool ModeOn() { return sim::GetU8(kSkipSite) == 0xE9; }
+bool ModeOn() {
+    return sim::GetU8(kSkipSite) == 0xE9;
+}
 
 class Mode : public ::testing::TestWithParam<int> {
   protected:
@@ -55,8 +57,10 @@ TEST_P(Mode, FollowsTheHostCameraFrameByFrame) {
         EXPECT_EQ(sim::CameraFloatA(), f.active ? 0.5f : sim::kStartFloatA) << f.what;
         EXPECT_EQ(sim::CameraFloatB(), f.active ? 0.5f : sim::kStartFloatB) << f.what;
         // The vehicle word is written as 16 bits: its neighbours stay.
-        EXPECT_EQ(sim::GetU16(sim::CameraAddress() + sim::cam::kVehicleZoomWord - 2), sim::kVehicleZoomLowWord);
-        EXPECT_EQ(sim::GetU8(sim::CameraAddress() + sim::cam::kVehicleZoomWord + 2), sim::kVehicleZoomNextByte);
+        EXPECT_EQ(sim::GetU16(sim::CameraAddress() + sim::cam::kVehicleZoomWord - 2),
+                  sim::kVehicleZoomLowWord);
+        EXPECT_EQ(sim::GetU8(sim::CameraAddress() + sim::cam::kVehicleZoomWord + 2),
+                  sim::kVehicleZoomNextByte);
     }
 }
 
@@ -141,7 +145,8 @@ TEST_P(Mode, EnteringWritesThePatchSet) {
     Enter();
     int entry = 1;
     for (const Applied& a : AppliedSet()) {
-        const std::vector<uint8_t> actual(sim::At<uint8_t>(a.site()), sim::At<uint8_t>(a.site()) + a.bytes.size());
+        const std::vector<uint8_t> actual(sim::At<uint8_t>(a.site()),
+                                          sim::At<uint8_t>(a.site()) + a.bytes.size());
         EXPECT_EQ(actual, a.bytes) << "entry " << entry;
         ++entry;
     }
@@ -160,7 +165,8 @@ TEST_P(Mode, EntityTestIsFalseForThePlayerOnlyWhileOn) {
         for (int site = 0; site < 4; ++site) {
             const int calls = sim::Routines.entityTest.count;
             EXPECT_EQ(vt::CallCdecl<bool>(sim::Pieces.entityTest[site], sim::World.player), round == 0);
-            EXPECT_EQ(sim::Routines.entityTest.count, calls + (round == 0 ? 1 : 0)) << "the host is not asked";
+            EXPECT_EQ(sim::Routines.entityTest.count, calls + (round == 0 ? 1 : 0))
+                << "the host is not asked";
             EXPECT_TRUE(vt::CallCdecl<bool>(sim::Pieces.entityTest[site], sim::World.other));
             EXPECT_FALSE(vt::CallCdecl<bool>(sim::Pieces.entityTest[site], 0u));
             EXPECT_EQ(sim::Routines.entityTest.self, 0u);
@@ -168,7 +174,9 @@ TEST_P(Mode, EntityTestIsFalseForThePlayerOnlyWhileOn) {
     }
 }
 
-float FovCall(int site, float hostValue) { return vt::CallCdecl<float>(sim::Pieces.fov[site], hostValue); }
+float FovCall(int site, float hostValue) {
+    return vt::CallCdecl<float>(sim::Pieces.fov[site], hostValue);
+}
 float FovReceived() {
     float f;
     std::memcpy(&f, &sim::Routines.fovRoutine.args[0], 4);
@@ -205,7 +213,8 @@ TEST(FovRoutine, IsTheFirstSitesTargetForAllFourSites) {
     for (int edition : {sim::kEdition10, sim::kEdition11}) {
         ScratchDir dir;
         sim::LayHostImage(edition);
-        const uint32_t other = sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&OtherFovRoutine), "other");
+        const uint32_t other =
+            sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&OtherFovRoutine), "other");
         for (int site = 1; site < 4; ++site) {
             const uint32_t at = sim::map::kFovSites[site]();
             sim::PutU32(at + 1, other - (at + 5));
@@ -246,7 +255,8 @@ TEST_P(Mode, HeadObjectHiddenAndModelEnlargedDuringTheHostsCallsOnly) {
     float expected = 0.7f;
     sim::PutF32(player.scaledValue, expected);
     Frame();
-    for (int pair = 0; pair < 2; ++pair) expected = (expected * 1.8f) / 1.8f;
+    for (int pair = 0; pair < 2; ++pair)
+        expected = (expected * 1.8f) / 1.8f;
     EXPECT_EQ(sim::GetF32(player.scaledValue), expected);
 }
 
@@ -258,20 +268,29 @@ struct MissingLink {
     bool headStillHidden;
     bool scaleStillEnlarged;
 };
-uint32_t HeadNodeSlot() { return sim::World.player + sim::kCharacterBodyParts + 8; }
-uint32_t FrameSlot() { return sim::Models.player.headNode + sim::kNodeFrame; }
-uint32_t AttachedSlot() { return sim::Models.player.headFrame + sim::kFrameAttachedObjects; }
-uint32_t DescriptionSlot() { return sim::map::kModelInfoTable + 4 * sim::kPlayerModelIndex; }
-uint32_t Link1Slot() { return sim::Models.player.modelDescription + sim::kModelLink1; }
-uint32_t Link2Slot() { return sim::Models.player.modelLink1 + sim::kModelLink2; }
+uint32_t HeadNodeSlot() {
+    return sim::World.player + sim::kCharacterBodyParts + 8;
+}
+uint32_t FrameSlot() {
+    return sim::Models.player.headNode + sim::kNodeFrame;
+}
+uint32_t AttachedSlot() {
+    return sim::Models.player.headFrame + sim::kFrameAttachedObjects;
+}
+uint32_t DescriptionSlot() {
+    return sim::map::kModelInfoTable + 4 * sim::kPlayerModelIndex;
+}
+uint32_t Link1Slot() {
+    return sim::Models.player.modelDescription + sim::kModelLink1;
+}
+uint32_t Link2Slot() {
+    return sim::Models.player.modelLink1 + sim::kModelLink2;
+}
 
 const MissingLink kMissingLinks[] = {
-    {"head node", HeadNodeSlot, false, true},
-    {"head frame", FrameSlot, false, true},
-    {"attached object", AttachedSlot, false, true},
-    {"model description", DescriptionSlot, true, false},
-    {"first description link", Link1Slot, true, false},
-    {"second description link", Link2Slot, true, false},
+    {"head node", HeadNodeSlot, false, true},           {"head frame", FrameSlot, false, true},
+    {"attached object", AttachedSlot, false, true},     {"model description", DescriptionSlot, true, false},
+    {"first description link", Link1Slot, true, false}, {"second description link", Link2Slot, true, false},
 };
 
 TEST_P(Mode, AMissingLinkSkipsOnlyItsStep) {
@@ -281,7 +300,8 @@ TEST_P(Mode, AMissingLinkSkipsOnlyItsStep) {
         const uint32_t kept = sim::GetU32(slot);
         sim::PutU32(slot, 0);
         Frame();
-        EXPECT_EQ(sim::HeadMethodSeen.playerHeadFlags, m.headStillHidden ? 0 : sim::kStartHeadFlags) << m.what;
+        EXPECT_EQ(sim::HeadMethodSeen.playerHeadFlags, m.headStillHidden ? 0 : sim::kStartHeadFlags)
+            << m.what;
         EXPECT_EQ(sim::ScaleMethodSeen.playerScaledValue, m.scaleStillEnlarged ? 1.8f : 1.0f) << m.what;
         EXPECT_EQ(sim::GetU8(sim::Models.player.headFlags), sim::kStartHeadFlags) << m.what;
         EXPECT_EQ(sim::GetF32(sim::Models.player.scaledValue), 1.0f) << m.what;

@@ -43,8 +43,12 @@ float F32(const Bytes& b, size_t at) {
     std::memcpy(&f, &b[at], 4);
     return f;
 }
-void PutF32(Bytes& b, size_t at, float f) { std::memcpy(&b[at], &f, 4); }
-void PutI32(Bytes& b, size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); }
+void PutF32(Bytes& b, size_t at, float f) {
+    std::memcpy(&b[at], &f, 4);
+}
+void PutI32(Bytes& b, size_t at, int32_t v) {
+    std::memcpy(&b[at], &v, 4);
+}
 
 // The record a file holds with the defaults.
 Bytes Defaults() {
@@ -153,15 +157,15 @@ TEST_F(SettingsFile, NonFiniteFloatsBecomeTheirDefaultsFiniteOnesStay) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     Bytes b = Custom();
-    PutF32(b, 8, nan);         // field of view
-    PutF32(b, 12, inf);        // aim A
-    PutF32(b, 16, -inf);       // aim B
-    PutF32(b, 20, nan);        // mouse sensitivity
-    PutF32(b, 24, -nan);       // gamepad sensitivity
-    PutF32(b, 36, inf);        // camera offset y
+    PutF32(b, 8, nan);           // field of view
+    PutF32(b, 12, inf);          // aim A
+    PutF32(b, 16, -inf);         // aim B
+    PutF32(b, 20, nan);          // mouse sensitivity
+    PutF32(b, 24, -nan);         // gamepad sensitivity
+    PutF32(b, 36, inf);          // camera offset y
     PutF32(b, 44 + 5 * 12, nan); // vehicle model 95, x
     PutF32(b, 44 + 69 * 12 + 8, -inf);
-    PutF32(b, 40, 7.5f);       // out of the window's range, but a number: kept
+    PutF32(b, 40, 7.5f); // out of the window's range, but a number: kept
     WriteFile(kFile, b);
     Frame();
     const Bytes file = ReadFile(kFile);
@@ -204,7 +208,8 @@ TEST_F(SettingsFile, AWriteCutShortLeavesThePreviousFileWhole) {
 TEST_F(SettingsFile, ANewFileThatCannotBeCreatedLeavesThePreviousFileWhole) {
     WriteFile(kFile, PreviousFile());
     fs::create_directory(kTemp);
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     EXPECT_EQ(ReadFile(kFile), PreviousFile());
     EXPECT_EQ(FovInMode(), 100.0f) << "the record in memory is in force";
 }
@@ -212,7 +217,8 @@ TEST_F(SettingsFile, ANewFileThatCannotBeCreatedLeavesThePreviousFileWhole) {
 TEST_F(SettingsFile, AReadOnlyFileIsNotReplaced) {
     WriteFile(kFile, PreviousFile());
     ASSERT_EQ(chmod(kFile, 0444), 0);
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     EXPECT_EQ(ReadFile(kFile), PreviousFile());
     EXPECT_FALSE(fs::exists(kTemp));
     EXPECT_EQ(FovInMode(), 100.0f);
@@ -223,7 +229,8 @@ TEST_F(SettingsFile, AFolderThatIsGoneStopsNothing) {
     ASSERT_TRUE(fs::exists(kFile));
     fs::remove(kFile);
     ASSERT_EQ(rmdir(dir_.Path().c_str()), 0);
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     EXPECT_EQ(FovInMode(), 100.0f);
 }
 

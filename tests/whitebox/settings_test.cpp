@@ -44,7 +44,8 @@ class Settings : public ::testing::Test {
 TEST_F(Settings, HoldingTheChordTogglesOnce) {
     sim::SetKeyHeld(18, true);
     sim::SetKeyHeld(66, true);
-    for (int i = 0; i < 30; ++i) vt::SettingsFrame();
+    for (int i = 0; i < 30; ++i)
+        vt::SettingsFrame();
     EXPECT_EQ(vt::settingsWindowOpen, 1);
     sim::SetKeyHeld(66, false); // releasing either key re-arms the chord
     vt::SettingsFrame();
@@ -63,7 +64,8 @@ TEST_F(Settings, OneKeyAloneDoesNothing) {
     for (int key : {18, 66}) {
         sim::ReleaseAllKeys();
         sim::SetKeyHeld(key, true);
-        for (int i = 0; i < 3; ++i) vt::SettingsFrame();
+        for (int i = 0; i < 3; ++i)
+            vt::SettingsFrame();
         EXPECT_EQ(vt::settingsWindowOpen, 0) << key;
     }
 }
