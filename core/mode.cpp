@@ -112,19 +112,18 @@ void UpdateMode() {
         if (ModeState.active) LeaveMode(false);
         return;
     }
-    const float zoomNow = HostField<float>(camera, kCameraZoom);
     const uint16_t vehicleZoom = HostField<uint16_t>(camera, kVehicleZoomWord);
     if (PlayerInVehicle()) {
         if (!ModeState.active) {
             if (vehicleZoom == 0) EnterMode(false);
-        } else if (!(vehicleZoom == kVehicleZoomFirstPerson && zoomNow != kZoomFarthest)) {
+        } else if (!(vehicleZoom == kVehicleZoomFirstPerson && zoom != kZoomFarthest)) {
             ModeState.zoomFourSeen = false;
             LeaveMode(false);
         }
     } else {
         if (!ModeState.active) {
-            if (ModeState.zoomFourSeen && zoomNow == kZoomNearest) EnterMode(false);
-        } else if (zoomNow == kZoomFarthest) {
+            if (ModeState.zoomFourSeen && zoom == kZoomNearest) EnterMode(false);
+        } else if (zoom == kZoomFarthest) {
             ModeState.zoomFourSeen = false;
             LeaveMode(false);
         }
