@@ -1,18 +1,23 @@
 #include "sim/crosscheck.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "core/host_call.h"
+#include "sim/camera_object.h"
 #include "sim/character.h"
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
 #include "sim/input.h"
+#include "sim/models.h"
 #include "sim/os.h"
 #include "sim/routines.h"
 #include "sim/session.h"
+#include "sim/sites.h"
 #include "sim/winapi.h"
 
 namespace sim {
@@ -39,13 +44,15 @@ struct Range {
     [[nodiscard]] bool Holds(uint32_t a) const { return a >= begin && a < end; }
 };
 
-// A 4-byte reference to code or data of the plug-in or of the simulator program is where the two
-// builds differ by nature (different loaders, different layouts). The normalised image replaces each
-// such reference the plug-in or the simulator wrote since the image was laid by a marker, "PLG>" for
-// the plug-in and "SIM>" for the simulator; lowercase for a rel32 displacement after a call or jump.
+// A 4-byte reference to the plug-in's code or data is where the two builds differ by nature (another
+// loader puts another layout at another address). The normalised image replaces each such reference
+// written since the image was laid by the marker "PLG>", or "plg>" for the displacement of a call or
+// jump. (References into the simulator program are not marked: under Windows the program sits right
+// above the host range, so small host values would look like them; the simulator writes none into
+// the image after laying it.)
 class NormalImage {
   public:
-    NormalImage(Range plugin, Range program) : plugin_(plugin), program_(program), bytes_(kLaidSize) {}
+    explicit NormalImage(Range plugin) : plugin_(plugin), bytes_(kLaidSize) {}
 
     void Take() {
         const uint8_t* cur = At<uint8_t>(kLaidBegin);
@@ -72,18 +79,14 @@ class NormalImage {
         const char* marker = nullptr;
         if (afterBranch && plugin_.Holds(target))
             marker = "plg>";
-        else if (afterBranch && program_.Holds(target))
-            marker = "sim>";
         else if (plugin_.Holds(v))
             marker = "PLG>";
-        else if (program_.Holds(v))
-            marker = "SIM>";
         if (marker == nullptr) return i;
         std::memcpy(bytes_.data() + i, marker, 4);
         return i + 3;
     }
 
-    Range plugin_, program_;
+    Range plugin_;
     std::vector<uint8_t> bytes_;
 };
 
@@ -111,6 +114,12 @@ void WriteChanges(FILE* out, const uint8_t* before, const uint8_t* now) {
 }
 
 // ---- digests --------------------------------------------------------------------------------------
+
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
 
 uint64_t Fnv(const void* data, size_t size, uint64_t h = 0xCBF29CE484222325ull) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -164,9 +173,21 @@ struct Step {
 
 constexpr int kAlt = 0x12;
 constexpr int kB = 0x42;
+constexpr float kHostFieldOfView = 70.0f; // what the host passes to its field-of-view routine
+
+// Another program edits the settings file between two frames.
+void EditSettingsFloat(long offset, float value) {
+    FILE* f = std::fopen(kSettingsFile, "r+b");
+    if (f == nullptr) return;
+    std::fseek(f, offset, SEEK_SET);
+    std::fwrite(&value, 4, 1, f);
+    std::fclose(f);
+}
 
 const Step kSession[] = {
-    {"start", 3, 16, [] {}},
+    {"start: the settings file is created", 3, 16, [] {}},
+    {"zoom all the way out", 1, 16, [] { CameraNext.zoom = 4.0f; }},
+    {"and back in: first-person mode on foot", 2, 16, [] { CameraNext.zoom = 1.0f; }},
     {"mouse look right and up", 6, 16,
      [] {
          Mouse = {false, 6.5f, -2.25f};
@@ -188,38 +209,100 @@ const Step kSession[] = {
          Pad.aim = true;
      }},
     {"pad aim released", 8, 20, [] { Pad.aim = false; }},
-    {"look behind, left, right", 6, 16,
+    {"a cut-scene takes the camera over: suspended", 3, 16, [] { CameraNext.mode = 7; }},
+    {"the cut-scene moves the zoom", 2, 16, [] { CameraNext.zoom = 3.0f; }},
+    {"the cut-scene ends: resumed", 3, 16, [] { CameraNext.mode = 4; }},
+    {"another program sets the field of view to 90", 3, 16, [] { EditSettingsFloat(8, 90.0f); }},
+    // Bytes 0A 0D 1A 3D (about 0.0376): a file opened in text mode on Windows would show it.
+    {"another program sets the camera offset to the right", 3, 16,
+     [] { EditSettingsFloat(32, std::bit_cast<float>(0x3D1A0D0Au)); }},
+    {"the chord: Alt held", 2, 16, [] { SetKeyHeld(kAlt, true); }},
+    {"the chord: Alt+B held, the window opens", 3, 16, [] { SetKeyHeld(kB, true); }},
+    {"B released", 2, 16, [] { SetKeyHeld(kB, false); }},
+    {"the mouse drags in the window", 8, 16,
+     [] {
+         Mouse = {true, 4.0f, 0.0f};
+     }},
+    {"the mouse moves up with the button held", 4, 16,
+     [] {
+         Mouse = {true, 0.0f, -3.0f};
+     }},
+    {"the mouse released", 3, 16,
+     [] {
+         Mouse = {false, 0.0f, 0.0f};
+     }},
+    {"Alt+B again: the window closes", 3, 16, [] { SetKeyHeld(kB, true); }},
+    {"keys released", 2, 16, [] { ReleaseAllKeys(); }},
+    {"into a vehicle", 3, 16,
+     [] {
+         SetPlayerInVehicle(true);
+         CameraNext.vehicleZoomWord = 0x40A0;
+     }},
+    {"the vehicle camera to its first setting", 4, 16, [] { CameraNext.vehicleZoomWord = 0; }},
+    {"look behind, then left", 6, 16,
      [] {
          Pad.lookBehind = true;
          Pad.lookLeft = true;
      }},
-    {"pad released", 4, 16, [] { Pad = {}; }},
-    {"chord: Alt held", 2, 16, [] { SetKeyHeld(kAlt, true); }},
-    {"chord: Alt+B held", 3, 16, [] { SetKeyHeld(kB, true); }},
-    {"chord: B released", 2, 16, [] { SetKeyHeld(kB, false); }},
-    {"window drag with the mouse", 8, 16,
-     [] {
-         Mouse = {true, 4.0f, 0.0f};
-     }},
-    {"window mouse released", 3, 16,
-     [] {
-         Mouse = {false, 0.0f, 0.0f};
-     }},
-    {"chord again: Alt+B", 3, 16, [] { SetKeyHeld(kB, true); }},
-    {"keys released", 3, 16, [] { ReleaseAllKeys(); }},
-    {"controls disabled", 4, 16, [] { Pad.controlsDisabled = true; }},
-    {"player gone", 3, 16,
+    {"look right", 6, 16,
      [] {
          Pad = {};
+         Pad.lookRight = true;
+     }},
+    {"pad released: the view re-centres", 10, 33, [] { Pad = {}; }},
+    {"the vehicle camera to its next setting: the mode is left", 3, 16,
+     [] { CameraNext.vehicleZoomWord = 0x40C0; }},
+    {"out of the vehicle, back into the mode", 1, 16,
+     [] {
+         SetPlayerInVehicle(false);
+         CameraNext.zoom = 4.0f;
+     }},
+    {"zoom in", 3, 16, [] { CameraNext.zoom = 1.0f; }},
+    {"controls disabled", 4, 16, [] { Pad.controlsDisabled = true; }},
+    {"the host sets its mode byte: the mode is left", 3, 16,
+     [] {
+         Pad = {};
+         SetHostModeByte(1);
+     }},
+    {"the mode byte cleared, the player gone", 3, 16,
+     [] {
+         SetHostModeByte(0);
          SetPlayerPresent(false);
      }},
-    {"player back", 4, 16, [] { SetPlayerPresent(true); }},
-    {"long frame", 2, 250,
+    {"the player back, zoom out and in", 1, 16,
+     [] {
+         SetPlayerPresent(true);
+         CameraNext.zoom = 4.0f;
+     }},
+    {"in", 3, 16, [] { CameraNext.zoom = 1.0f; }},
+    {"a long frame", 2, 250,
      [] {
          Mouse = {false, 1.0f, 1.0f};
      }},
-    {"end", 3, 16, [] { Mouse = {}; }},
+    {"zoom all the way out: the mode is left", 3, 16,
+     [] {
+         Mouse = {};
+         CameraNext.zoom = 4.0f;
+     }},
 };
+
+// What the host sees through the call sites that are not part of the frame loop: the value each
+// field-of-view site hands the host's routine, and each entity-test site's answer for both
+// characters; and what the host's character methods saw while they ran.
+void WriteSiteResults(FILE* out) {
+    std::fprintf(out, "  fov sites:");
+    for (uint32_t entry : Pieces.fov) {
+        vt::CallCdecl<float>(entry, kHostFieldOfView);
+        std::fprintf(out, " %08X", Routines.fovRoutine.args[0]);
+    }
+    std::fprintf(out, "\n  entity sites:");
+    for (uint32_t entry : Pieces.entityTest)
+        for (uint32_t c : {World.player, World.other})
+            std::fprintf(out, " %d", vt::CallCdecl<bool>(entry, c) ? 1 : 0);
+    std::fprintf(out, "\n  head method saw: %d %08X %02X; scale method saw: %d %08X %08X\n",
+                 HeadMethodSeen.calls, HeadMethodSeen.character, HeadMethodSeen.playerHeadFlags,
+                 ScaleMethodSeen.calls, ScaleMethodSeen.character, Bits(ScaleMethodSeen.playerScaledValue));
+}
 
 } // namespace
 
@@ -243,16 +326,15 @@ int RunCrossCheck(const char* folder) {
         std::fclose(out);
         return 1;
     }
-    Range plugin{}, program{};
-    if (!PluginRange(session.Handle(), plugin.begin, plugin.end) ||
-        !ProgramRange(program.begin, program.end)) {
-        std::fprintf(stderr, "crosscheck: cannot tell where the plug-in and the simulator are\n");
+    Range plugin{};
+    if (!PluginRange(session.Handle(), plugin.begin, plugin.end)) {
+        std::fprintf(stderr, "crosscheck: cannot tell where the plug-in is\n");
         std::fclose(out);
         return 2;
     }
 
     RoutineLog calls = Routines;
-    NormalImage previous(plugin, program), now(plugin, program);
+    NormalImage previous(plugin), now(plugin);
     previous.Take();
     std::fprintf(out, "host edition 1.0, plug-in loaded; changes by start-up:\n");
     WriteChanges(out, g_laid.data(), previous.Bytes());
@@ -266,6 +348,7 @@ int RunCrossCheck(const char* folder) {
             now.Take();
             std::fprintf(out, "frame %u time %08X\n", Frames.frame, GetU32(map::kTimerMs()));
             WriteChanges(out, previous.Bytes(), now.Bytes());
+            WriteSiteResults(out);
             WriteRoutineChanges(out, calls);
             WriteFileDigest(out, "settings file", kSettingsFile);
             std::swap(previous, now);

@@ -31,9 +31,6 @@ bool PluginStillLoaded(const char* path);
 // The address range the loaded plug-in occupies, [begin, end).
 bool PluginRange(void* handle, uint32_t& begin, uint32_t& end);
 
-// The simulator program's own code and data outside the host range, [begin, end).
-bool ProgramRange(uint32_t& begin, uint32_t& end);
-
 // Creates a folder; true if it is there afterwards (also when it was there before).
 bool MakeFolder(const char* path);
 // Creates the folder if it is missing and makes it the working folder of the process.

@@ -80,29 +80,6 @@ bool PluginRange(void* handle, uint32_t& begin, uint32_t& end) {
     return true;
 }
 
-bool ProgramRange(uint32_t& begin, uint32_t& end) {
-    // The first object dl_iterate_phdr reports is the program itself.
-    struct Range {
-        uintptr_t low, high;
-    } r{UINTPTR_MAX, 0};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            auto* range = static_cast<Range*>(data);
-            for (int i = 0; i < info->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-                if (ph.p_type != PT_LOAD) continue;
-                range->low = std::min<uintptr_t>(range->low, info->dlpi_addr + ph.p_vaddr);
-                range->high = std::max<uintptr_t>(range->high, info->dlpi_addr + ph.p_vaddr + ph.p_memsz);
-            }
-            return 1;
-        },
-        &r);
-    if (r.high == 0) return false;
-    begin = static_cast<uint32_t>(r.low);
-    end = static_cast<uint32_t>(r.high);
-    return true;
-}
-
 bool MakeFolder(const char* path) {
     return mkdir(path, 0777) == 0 || errno == EEXIST;
 }

@@ -71,14 +71,6 @@ bool PluginRange(void* handle, uint32_t& begin, uint32_t& end) {
     return true;
 }
 
-// The launcher's image holds the host range; its own sections start above it.
-bool ProgramRange(uint32_t& begin, uint32_t& end) {
-    uint32_t imageBegin = 0;
-    if (!PluginRange(GetModuleHandleA(nullptr), imageBegin, end)) return false;
-    begin = kImageEnd;
-    return end > begin;
-}
-
 bool MakeFolder(const char* path) {
     return _mkdir(path) == 0 || errno == EEXIST;
 }
