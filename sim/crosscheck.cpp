@@ -113,6 +113,23 @@ void WriteChanges(FILE* out, const uint8_t* before, const uint8_t* now) {
     }
 }
 
+// Page protections of the laid range as runs of pages with the same protection constant; the
+// plug-in must leave every page it patched as it found it.
+void WriteProtections(FILE* out) {
+    std::fprintf(out, "page protections:");
+    uint32_t runBegin = kLaidBegin;
+    uint32_t runProtection = PageProtection(kLaidBegin);
+    for (uint32_t page = kLaidBegin + kPage;; page += kPage) {
+        const uint32_t p = page < kImageEnd ? PageProtection(page) : 0;
+        if (page < kImageEnd && p == runProtection) continue;
+        std::fprintf(out, " %06X-%06X:%02X", runBegin, page, runProtection);
+        if (page >= kImageEnd) break;
+        runBegin = page;
+        runProtection = p;
+    }
+    std::fputc('\n', out);
+}
+
 // ---- digests --------------------------------------------------------------------------------------
 
 uint32_t Bits(float f) {
@@ -338,6 +355,7 @@ int RunCrossCheck(const char* folder) {
     previous.Take();
     std::fprintf(out, "host edition 1.0, plug-in loaded; changes by start-up:\n");
     WriteChanges(out, g_laid.data(), previous.Bytes());
+    WriteProtections(out);
 
     int frames = 0;
     for (const Step& step : kSession) {
@@ -355,6 +373,7 @@ int RunCrossCheck(const char* folder) {
         }
     }
     std::fprintf(out, "end after %d frames\n", frames);
+    WriteProtections(out);
     const bool written = std::fclose(out) == 0;
     std::printf("crosscheck: %d frames, trace in %s/trace.txt\n", frames, folder);
     return written ? 0 : 2;
