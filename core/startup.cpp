@@ -4,6 +4,8 @@
 #include "core/host_events.h"
 #include "core/patch.h"
 #include "core/startup_sites.h"
+#include "settings/settings_window.h"
+#include "settings/window_images.h"
 
 namespace vt {
 
@@ -29,6 +31,9 @@ void StartUp() {
     // 6. Animation set-up.
     // 7. Field of view: remember the host routine of the first site, then redirect the four sites.
     // 8. Settings: the frame handler, mouse capture and window images.
+    Subscribe(InputEvent, EventList::After, CaptureMouse);
+    Subscribe(GraphicsReadyEvent, EventList::After, CreateWindowImages);
+    Subscribe(ShutdownEvent, EventList::After, ReleaseWindowImages);
     // 9. Character events: the head object and the character scale.
 }
 
