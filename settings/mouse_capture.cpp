@@ -11,7 +11,7 @@ namespace vt {
 
 namespace {
 
-constexpr HostAddress kHostMouseState{0x8809F0, 0x8809A0, 0x890AE0}; // 16 bytes
+constexpr HostAddress kHostMouseState{0x8809F0, 0x8809A0, 0x890AE0};    // 16 bytes
 constexpr HostAddress kHostMouseBusyFlag{0x95CD7C, 0x95CF34, 0x96D074}; // u8
 constexpr size_t kMouseStateSize = sizeof(MouseCopy);
 

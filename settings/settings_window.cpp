@@ -27,7 +27,7 @@ constexpr HostAddress kHostFontSprites{0x95CC04, 0x95CDBC};
 constexpr uint32_t kFont0Texture = 0; // font n's sprite at +4n, its texture its only field
 constexpr uint32_t kFont2Texture = 8;
 constexpr HostAddress kHostTextState{0x8F317C, 0x8F3230};
-constexpr uint32_t kTextCentred = 25;   // u8: 1 = each text centred on its x
+constexpr uint32_t kTextCentred = 25;     // u8: 1 = each text centred on its x
 constexpr uint32_t kTextCentredNext = 26; // u8: cleared together with the centring flag
 
 constexpr HostAddress kHostPlayerCharacter{0x4A1150, 0x4A1240};
@@ -35,18 +35,18 @@ constexpr uint32_t kCharacterInVehicle = 0x314; // u8
 constexpr uint32_t kCharacterVehicle = 0x310;   // pointer
 constexpr uint32_t kVehicleModel = 0x5C;        // int16
 
-constexpr HostAddress kHostDrawRect{0x51F970, 0x51FBA0};     // cdecl (rect*, colour*)
-constexpr HostAddress kHostDrawSprite{0x51ED50, 0x51EF80};   // thiscall on a sprite (rect*, colour*)
-constexpr HostAddress kHostSpriteSync{0x51EAE0, 0x51ED10};   // cdecl ()
-constexpr HostAddress kHostTextSync{0x500BE0, 0x500CC0};     // cdecl ()
-constexpr HostAddress kHostTextBegin{0x501CF0, 0x501DD0};    // cdecl ()
-constexpr HostAddress kHostTextSetFont{0x501DB0, 0x501E90};  // cdecl (int32)
+constexpr HostAddress kHostDrawRect{0x51F970, 0x51FBA0};      // cdecl (rect*, colour*)
+constexpr HostAddress kHostDrawSprite{0x51ED50, 0x51EF80};    // thiscall on a sprite (rect*, colour*)
+constexpr HostAddress kHostSpriteSync{0x51EAE0, 0x51ED10};    // cdecl ()
+constexpr HostAddress kHostTextSync{0x500BE0, 0x500CC0};      // cdecl ()
+constexpr HostAddress kHostTextBegin{0x501CF0, 0x501DD0};     // cdecl ()
+constexpr HostAddress kHostTextSetFont{0x501DB0, 0x501E90};   // cdecl (int32)
 constexpr HostAddress kHostTextSetColour{0x501BD0, 0x501CB0}; // cdecl (colour*)
-constexpr HostAddress kHostTextSetScale{0x501B80, 0x501C60}; // cdecl (float, float)
-constexpr HostAddress kHostTextOption{0x501DA0, 0x501E80};   // cdecl ()
-constexpr HostAddress kHostTextSetWidth{0x501CC0, 0x501DA0}; // cdecl (float)
-constexpr HostAddress kHostTextPrint{0x500F50, 0x501030};    // cdecl (float, float, const uint16_t*)
-constexpr HostAddress kHostTextFlush{0x501B50, 0x501C30};    // cdecl ()
+constexpr HostAddress kHostTextSetScale{0x501B80, 0x501C60};  // cdecl (float, float)
+constexpr HostAddress kHostTextOption{0x501DA0, 0x501E80};    // cdecl ()
+constexpr HostAddress kHostTextSetWidth{0x501CC0, 0x501DA0};  // cdecl (float)
+constexpr HostAddress kHostTextPrint{0x500F50, 0x501030};     // cdecl (float, float, const uint16_t*)
+constexpr HostAddress kHostTextFlush{0x501B50, 0x501C30};     // cdecl ()
 
 // Design space 640 x 448, scaled per axis by multiplying.
 constexpr float kDesignToScreenX = 0.0015625f;
@@ -70,8 +70,12 @@ constexpr int kLastVehicleModel = kFirstOffsetModel + kVehicleOffsetModels - 1;
 float g_screenW;
 float g_screenH;
 
-float ScreenX(float x) { return x * g_screenW * kDesignToScreenX; }
-float ScreenY(float y) { return y * g_screenH * kDesignToScreenY; }
+float ScreenX(float x) {
+    return x * g_screenW * kDesignToScreenX;
+}
+float ScreenY(float y) {
+    return y * g_screenH * kDesignToScreenY;
+}
 
 bool ButtonHeld() {
     const MouseCopy* m = SettingsWindowState.mouseCopy;
@@ -97,10 +101,15 @@ void DrawRect(float left, float top, float right, float bottom, const uint8_t* c
     CallCdecl<void>(kHostDrawRect.Translate(), rect, colour);
 }
 
-void SetFont(int32_t font) { CallCdecl<void>(kHostTextSetFont.Translate(), font); }
-void SetColour(const uint8_t* colour) { CallCdecl<void>(kHostTextSetColour.Translate(), colour); }
+void SetFont(int32_t font) {
+    CallCdecl<void>(kHostTextSetFont.Translate(), font);
+}
+void SetColour(const uint8_t* colour) {
+    CallCdecl<void>(kHostTextSetColour.Translate(), colour);
+}
 void SetScale(float x, float y) {
-    CallCdecl<void>(kHostTextSetScale.Translate(), x * g_screenW * kDesignToScreenX, y * g_screenH * kDesignToScreenY);
+    CallCdecl<void>(kHostTextSetScale.Translate(), x * g_screenW * kDesignToScreenX,
+                    y * g_screenH * kDesignToScreenY);
 }
 
 // A value text: the label's format with one value, centred over its track.
@@ -160,7 +169,8 @@ void InVehicleBlock() {
 void WindowText(const char* text, float x, float y) {
     uint16_t wide[kTextRoom];
     int n = 0;
-    for (; n < kTextRoom - 1 && text[n] != '\0'; ++n) wide[n] = static_cast<uint8_t>(text[n]);
+    for (; n < kTextRoom - 1 && text[n] != '\0'; ++n)
+        wide[n] = static_cast<uint8_t>(text[n]);
     wide[n] = 0;
     CallCdecl<void>(kHostTextPrint.Translate(), ScreenX(x), ScreenY(y), static_cast<const uint16_t*>(wide));
 }
@@ -180,7 +190,8 @@ void WindowCheckbox(uint8_t id, int8_t* value, float x, float y) {
 void WindowRangeSlider(uint8_t id, float* value, float x, float y, float min, float max) {
     SettingsWindowStateBlock& s = SettingsWindowState;
     const float scale = 150.0f / (max - min);
-    const bool takesPart = s.activeWidget == id || (s.activeWidget == 0 && CursorIn(x - 10.0f, y, x + 160.0f, y + 20.0f));
+    const bool takesPart =
+        s.activeWidget == id || (s.activeWidget == 0 && CursorIn(x - 10.0f, y, x + 160.0f, y + 20.0f));
     float k;
     if (takesPart && ButtonHeld()) {
         k = std::min(x + 150.0f, std::max(x, s.cursorX));
@@ -190,7 +201,8 @@ void WindowRangeSlider(uint8_t id, float* value, float x, float y, float min, fl
         k = (*value - min) * scale + x;
         if (s.activeWidget == id) s.activeWidget = 0;
     }
-    const bool highlighted = s.activeWidget == id || (s.activeWidget == 0 && CursorIn(k - 10.0f, y, k + 10.0f, y + 20.0f));
+    const bool highlighted =
+        s.activeWidget == id || (s.activeWidget == 0 && CursorIn(k - 10.0f, y, k + 10.0f, y + 20.0f));
     DrawImage(highlighted ? s.knobHighlightImage : s.knobImage, k - 10.0f, y, k + 10.0f, y + 20.0f);
 }
 
@@ -198,7 +210,8 @@ void WindowOffsetSlider(uint8_t id, float* value, float centreX, float y) {
     SettingsWindowStateBlock& s = SettingsWindowState;
     const float c = centreX;
     const float perUnit = 250.0f; // 50 units of track for 0.2
-    const bool takesPart = s.activeWidget == id || (s.activeWidget == 0 && CursorIn(c - 57.5f, y, c + 57.5f, y + 15.0f));
+    const bool takesPart =
+        s.activeWidget == id || (s.activeWidget == 0 && CursorIn(c - 57.5f, y, c + 57.5f, y + 15.0f));
     float k;
     if (takesPart && ButtonHeld()) {
         k = std::min(c + 50.0f, std::max(c - 50.0f, s.cursorX));
@@ -208,7 +221,8 @@ void WindowOffsetSlider(uint8_t id, float* value, float centreX, float y) {
         k = *value * perUnit + c;
         if (s.activeWidget == id) s.activeWidget = 0;
     }
-    const bool highlighted = s.activeWidget == id || (s.activeWidget == 0 && CursorIn(k - 7.5f, y, k + 7.5f, y + 15.0f));
+    const bool highlighted =
+        s.activeWidget == id || (s.activeWidget == 0 && CursorIn(k - 7.5f, y, k + 7.5f, y + 15.0f));
     DrawImage(highlighted ? s.knobHighlightImage : s.knobImage, k - 7.5f, y, k + 7.5f, y + 15.0f);
 }
 

@@ -26,7 +26,7 @@ struct SettingsWindowStateBlock {
     HostSprite* knobImage = nullptr;
     HostSprite* tickImage = nullptr;
     HostSprite* trackImage = nullptr;
-    uint8_t activeWidget = 0; // 0, or the id (1..11) of the control that holds the mouse
+    uint8_t activeWidget = 0;         // 0, or the id (1..11) of the control that holds the mouse
     HostSprite* fontAtlasB = nullptr; // installed as the host's font 2 (the heading)
     HostSprite* knobHighlightImage = nullptr;
     MouseCopy* mouseCopy = nullptr;

@@ -14,7 +14,7 @@ namespace vt {
 
 namespace {
 
-constexpr HostAddress kHostImageReadBmp{0x5AFE70, 0x5B0130};      // cdecl (stream*) -> image
+constexpr HostAddress kHostImageReadBmp{0x5AFE70, 0x5B0130}; // cdecl (stream*) -> image
 // The immediate byte inside the reader's code giving the kind of stream it opens: 2 (a file) as the
 // host has it, 3 (a memory block) while the plug-in reads.
 constexpr HostAddress kReaderStreamKind{0x5AFE85, 0x5B0145};
@@ -65,7 +65,8 @@ void* TextureFromBmpPair(const uint8_t* picture, const uint8_t* mask) {
     CallCdecl<void>(kHostImageMakeMask.Translate(), maskImage);
     CallCdecl<void>(kHostImageApplyMask.Translate(), pictureImage, maskImage);
     int32_t width = 0, height = 0, depth = 0, format = 0;
-    CallCdecl<void>(kHostImageRasterFormat.Translate(), pictureImage, int32_t(4), &width, &height, &depth, &format);
+    CallCdecl<void>(kHostImageRasterFormat.Translate(), pictureImage, int32_t(4), &width, &height, &depth,
+                    &format);
     void* raster = CallCdecl<void*>(kHostRasterCreate.Translate(), width, height, depth, format);
     CallCdecl<void>(kHostRasterSetImage.Translate(), raster, pictureImage);
     CallCdecl<void>(kHostImageDestroy.Translate(), pictureImage);

@@ -34,13 +34,16 @@ struct StoredPicture {
     [[nodiscard]] size_t Size() const { return static_cast<size_t>(end - begin); }
 };
 
-#define VT_STORED(name) StoredPicture{#name ".bmp", vt_picture_##name, vt_picture_##name##_end}
+#define VT_STORED(name)                                                                                      \
+    StoredPicture {                                                                                          \
+#name ".bmp", vt_picture_##name, vt_picture_##name##_end                                             \
+    }
 // Every stored file once, in the order of the assets folder's notes.
 inline const StoredPicture kStoredPictures[] = {
-    VT_STORED(badge),          VT_STORED(badge_mask), VT_STORED(font_a),    VT_STORED(font_b),
-    VT_STORED(box),            VT_STORED(box_mask),   VT_STORED(tick),      VT_STORED(tick_mask),
-    VT_STORED(knob),           VT_STORED(knob_highlight), VT_STORED(knob_mask), VT_STORED(track),
-    VT_STORED(track_mask),     VT_STORED(cursor),     VT_STORED(cursor_mask),
+    VT_STORED(badge),      VT_STORED(badge_mask),     VT_STORED(font_a),      VT_STORED(font_b),
+    VT_STORED(box),        VT_STORED(box_mask),       VT_STORED(tick),        VT_STORED(tick_mask),
+    VT_STORED(knob),       VT_STORED(knob_highlight), VT_STORED(knob_mask),   VT_STORED(track),
+    VT_STORED(track_mask), VT_STORED(cursor),         VT_STORED(cursor_mask),
 };
 #undef VT_STORED
 

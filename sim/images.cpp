@@ -17,6 +17,7 @@
 namespace sim {
 
 ImageLog Images;
+void (*ImageReadObserver)() = nullptr;
 
 namespace {
 
@@ -62,8 +63,12 @@ Raster* AsRaster(uint32_t p) {
     return nullptr;
 }
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // A BMP file of at most `length` bytes; nullptr when it is not one the host reads.
 Image* DecodeBmp(const uint8_t* p, size_t length) {
@@ -90,7 +95,8 @@ Image* DecodeBmp(const uint8_t* p, size_t length) {
         const int stored = rawHeight > 0 ? height - 1 - y : y;
         const uint8_t* row = p + offset + rowSize * static_cast<size_t>(stored);
         for (int x = 0; x < width; ++x) {
-            const uint8_t* bgr = bits == 24 ? row + 3 * x : p + paletteAt + 4u * (row[x] < entries ? row[x] : 0u);
+            const uint8_t* bgr =
+                bits == 24 ? row + 3 * x : p + paletteAt + 4u * (row[x] < entries ? row[x] : 0u);
             image->pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
                 Rgba{bgr[2], bgr[1], bgr[0], 255};
         }
@@ -105,7 +111,8 @@ Image* ReadFile(const char* path) {
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     std::fclose(f);
     return DecodeBmp(bytes.data(), bytes.size());
 }
@@ -114,6 +121,7 @@ __attribute__((cdecl)) uint32_t ImageReadBmp(uint32_t stream) {
     const uint8_t kind = GetU8(kImageReadBmp() + kStreamKindOffset);
     Images.streamKinds.push_back(kind);
     Images.calls.emplace_back("read");
+    if (ImageReadObserver != nullptr) ImageReadObserver();
     Image* image = nullptr;
     if (kind == kStreamMemory && stream != 0)
         image = DecodeBmp(At<const uint8_t>(GetU32(stream)), GetU32(stream + 4));
@@ -139,12 +147,14 @@ __attribute__((cdecl)) void ImageApplyMask(uint32_t image, uint32_t mask) {
     Images.calls.emplace_back("apply mask");
     Image* i = AsImage(image);
     const Image* m = AsImage(mask);
-    if (i == nullptr || m == nullptr || !m->maskReady || m->width != i->width || m->height != i->height) return;
-    for (size_t n = 0; n < i->pixels.size(); ++n) i->pixels[n].a = m->brightness[n];
+    if (i == nullptr || m == nullptr || !m->maskReady || m->width != i->width || m->height != i->height)
+        return;
+    for (size_t n = 0; n < i->pixels.size(); ++n)
+        i->pixels[n].a = m->brightness[n];
 }
 
-__attribute__((cdecl)) void ImageRasterFormat(uint32_t image, int32_t, int32_t* width, int32_t* height, int32_t* depth,
-                                              int32_t* format) {
+__attribute__((cdecl)) void ImageRasterFormat(uint32_t image, int32_t, int32_t* width, int32_t* height,
+                                              int32_t* depth, int32_t* format) {
     Images.calls.emplace_back("raster format");
     const Image* i = AsImage(image);
     *width = i != nullptr ? i->width : 0;
@@ -203,7 +213,8 @@ void LayImages() {
     PutU8(kImageReadBmp() + kStreamKindOffset, kStreamFile);
     PlaceRoutine(kImageMakeMask(), reinterpret_cast<const void*>(&ImageMakeMask), "image make mask");
     PlaceRoutine(kImageApplyMask(), reinterpret_cast<const void*>(&ImageApplyMask), "image apply mask");
-    PlaceRoutine(kImageRasterFormat(), reinterpret_cast<const void*>(&ImageRasterFormat), "image raster format");
+    PlaceRoutine(kImageRasterFormat(), reinterpret_cast<const void*>(&ImageRasterFormat),
+                 "image raster format");
     PlaceRoutine(kRasterCreate(), reinterpret_cast<const void*>(&RasterCreate), "raster create");
     PlaceRoutine(kRasterSetImage(), reinterpret_cast<const void*>(&RasterSetImage), "raster set image");
     PlaceRoutine(kImageDestroy(), reinterpret_cast<const void*>(&ImageDestroy), "image destroy");
@@ -214,7 +225,11 @@ SIM_LAYER(39, LayImages);
 
 } // namespace
 
-int LiveImages() { return static_cast<int>(g_images.size()); }
-uint32_t StreamKindAddress() { return kImageReadBmp() + kStreamKindOffset; }
+int LiveImages() {
+    return static_cast<int>(g_images.size());
+}
+uint32_t StreamKindAddress() {
+    return kImageReadBmp() + kStreamKindOffset;
+}
 
 } // namespace sim

@@ -13,9 +13,12 @@ struct ImageLog {
     int imagesRead;                   // reads that gave an image
     int imagesDestroyed;
     int texturesMade;
-    std::vector<std::string> calls;   // every call, by name, in order
+    std::vector<std::string> calls; // every call, by name, in order
 };
 extern ImageLog Images;
+
+// Called at the start of every read, for a test that looks at the plug-in's state in mid-load.
+extern void (*ImageReadObserver)();
 
 // Host images that were read and not destroyed yet.
 int LiveImages();

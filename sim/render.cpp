@@ -43,7 +43,9 @@ void Resize() {
     g_pixels.assign(static_cast<size_t>(g_width) * static_cast<size_t>(g_height), Rgba{0, 0, 0, 255});
 }
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 void Blend(int x, int y, float r, float g, float b, float a) {
     Rgba& d = g_pixels[static_cast<size_t>(y) * static_cast<size_t>(g_width) + static_cast<size_t>(x)];
@@ -61,9 +63,13 @@ void PixelSpan(float a, float b, int limit, int& first, int& end) {
 
 // The first texel whose centre lies at or after `a`: a pixel averages the texels whose centres its
 // footprint covers (at least one, the nearest, when the texture is magnified).
-int FirstCentre(float a) { return static_cast<int>(std::ceil(a - 0.5f)); }
+int FirstCentre(float a) {
+    return static_cast<int>(std::ceil(a - 0.5f));
+}
 
-const float* Floats(uint32_t p) { return At<float>(p); }
+const float* Floats(uint32_t p) {
+    return At<float>(p);
+}
 Rgba Colour(uint32_t p) {
     const uint8_t* c = At<uint8_t>(p);
     return Rgba{c[0], c[1], c[2], c[3]};
@@ -79,7 +85,8 @@ __attribute__((cdecl)) void DrawRect(uint32_t rect, uint32_t colour) {
     PixelSpan(std::min(r[3], r[1]), std::max(r[3], r[1]), g_height, y0, y1);
     const float a = c.a / 255.0f;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) Blend(x, y, c.r, c.g, c.b, a);
+        for (int x = x0; x < x1; ++x)
+            Blend(x, y, c.r, c.g, c.b, a);
 }
 
 __attribute__((thiscall)) void DrawSprite(void* sprite, uint32_t rect, uint32_t colour) {
@@ -89,10 +96,13 @@ __attribute__((thiscall)) void DrawSprite(void* sprite, uint32_t rect, uint32_t 
     Render.draws.push_back({DrawCall::Sprite, r[0], r[1], r[2], r[3], c, Addr(sprite), texture});
     Render.calls.emplace_back("draw sprite");
     if (const Texture* t = AsTexture(texture))
-        DrawTexture(*t, 0, 0, static_cast<float>(t->width), static_cast<float>(t->height), r[0], r[3], r[2], r[1], c);
+        DrawTexture(*t, 0, 0, static_cast<float>(t->width), static_cast<float>(t->height), r[0], r[3], r[2],
+                    r[1], c);
 }
 
-__attribute__((cdecl)) void SpriteSync() { Render.calls.emplace_back("sprite sync"); }
+__attribute__((cdecl)) void SpriteSync() {
+    Render.calls.emplace_back("sprite sync");
+}
 
 void LayRenderer() {
     g_textures.clear();
@@ -133,8 +143,12 @@ Rgba TexelAt(const Texture& t, int x, int y) {
     return t.texels[static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)];
 }
 
-int FramebufferWidth() { return g_width; }
-int FramebufferHeight() { return g_height; }
+int FramebufferWidth() {
+    return g_width;
+}
+int FramebufferHeight() {
+    return g_height;
+}
 Rgba PixelAt(int x, int y) {
     if (x < 0 || y < 0 || x >= g_width || y >= g_height) return Rgba{0, 0, 0, 0};
     return g_pixels[static_cast<size_t>(y) * static_cast<size_t>(g_width) + static_cast<size_t>(x)];
@@ -154,10 +168,12 @@ void PaintBackdrop() {
             const float t = static_cast<float>(y) / static_cast<float>(std::max(1, horizon));
             c = Rgba{Byte(70 + 90 * t), Byte(120 + 80 * t), Byte(190 + 40 * t), 255};
         } else {
-            const float t = static_cast<float>(y - horizon) / static_cast<float>(std::max(1, g_height - horizon));
+            const float t =
+                static_cast<float>(y - horizon) / static_cast<float>(std::max(1, g_height - horizon));
             c = Rgba{Byte(96 - 40 * t), Byte(110 - 40 * t), Byte(70 - 30 * t), 255};
         }
-        for (int x = 0; x < g_width; ++x) g_pixels[static_cast<size_t>(y) * static_cast<size_t>(g_width) + static_cast<size_t>(x)] = c;
+        for (int x = 0; x < g_width; ++x)
+            g_pixels[static_cast<size_t>(y) * static_cast<size_t>(g_width) + static_cast<size_t>(x)] = c;
     }
 }
 
@@ -166,17 +182,21 @@ bool WriteFramebufferPng(const char* path) {
     return stbi_write_png(path, g_width, g_height, 4, g_pixels.data(), g_width * 4) != 0;
 }
 
-void ClearRenderLog() { Render = {}; }
+void ClearRenderLog() {
+    Render = {};
+}
 
 void ReadyGraphics() {
     Resize();
     vt::CallCdecl<void>(Pieces.graphicsReady);
 }
 
-void ShutDownHost() { vt::CallCdecl<void>(Pieces.shutdown); }
+void ShutDownHost() {
+    vt::CallCdecl<void>(Pieces.shutdown);
+}
 
-void DrawTexture(const Texture& t, float sx0, float sy0, float sx1, float sy1, float left, float top, float right,
-                 float bottom, Rgba colour) {
+void DrawTexture(const Texture& t, float sx0, float sy0, float sx1, float sy1, float left, float top,
+                 float right, float bottom, Rgba colour) {
     if (right <= left || bottom <= top || t.width <= 0 || t.height <= 0) return;
     int x0, x1, y0, y1;
     PixelSpan(left, right, g_width, x0, x1);
@@ -206,7 +226,8 @@ void DrawTexture(const Texture& t, float sx0, float sy0, float sx1, float sy1, f
                 }
             if (a <= 0.0f) continue;
             const float alpha = a / static_cast<float>(n) * (colour.a / 255.0f);
-            Blend(x, y, r / a * colour.r / 255.0f, g / a * colour.g / 255.0f, b / a * colour.b / 255.0f, alpha);
+            Blend(x, y, r / a * colour.r / 255.0f, g / a * colour.g / 255.0f, b / a * colour.b / 255.0f,
+                  alpha);
         }
     }
 }

@@ -41,8 +41,8 @@ struct DrawCall {
     enum Kind : uint8_t { Rect, Sprite } kind;
     float left, bottom, right, top; // as passed
     Rgba colour;
-    uint32_t sprite;        // the sprite a Sprite call was made on
-    const void* texture;    // its texture at the time
+    uint32_t sprite;     // the sprite a Sprite call was made on
+    const void* texture; // its texture at the time
 };
 struct PrintedText {
     std::string text; // the 16-bit text, narrowed (every code below 256)
@@ -78,7 +78,7 @@ void ShutDownHost();
 
 // Draws a texture's source rectangle (texels) over a screen rectangle, averaging the texels each
 // pixel covers, modulated by `colour`, blended over the framebuffer by alpha.
-void DrawTexture(const Texture& t, float sx0, float sy0, float sx1, float sy1, float left, float top, float right,
-                 float bottom, Rgba colour);
+void DrawTexture(const Texture& t, float sx0, float sy0, float sx1, float sy1, float left, float top,
+                 float right, float bottom, Rgba colour);
 
 } // namespace sim

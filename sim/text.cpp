@@ -2,7 +2,8 @@
 // colour, scale, centring) and drawn at the flush.
 //
 // The host's choices made here:
-// - A font is a square atlas texture with 16 cells a row (five sixty-fourths of it high), cell k holding the glyph of code 32 + k. Font n is
+// - A font is a square atlas texture with 16 cells a row (five sixty-fourths of it high), cell k holding the
+// glyph of code 32 + k. Font n is
 //   drawn with the texture the renderer took from font sprite n at its last sync (HostTextSync).
 // - Scale 1.0 draws a cell 20 x 25 pixels; each glyph advances by its inked width in the cell plus
 //   a sixteenth of the cell; a blank cell (the space) advances by three tenths of the cell.
@@ -81,8 +82,9 @@ const Metrics& MetricsOf(const Texture& t) {
         for (int y = y0; y < y0 + m.cellH && y < t.height; ++y)
             for (int x = x0; x < x0 + m.cellW; ++x)
                 if (TexelAt(t, x, y).a >= kInkThreshold) right = std::max(right, x - x0);
-        m.advance[k] = right < 0 ? 0.3f * static_cast<float>(m.cellW)
-                                 : static_cast<float>(right + 1) + std::max(1.0f, static_cast<float>(m.cellW) / 16.0f);
+        m.advance[k] =
+            right < 0 ? 0.3f * static_cast<float>(m.cellW)
+                      : static_cast<float>(right + 1) + std::max(1.0f, static_cast<float>(m.cellW) / 16.0f);
     }
     return g_metrics.emplace(&t, m).first->second;
 }
@@ -95,14 +97,18 @@ int CellOf(char16_t c) {
 float TextWidth(const Metrics& m, const Queued& q) {
     const float pixelsPerTexel = kCellWidthAtScale1 * q.style.scaleX / static_cast<float>(m.cellW);
     float w = 0;
-    for (char16_t c : q.text) w += m.advance[CellOf(c)] * pixelsPerTexel;
+    for (char16_t c : q.text)
+        w += m.advance[CellOf(c)] * pixelsPerTexel;
     return w;
 }
 
 void DrawQueued(const Queued& q) {
-    const void* fontTexture = q.style.font >= 0 && q.style.font < static_cast<int>(kFontCount) ? g_fontTexture[q.style.font] : nullptr;
+    const void* fontTexture = q.style.font >= 0 && q.style.font < static_cast<int>(kFontCount)
+                                  ? g_fontTexture[q.style.font]
+                                  : nullptr;
     PrintedText p{};
-    for (char16_t c : q.text) p.text.push_back(static_cast<char>(c < 256 ? c : '?'));
+    for (char16_t c : q.text)
+        p.text.push_back(static_cast<char>(c < 256 ? c : '?'));
     p.x = q.x, p.y = q.y, p.font = q.style.font, p.fontTexture = fontTexture, p.colour = q.style.colour;
     p.scaleX = q.style.scaleX, p.scaleY = q.style.scaleY, p.centred = q.centred;
     const Texture* t = AsTexture(fontTexture);
@@ -114,9 +120,10 @@ void DrawQueued(const Queued& q) {
         float pen = q.centred ? q.x - p.width * 0.5f : q.x;
         for (char16_t c : q.text) {
             const int k = CellOf(c);
-            const float sx = static_cast<float>((k % kCellsPerRow) * m.cellW), sy = static_cast<float>((k / kCellsPerRow) * m.cellH);
-            DrawTexture(*t, sx, sy, sx + static_cast<float>(m.cellW), sy + static_cast<float>(m.cellH), pen, q.y, pen + cellW,
-                        q.y + cellH, q.style.colour);
+            const float sx = static_cast<float>((k % kCellsPerRow) * m.cellW),
+                        sy = static_cast<float>((k / kCellsPerRow) * m.cellH);
+            DrawTexture(*t, sx, sy, sx + static_cast<float>(m.cellW), sy + static_cast<float>(m.cellH), pen,
+                        q.y, pen + cellW, q.y + cellH, q.style.colour);
             pen += m.advance[k] * pixelsPerTexel;
         }
     }
@@ -125,7 +132,8 @@ void DrawQueued(const Queued& q) {
 
 __attribute__((cdecl)) void TextSync() {
     Render.calls.emplace_back("text sync");
-    for (uint32_t n = 0; n < kFontCount; ++n) g_fontTexture[n] = At<void*>(kFontSprites())[n];
+    for (uint32_t n = 0; n < kFontCount; ++n)
+        g_fontTexture[n] = At<void*>(kFontSprites())[n];
 }
 __attribute__((cdecl)) void TextBegin() {
     Render.calls.emplace_back("text begin");
@@ -144,17 +152,23 @@ __attribute__((cdecl)) void TextSetScale(float x, float y) {
     Render.calls.emplace_back("scale");
     g_style.scaleX = x, g_style.scaleY = y;
 }
-__attribute__((cdecl)) void TextOption() { Render.calls.emplace_back("option"); }
-__attribute__((cdecl)) void TextSetWidth(float) { Render.calls.emplace_back("width"); }
+__attribute__((cdecl)) void TextOption() {
+    Render.calls.emplace_back("option");
+}
+__attribute__((cdecl)) void TextSetWidth(float) {
+    Render.calls.emplace_back("width");
+}
 __attribute__((cdecl)) void TextPrint(float x, float y, uint32_t text) {
     Render.calls.emplace_back("print");
     Queued q{{}, x, y, g_style, GetU8(kTextState() + kTextCentred) == 1};
-    for (const char16_t* c = At<const char16_t>(text); *c != 0; ++c) q.text.push_back(*c);
+    for (const char16_t* c = At<const char16_t>(text); *c != 0; ++c)
+        q.text.push_back(*c);
     g_queue.push_back(std::move(q));
 }
 __attribute__((cdecl)) void TextFlush() {
     Render.calls.emplace_back("flush");
-    for (const Queued& q : g_queue) DrawQueued(q);
+    for (const Queued& q : g_queue)
+        DrawQueued(q);
     g_queue.clear();
 }
 
@@ -171,8 +185,8 @@ const Texture* MakeHostFont(int cellW, int stroke) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (x < stroke || y < stroke || x >= w - stroke || y >= h - stroke)
-                    t->texels[static_cast<size_t>(y0 + y) * static_cast<size_t>(t->width) + static_cast<size_t>(x0 + x)] =
-                        Rgba{255, 255, 255, 255};
+                    t->texels[static_cast<size_t>(y0 + y) * static_cast<size_t>(t->width) +
+                              static_cast<size_t>(x0 + x)] = Rgba{255, 255, 255, 255};
     }
     return t;
 }
@@ -207,9 +221,17 @@ SIM_LAYER(41, LayText);
 
 } // namespace
 
-uint32_t FontSpritesAddress() { return kFontSprites(); }
-uint32_t TextStateAddress() { return kTextState(); }
-const Texture* HostFont(int n) { return n >= 0 && n < static_cast<int>(kFontCount) ? g_hostFonts[n] : nullptr; }
-int QueuedTexts() { return static_cast<int>(g_queue.size()); }
+uint32_t FontSpritesAddress() {
+    return kFontSprites();
+}
+uint32_t TextStateAddress() {
+    return kTextState();
+}
+const Texture* HostFont(int n) {
+    return n >= 0 && n < static_cast<int>(kFontCount) ? g_hostFonts[n] : nullptr;
+}
+int QueuedTexts() {
+    return static_cast<int>(g_queue.size());
+}
 
 } // namespace sim
