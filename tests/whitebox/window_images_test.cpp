@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host_call.h"
 #include "settings/settings_window.h"
 #include "settings/window_images.h"
 #include "settings/window_pictures.h"
@@ -251,6 +252,22 @@ TEST_F(Images, ReadBmpFromMemoryLeavesTheReaderAsItFoundIt) {
     EXPECT_EQ(sim::Images.streamKinds, std::vector<uint8_t>{3});
     EXPECT_EQ(sim::GetU8(sim::StreamKindAddress()), 2);
     EXPECT_EQ(sim::GetU8(sim::StreamKindAddress() - 1), 0x6A); // the push around it is untouched
+    EXPECT_EQ(sim::LiveImages(), 1);
+}
+
+// The simulated reader itself: a file by path while the byte is 2, nothing it cannot read.
+TEST_F(Images, HostReaderReadsFilesByPathAndRefusesBrokenPictures) {
+    const uint32_t reader = sim::StreamKindAddress() - 21;
+    const std::string path = SourceDir() + "/assets/cursor.bmp";
+    EXPECT_NE(vt::CallCdecl<void*>(reader, path.c_str()), nullptr);
+    EXPECT_EQ(vt::CallCdecl<void*>(reader, "no such file.bmp"), nullptr);
+    // From memory, a length shorter than the headers ask for, or a header it does not know.
+    std::vector<uint8_t> copy(vt_picture_knob, vt_picture_knob_end);
+    const vt::MemoryStream shortStream{copy.data(), static_cast<uint32_t>(copy.size() - 1)};
+    EXPECT_EQ(vt::ReadBmpFromMemory(&shortStream), nullptr);
+    copy[30] = 1; // run-length compressed
+    const vt::MemoryStream compressed{copy.data(), static_cast<uint32_t>(copy.size())};
+    EXPECT_EQ(vt::ReadBmpFromMemory(&compressed), nullptr);
     EXPECT_EQ(sim::LiveImages(), 1);
 }
 
