@@ -7,6 +7,7 @@
 #include "settings/settings_window.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include "core/host_address.h"
@@ -124,24 +125,53 @@ void SyncFonts() {
     CallCdecl<void>(kHostTextSync.Translate());
 }
 
-// The track of a range slider and the slider over it, then its text.
-void RangeRow(uint8_t id, float* value, float y, float min, float max, const char* format) {
-    DrawImage(SettingsWindowState.trackImage, 25.0f, y, 175.0f, y + 20.0f);
-    WindowRangeSlider(id, value, 25.0f, y, min, max);
-    ValueText(format, *value, 100.0f, y - 10.0f);
-}
+// The window's rows, in the order they are drawn. Design units; a text is drawn with the current
+// scale, font 0, white.
+enum class Row : uint8_t {
+    Checkbox,       // text, box image over the box, checkbox at the box
+    RangeSlider,    // track image, range slider at the track's top left, value text
+    OffsetSlider,   // track image, offset slider centred on the track, value text
+    CurrentVehicle, // the player's vehicle model, as text
+    VehicleOffset,  // an offset slider on the current model's entry of vehicleOffsets
+};
 
-// The same for an offset slider, centred on x 100.
-void OffsetRow(uint8_t id, float* value, float y, const char* format) {
-    DrawImage(SettingsWindowState.trackImage, 50.0f, y, 150.0f, y + 15.0f);
-    WindowOffsetSlider(id, value, 100.0f, y);
-    ValueText(format, *value, 100.0f, y - 10.0f);
-}
+struct LayoutRow {
+    Row kind;
+    uint8_t id;       // control id, 0 for a text only
+    uint32_t field;   // byte offset in the settings record; in a vehicle entry for VehicleOffset
+    const char* text; // label, or the format of the value text
+    float textX, textY;
+    float left, top, right, bottom; // the box or track
+    float min, max;                 // range sliders
+};
 
-void CheckboxRow(uint8_t id, int8_t* value, float y, const char* label) {
-    WindowText(label, 30.0f, y + 1.0f);
-    DrawImage(SettingsWindowState.boxImage, 10.0f, y, 25.0f, y + 15.0f);
-    WindowCheckbox(id, value, 10.0f, y);
+constexpr uint8_t kFieldOfViewSlider = 5;
+constexpr uint32_t kAxis = sizeof(float);
+constexpr uint32_t kCameraOffset = offsetof(SettingsRecordBlock, cameraOffset);
+
+constexpr LayoutRow kLayout[] = {
+    {Row::Checkbox, 1, offsetof(SettingsRecordBlock, invertMouse), "Invert mouse", 30, 31, 10, 30, 25, 45, 0,
+     0},
+    {Row::Checkbox, 2, offsetof(SettingsRecordBlock, invertGamepad), "Invert gamepad", 30, 49, 10, 48, 25, 63,
+     0, 0},
+    {Row::RangeSlider, 3, offsetof(SettingsRecordBlock, mouseSensitivity), "Mouse sensitivity: %.2f", 100, 70,
+     25, 80, 175, 100, 0.1f, 5.0f},
+    {Row::RangeSlider, 4, offsetof(SettingsRecordBlock, gamepadSensitivity), "Gamepad sensitivity: %.2f", 100,
+     100, 25, 110, 175, 130, 0.1f, 2.0f},
+    {Row::RangeSlider, 5, offsetof(SettingsRecordBlock, fieldOfView), "FOV: %.2f", 100, 130, 25, 140, 175,
+     160, 70.0f, 120.0f},
+    {Row::OffsetSlider, 6, kCameraOffset, "Camera offset X: %.2f", 100, 165, 50, 175, 150, 190, 0, 0},
+    {Row::OffsetSlider, 7, kCameraOffset + kAxis, "Camera offset Y: %.2f", 100, 190, 50, 200, 150, 215, 0, 0},
+    {Row::OffsetSlider, 8, kCameraOffset + 2 * kAxis, "Camera offset Z: %.2f", 100, 215, 50, 225, 150, 240, 0,
+     0},
+    {Row::CurrentVehicle, 0, 0, "Current Vehicle: %d", 100, 250, 0, 0, 0, 0, 0, 0},
+    {Row::VehicleOffset, 9, 0, "In Car offset X: %.2f", 100, 265, 50, 275, 150, 290, 0, 0},
+    {Row::VehicleOffset, 10, kAxis, "In Car offset Y: %.2f", 100, 290, 50, 300, 150, 315, 0, 0},
+    {Row::VehicleOffset, 11, 2 * kAxis, "In Car offset Z: %.2f", 100, 315, 50, 325, 150, 340, 0, 0},
+};
+
+template <typename T> T* RecordField(uint32_t offset) {
+    return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(&SettingsRecord) + offset);
 }
 
 // The model id of the player's vehicle, or 0 when the player is not in one.
@@ -152,16 +182,40 @@ int CurrentVehicleModel() {
     return HostField<int16_t>(vehicle, kVehicleModel);
 }
 
-void InVehicleBlock() {
-    const int model = CurrentVehicleModel();
-    if (model < kFirstVehicleModel || model > kLastVehicleModel) return;
+void DrawRow(const LayoutRow& row, int vehicleModel) {
+    const HostSprite* track = SettingsWindowState.trackImage;
     char text[kTextRoom];
-    std::snprintf(text, sizeof text, "Current Vehicle: %d", model);
-    WindowText(text, 100.0f, 250.0f);
-    float* offset = SettingsRecord.vehicleOffsets[model - kFirstVehicleModel];
-    OffsetRow(9, &offset[0], 275.0f, "In Car offset X: %.2f");
-    OffsetRow(10, &offset[1], 300.0f, "In Car offset Y: %.2f");
-    OffsetRow(11, &offset[2], 325.0f, "In Car offset Z: %.2f");
+    switch (row.kind) {
+    case Row::Checkbox:
+        WindowText(row.text, row.textX, row.textY);
+        DrawImage(SettingsWindowState.boxImage, row.left, row.top, row.right, row.bottom);
+        WindowCheckbox(row.id, RecordField<int8_t>(row.field), row.left, row.top);
+        return;
+    case Row::RangeSlider: {
+        float* value = RecordField<float>(row.field);
+        DrawImage(track, row.left, row.top, row.right, row.bottom);
+        WindowRangeSlider(row.id, value, row.left, row.top, row.min, row.max);
+        ValueText(row.text, *value, row.textX, row.textY);
+        return;
+    }
+    case Row::OffsetSlider:
+    case Row::VehicleOffset: {
+        const uint32_t entry = row.kind == Row::VehicleOffset
+                                   ? static_cast<uint32_t>(offsetof(SettingsRecordBlock, vehicleOffsets) +
+                                                           sizeof SettingsRecord.vehicleOffsets[0] *
+                                                               (vehicleModel - kFirstVehicleModel))
+                                   : 0u;
+        float* value = RecordField<float>(entry + row.field);
+        DrawImage(track, row.left, row.top, row.right, row.bottom);
+        WindowOffsetSlider(row.id, value, (row.left + row.right) * 0.5f, row.top);
+        ValueText(row.text, *value, row.textX, row.textY);
+        return;
+    }
+    case Row::CurrentVehicle:
+        std::snprintf(text, sizeof text, row.text, vehicleModel);
+        WindowText(text, row.textX, row.textY);
+        return;
+    }
 }
 
 } // namespace
@@ -275,20 +329,26 @@ void DrawSettingsWindow() {
     WindowText("Vantorel by Corvane", 1.0f, 438.0f);
     SetScale(0.36f, 0.6f);
 
-    // 9. The controls, row by row.
-    SettingsRecordBlock& r = SettingsRecord;
-    CheckboxRow(1, &r.invertMouse, 30.0f, "Invert mouse");
-    CheckboxRow(2, &r.invertGamepad, 48.0f, "Invert gamepad");
-    HostField<uint8_t>(textState, kTextCentred) = 1;
-    RangeRow(3, &r.mouseSensitivity, 80.0f, 0.1f, 5.0f, "Mouse sensitivity: %.2f");
-    RangeRow(4, &r.gamepadSensitivity, 110.0f, 0.1f, 2.0f, "Gamepad sensitivity: %.2f");
-    RangeRow(5, &r.fieldOfView, 140.0f, 70.0f, 120.0f, "FOV: %.2f");
-    r.fieldOfViewAimA = r.fieldOfView - 15.0f;
-    r.fieldOfViewAimB = r.fieldOfView - 30.0f;
-    OffsetRow(6, &r.cameraOffset[0], 175.0f, "Camera offset X: %.2f");
-    OffsetRow(7, &r.cameraOffset[1], 200.0f, "Camera offset Y: %.2f");
-    OffsetRow(8, &r.cameraOffset[2], 225.0f, "Camera offset Z: %.2f");
-    InVehicleBlock();
+    // 9. The controls, row by row: the checkbox labels left-aligned, every later text centred; the
+    // aiming fields of view follow the field of view; the in-vehicle rows only in a vehicle whose
+    // model has an entry.
+    int vehicleModel = 0;
+    bool centred = false;
+    for (const LayoutRow& row : kLayout) {
+        if (row.kind != Row::Checkbox && !centred) {
+            HostField<uint8_t>(textState, kTextCentred) = 1;
+            centred = true;
+        }
+        if (row.kind == Row::CurrentVehicle) {
+            vehicleModel = CurrentVehicleModel();
+            if (vehicleModel < kFirstVehicleModel || vehicleModel > kLastVehicleModel) break;
+        }
+        DrawRow(row, vehicleModel);
+        if (row.id == kFieldOfViewSlider) {
+            SettingsRecord.fieldOfViewAimA = SettingsRecord.fieldOfView - 15.0f;
+            SettingsRecord.fieldOfViewAimB = SettingsRecord.fieldOfView - 30.0f;
+        }
+    }
 
     // 10, 11. The texts, then the cursor over everything.
     CallCdecl<void>(kHostTextFlush.Translate());

@@ -319,6 +319,87 @@ TEST_F(Window, InVehicleBlockOnlyForModels90To159AndOnlyItsOwnEntry) {
     sim::SetPlayerPresent(true);
 }
 
+// Every image and text where the layout puts it (640 x 448: design units are pixels), in order.
+TEST_F(Window, LaysEveryRowWhereTheLayoutPutsIt) {
+    SeatPlayer(90);
+    vt::SettingsRecord.vehicleOffsets[0][2] = 0.1f;
+    Frame(630, 10, false);
+    const vt::SettingsWindowStateBlock& w = vt::SettingsWindowState;
+    struct Image {
+        const vt::HostSprite* image;
+        float left, top, right, bottom;
+    };
+    const float mouseKnob = 0.9f * (150.0f / 4.9f) + 25, padKnob = 0.9f * (150.0f / 1.9f) + 25;
+    const Image images[] = {
+        {nullptr, 0, 0, 200, 448}, // the panel, a plain rectangle
+        {w.badgeImage, 490, 298, 639, 447},
+        {w.boxImage, 10, 30, 25, 45},
+        {w.boxImage, 10, 48, 25, 63},
+        {w.trackImage, 25, 80, 175, 100},
+        {w.knobImage, mouseKnob - 10, 80, mouseKnob + 10, 100},
+        {w.trackImage, 25, 110, 175, 130},
+        {w.knobImage, padKnob - 10, 110, padKnob + 10, 130},
+        {w.trackImage, 25, 140, 175, 160},
+        {w.knobImage, 105, 140, 125, 160},
+        {w.trackImage, 50, 175, 150, 190},
+        {w.knobImage, 92.5f, 175, 107.5f, 190},
+        {w.trackImage, 50, 200, 150, 215},
+        {w.knobImage, 92.5f, 200, 107.5f, 215},
+        {w.trackImage, 50, 225, 150, 240},
+        {w.knobImage, 92.5f, 225, 107.5f, 240},
+        {w.trackImage, 50, 275, 150, 290},
+        {w.knobImage, 92.5f, 275, 107.5f, 290},
+        {w.trackImage, 50, 300, 150, 315},
+        {w.knobImage, 92.5f, 300, 107.5f, 315},
+        {w.trackImage, 50, 325, 150, 340},
+        {w.knobImage, 117.5f, 325, 132.5f, 340},
+        {w.cursorImage, 630, 10, 655, 35},
+    };
+    ASSERT_EQ(sim::Render.draws.size(), std::size(images));
+    for (size_t i = 0; i < std::size(images); ++i) {
+        const sim::DrawCall& d = sim::Render.draws[i];
+        const Image& e = images[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(d.kind, e.image == nullptr ? sim::DrawCall::Rect : sim::DrawCall::Sprite);
+        EXPECT_EQ(d.sprite, sim::Addr(e.image));
+        EXPECT_EQ(d.colour,
+                  e.image == nullptr ? (sim::Rgba{10, 10, 10, 250}) : (sim::Rgba{255, 255, 255, 255}));
+        EXPECT_FLOAT_EQ(d.left, e.left);
+        EXPECT_FLOAT_EQ(d.top, e.top);
+        EXPECT_FLOAT_EQ(d.right, e.right);
+        EXPECT_FLOAT_EQ(d.bottom, e.bottom);
+    }
+    struct Text {
+        const char* text;
+        float x, y;
+        bool centred;
+    };
+    const Text texts[] = {
+        {"first person settings", 1, 1, false},
+        {"Vantorel by Corvane", 1, 438, false},
+        {"Invert mouse", 30, 31, false},
+        {"Invert gamepad", 30, 49, false},
+        {"Mouse sensitivity: 1.00", 100, 70, true},
+        {"Gamepad sensitivity: 1.00", 100, 100, true},
+        {"FOV: 100.00", 100, 130, true},
+        {"Camera offset X: 0.00", 100, 165, true},
+        {"Camera offset Y: 0.00", 100, 190, true},
+        {"Camera offset Z: 0.00", 100, 215, true},
+        {"Current Vehicle: 90", 100, 250, true},
+        {"In Car offset X: 0.00", 100, 265, true},
+        {"In Car offset Y: 0.00", 100, 290, true},
+        {"In Car offset Z: 0.10", 100, 315, true},
+    };
+    ASSERT_EQ(sim::Render.printed.size(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const sim::PrintedText& p = sim::Render.printed[i];
+        EXPECT_EQ(p.text, texts[i].text);
+        EXPECT_FLOAT_EQ(p.x, texts[i].x) << p.text;
+        EXPECT_FLOAT_EQ(p.y, texts[i].y) << p.text;
+        EXPECT_EQ(p.centred, texts[i].centred) << p.text;
+    }
+}
+
 TEST_F(Window, HugeStoredValuesAreShownInFullWithinTheBuffer) {
     vt::SettingsRecord.mouseSensitivity = 3.4e38f;
     vt::SettingsRecord.gamepadSensitivity = -FLT_MAX;
