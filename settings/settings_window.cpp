@@ -12,6 +12,7 @@
 
 #include "core/host_address.h"
 #include "core/host_call.h"
+#include "core/host_player.h"
 #include "settings/settings_record.h"
 
 namespace vt {
@@ -31,10 +32,9 @@ constexpr HostAddress kHostTextState{0x8F317C, 0x8F3230};
 constexpr uint32_t kTextCentred = 25;     // u8: 1 = each text centred on its x
 constexpr uint32_t kTextCentredNext = 26; // u8: cleared together with the centring flag
 
-constexpr HostAddress kHostPlayerCharacter{0x4A1150, 0x4A1240};
-constexpr uint32_t kCharacterInVehicle = 0x314; // u8
-constexpr uint32_t kCharacterVehicle = 0x310;   // pointer
-constexpr uint32_t kVehicleModel = 0x5C;        // int16
+// The character's vehicle while it sits in one (kCharacterInVehicle nonzero).
+constexpr uint32_t kCharacterVehicle = 0x310; // pointer
+constexpr uint32_t kVehicleModel = 0x5C;      // int16
 
 constexpr HostAddress kHostDrawRect{0x51F970, 0x51FBA0};      // cdecl (rect*, colour*)
 constexpr HostAddress kHostDrawSprite{0x51ED50, 0x51EF80};    // thiscall on a sprite (rect*, colour*)
@@ -176,7 +176,7 @@ template <typename T> T* RecordField(uint32_t offset) {
 
 // The model id of the player's vehicle, or 0 when the player is not in one.
 int CurrentVehicleModel() {
-    const uint32_t character = CallCdecl<uint32_t>(kHostPlayerCharacter.Translate());
+    const uint32_t character = HostPlayerCharacter();
     if (character == 0 || HostField<uint8_t>(character, kCharacterInVehicle) == 0) return 0;
     const uint32_t vehicle = HostField<uint32_t>(character, kCharacterVehicle);
     return HostField<int16_t>(vehicle, kVehicleModel);
