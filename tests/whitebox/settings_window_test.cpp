@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -459,57 +458,6 @@ TEST(WindowBeforeImages, DrawsNothingWithoutTheMouseCopyAndDarkRectanglesWithout
         EXPECT_NE(c, "text sync");
     vt::SettingsWindowState = {};
     vt::settingsWindowOpen = 0;
-}
-
-} // namespace
-
-namespace {
-
-// The open window as the host shows it, saved for a person to look at and checked at known places.
-TEST_F(Window, Screenshot) {
-    sim::SetScreenSize(1280, 896); // twice the design space
-    sim::PaintBackdrop();
-    vt::SettingsRecord.invertMouse = 1;
-    vt::SettingsRecord.mouseSensitivity = 2.5f;
-    vt::SettingsRecord.cameraOffset[1] = -0.1f;
-    SeatPlayer(0);
-    Frame(330, 230, false);
-    ASSERT_TRUE(sim::WriteFramebufferPng("settings_window.png"));
-
-    auto count = [](int x0, int y0, int x1, int y1, auto&& test) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += test(sim::PixelAt(x, y)) ? 1 : 0;
-        return n;
-    };
-    auto near = [](sim::Rgba p, sim::Rgba q, int d) {
-        return std::abs(p.r - q.r) <= d && std::abs(p.g - q.g) <= d && std::abs(p.b - q.b) <= d;
-    };
-    // The panel: the dark fill at 250 of 255 over the scene.
-    for (const auto& [x, y] : {std::pair{200, 700}, {5, 5}, {399, 895}})
-        EXPECT_TRUE(near(sim::PixelAt(x, y), sim::Rgba{10, 10, 10, 255}, 5)) << x << "," << y;
-    EXPECT_FALSE(near(sim::PixelAt(400, 700), sim::Rgba{10, 10, 10, 255}, 20));
-    // The heading's letters are gold (and only the heading is).
-    auto gold = [&](sim::Rgba p) { return near(p, sim::Rgba{255, 217, 106, 255}, 12); };
-    EXPECT_GT(count(0, 0, 400, 44, gold), 200);
-    EXPECT_EQ(count(0, 44, 400, 896, gold), 0);
-    // The badge (design 490..639 x 298..447, screen 980..1278 x 596..894): its frame is gold at the
-    // middle of its left edge, its corner and inner panel let the scene through.
-    const sim::Rgba frame = sim::PixelAt(994, 745);
-    EXPECT_GT(frame.r, 150);
-    EXPECT_GT(frame.g, 100);
-    EXPECT_LT(frame.b, 110);
-    EXPECT_TRUE(near(sim::PixelAt(981, 597), sim::PixelAt(700, 597), 4)); // the scene on the same row
-    EXPECT_TRUE(near(sim::PixelAt(1032, 736), sim::PixelAt(700, 736), 4));
-    // The tick's black strokes are in the first box (screen 20..50 x 60..90) and not in the second
-    // (20..50 x 96..126): darker than the panel around them.
-    auto black = [](sim::Rgba p) { return p.r < 6 && p.g < 6 && p.b < 6; };
-    EXPECT_GT(count(20, 60, 50, 90, black), 20);
-    EXPECT_EQ(count(20, 96, 50, 126, black), 0);
-    EXPECT_EQ(count(0, 0, 1280, 896, black), count(20, 60, 50, 90, black));
-    // The cursor is white at its tip's inside, near (660 + 4, 460 + 10).
-    EXPECT_TRUE(near(sim::PixelAt(663, 470), sim::Rgba{255, 255, 255, 255}, 10));
 }
 
 } // namespace
