@@ -13,6 +13,7 @@
 #include "scratch_dir.h"
 #include "sim/frame.h"
 #include "sim/host.h"
+#include "sim/host_map.h"
 #include "sim/images.h"
 #include "sim/input.h"
 #include "sim/render.h"
@@ -36,6 +37,13 @@ class WindowSession : public ::testing::TestWithParam<int> {};
 TEST_P(WindowSession, GraphicsReadyMakesTheNineTexturesFromMemoryAndShutdownKeepsTheHostGoing) {
     sim::Session session(GetParam());
     ASSERT_TRUE(session.Loaded()) << session.Error();
+    // The input, graphics-ready and shutdown calls of the host now go through the plug-in.
+    for (const sim::Ed& site :
+         {sim::map::kInputSite, sim::map::kGraphicsReadySite, sim::map::kShutdownSite}) {
+        const uint32_t target = site() + 5 + sim::GetU32(site() + 1);
+        EXPECT_EQ(sim::GetU8(site()), 0xE8);
+        EXPECT_FALSE(target >= 0x400000 && target < 0xA00000) << std::hex << site();
+    }
     EXPECT_EQ(sim::GetU8(sim::StreamKindAddress()), 2);
     sim::ReadyGraphics();
     EXPECT_EQ(sim::Routines.graphicsReady.count, 1);
