@@ -60,7 +60,7 @@ std::string SourceDir() {
     return f.substr(0, f.rfind("/tests/whitebox/"));
 }
 
-TEST(StoredPictures, EveryHeaderIsAsSpecifiedAndTheBytesAreTheCommittedFiles) {
+TEST(StoredPictures, EveryHeaderHoldsTheStoredValuesAndTheBytesAreTheCommittedFiles) {
     ASSERT_EQ(std::size(vt::kStoredPictures), std::size(kHeaders));
     for (const Header& h : kHeaders) {
         SCOPED_TRACE(h.name);
