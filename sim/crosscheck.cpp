@@ -1,5 +1,6 @@
 #include "sim/crosscheck.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -52,42 +53,53 @@ struct Range {
 // the image after laying it.)
 class NormalImage {
   public:
-    explicit NormalImage(Range plugin) : plugin_(plugin), bytes_(kLaidSize) {}
+    explicit NormalImage(Range plugin) : plugin_(plugin), bytes_(kLaidSize), marked_(kLaidSize) {}
 
     void Take() {
         const uint8_t* cur = At<uint8_t>(kLaidBegin);
         std::memcpy(bytes_.data(), cur, kLaidSize);
-        for (uint32_t page = 0; page < kLaidSize; page += kPage) {
-            if (std::memcmp(cur + page, g_laid.data() + page, kPage) == 0) continue;
-            const uint32_t from = page >= 3 ? page - 3 : 0;
-            const uint32_t to = page + kPage < kLaidSize - 3 ? page + kPage : kLaidSize - 3;
-            for (uint32_t i = from; i < to; ++i)
-                i = Mark(cur, i);
+        // Displacements first: the opcode byte before one must not start a pointer-sized window.
+        for (int pass = 0; pass < 3; ++pass) {
+            for (uint32_t page = 0; page < kLaidSize; page += kPage) {
+                if (std::memcmp(cur + page, g_laid.data() + page, kPage) == 0) continue;
+                const uint32_t from = page >= 3 ? page - 3 : 0;
+                const uint32_t to = page + kPage < kLaidSize - 3 ? page + kPage : kLaidSize - 3;
+                if (pass == 0) {
+                    std::fill(marked_.begin() + from, marked_.begin() + to + 3, uint8_t{0});
+                    continue;
+                }
+                for (uint32_t i = from; i < to; ++i)
+                    i = Mark(cur, i, pass == 1);
+            }
         }
     }
     [[nodiscard]] const uint8_t* Bytes() const { return bytes_.data(); }
 
   private:
-    // Marks the reference starting at offset i if there is one that touches a changed byte; returns
-    // the last offset it covered.
-    uint32_t Mark(const uint8_t* cur, uint32_t i) {
+    // Marks the reference starting at offset i if there is one that touches a changed byte and no
+    // reference marked before: a call or jump displacement (`branches`) or a pointer. Returns the
+    // last offset it covered.
+    uint32_t Mark(const uint8_t* cur, uint32_t i, bool branches) {
         if (std::memcmp(cur + i, g_laid.data() + i, 4) == 0) return i;
+        if (marked_[i] || marked_[i + 1] || marked_[i + 2] || marked_[i + 3]) return i;
         uint32_t v;
         std::memcpy(&v, cur + i, 4);
-        const bool afterBranch = i > 0 && (cur[i - 1] == 0xE8 || cur[i - 1] == 0xE9);
-        const uint32_t target = kLaidBegin + i + 4 + v;
         const char* marker = nullptr;
-        if (afterBranch && plugin_.Holds(target))
-            marker = "plg>";
-        else if (plugin_.Holds(v))
+        if (branches) {
+            const bool afterBranch = i > 0 && (cur[i - 1] == 0xE8 || cur[i - 1] == 0xE9);
+            if (afterBranch && plugin_.Holds(kLaidBegin + i + 4 + v)) marker = "plg>";
+        } else if (plugin_.Holds(v)) {
             marker = "PLG>";
+        }
         if (marker == nullptr) return i;
         std::memcpy(bytes_.data() + i, marker, 4);
+        std::fill(marked_.begin() + i, marked_.begin() + i + 4, uint8_t{1});
         return i + 3;
     }
 
     Range plugin_;
     std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> marked_;
 };
 
 // Writes every run of bytes that differs between `before` and `now`, runs closer than 8 bytes joined.

@@ -46,7 +46,12 @@ launcher_dlls=$(awk '/DLL Name:/ { print $3 }' <<<"$headers" | sort | tr '\n' ' 
 rm -rf "$out"
 mkdir -p "$out"
 t0=$(now)
-(cd "$out" && "$linux_sim" --crosscheck linux >linux.log 2>&1) || fail "Linux session failed: $(cat "$out/linux.log")"
+# Without address randomisation the plug-in lands at the same place in every Linux run, as the DLL
+# does under Wine, so a run that passes once passes every time.
+norandom=()
+setarch -R true 2>/dev/null && norandom=(setarch -R)
+(cd "$out" && "${norandom[@]}" "$linux_sim" --crosscheck linux >linux.log 2>&1) ||
+    fail "Linux session failed: $(cat "$out/linux.log")"
 t_linux=$(elapsed "$t0" "$(now)")
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
