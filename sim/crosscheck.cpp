@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "sim/input.h"
 #include "sim/models.h"
 #include "sim/os.h"
+#include "sim/render.h"
 #include "sim/routines.h"
 #include "sim/session.h"
 #include "sim/sites.h"
@@ -48,9 +50,9 @@ struct Range {
 // A 4-byte reference to the plug-in's code or data is where the two builds differ by nature (another
 // loader puts another layout at another address). The normalised image replaces each such reference
 // written since the image was laid by the marker "PLG>", or "plg>" for the displacement of a call or
-// jump. (References into the simulator program are not marked: under Windows the program sits right
-// above the host range, so small host values would look like them; the simulator writes none into
-// the image after laying it.)
+// jump. The same holds for the host textures the simulator keeps on its heap: "TEX>". (References into the
+// simulator program are not marked: under Windows the program sits right above the host range, so small host
+// values would look like them; the simulator writes none into the image after laying it.)
 class NormalImage {
   public:
     explicit NormalImage(Range plugin) : plugin_(plugin), bytes_(kLaidSize), marked_(kLaidSize) {}
@@ -90,6 +92,8 @@ class NormalImage {
             if (afterBranch && plugin_.Holds(kLaidBegin + i + 4 + v)) marker = "plg>";
         } else if (plugin_.Holds(v)) {
             marker = "PLG>";
+        } else if (AsTexture(reinterpret_cast<const void*>(static_cast<uintptr_t>(v))) != nullptr) {
+            marker = "TEX>";
         }
         if (marker == nullptr) return i;
         std::memcpy(bytes_.data() + i, marker, 4);
@@ -190,6 +194,61 @@ void WriteRoutineChanges(FILE* out, RoutineLog& last) {
     last = Routines;
 }
 
+Range g_plugin;
+
+// An object address as both builds can compare it: host objects by their address, the plug-in's
+// own by "PLG>", anything else (the heap) by "HEAP".
+uint32_t Place(uint32_t address) {
+    if (address >= kImageBegin && address < kImageEnd) return address;
+    return g_plugin.Holds(address) ? 0x3E474C50u : 0x50414548u;
+}
+
+// What the host was asked to draw in this frame (texture pointers left out: they are heap
+// addresses), each text as laid out, and a digest of the framebuffer.
+void WriteDrawing(FILE* out) {
+    uint64_t draws = Fnv(nullptr, 0);
+    for (const DrawCall& d : Render.draws) {
+        const uint32_t words[] = {d.kind,        Bits(d.left), Bits(d.bottom),
+                                  Bits(d.right), Bits(d.top),  Place(d.sprite)};
+        draws = Fnv(words, sizeof words, Fnv(&d.colour, sizeof d.colour, draws));
+    }
+    std::fprintf(out, "  drawn: %zu draws %016llX, %zu calls\n", Render.draws.size(),
+                 static_cast<unsigned long long>(draws), Render.calls.size());
+    for (const PrintedText& t : Render.printed)
+        std::fprintf(
+            out, "  text \"%s\" at %08X %08X font %d colour %02X%02X%02X%02X scale %08X %08X%s width %08X\n",
+            t.text.c_str(), Bits(t.x), Bits(t.y), t.font, t.colour.r, t.colour.g, t.colour.b, t.colour.a,
+            Bits(t.scaleX), Bits(t.scaleY), t.centred ? " centred" : "", Bits(t.width));
+    // FNV-1a over whole pixels (a byte-wise digest of every frame would cost seconds).
+    uint64_t pixels = Fnv(nullptr, 0);
+    for (int y = 0; y < FramebufferHeight(); ++y)
+        for (int x = 0; x < FramebufferWidth(); ++x) {
+            const Rgba c = PixelAt(x, y);
+            uint32_t word;
+            std::memcpy(&word, &c, 4);
+            pixels = (pixels ^ word) * 0x100000001B3ull;
+        }
+    std::fprintf(out, "  framebuffer: %dx%d %016llX\n", FramebufferWidth(), FramebufferHeight(),
+                 static_cast<unsigned long long>(pixels));
+}
+
+// The framebuffer as a picture: a PAM file (RGBA, rows top first) to compare pixel by pixel, and the
+// same as PNG to look at.
+void WriteScreenshot(const char* name) {
+    const std::string pam = std::string(name) + ".pam";
+    FILE* f = std::fopen(pam.c_str(), "wb");
+    if (f == nullptr) return;
+    std::fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
+                 FramebufferWidth(), FramebufferHeight());
+    for (int y = 0; y < FramebufferHeight(); ++y)
+        for (int x = 0; x < FramebufferWidth(); ++x) {
+            const Rgba c = PixelAt(x, y);
+            std::fwrite(&c, sizeof c, 1, f);
+        }
+    std::fclose(f);
+    WriteFramebufferPng((std::string(name) + ".png").c_str());
+}
+
 // ---- the session ----------------------------------------------------------------------------------
 
 // A stretch of frames with the same host frame time and the inputs its set-up leaves behind.
@@ -198,6 +257,7 @@ struct Step {
     int frames;
     uint32_t deltaMs;
     void (*setUp)();
+    const char* screenshot = nullptr; // taken after the step's last frame
 };
 
 constexpr int kAlt = 0x12;
@@ -211,6 +271,12 @@ void EditSettingsFloat(long offset, float value) {
     std::fseek(f, offset, SEEK_SET);
     std::fwrite(&value, 4, 1, f);
     std::fclose(f);
+}
+
+// The window's cursor follows the mouse by 0.3 pixel per unit, upwards for positive vertical
+// movement; this moves it by whole pixels (per frame) with the button as given.
+void MoveCursor(float dx, float dy, bool button) {
+    Mouse = {button, dx / 0.3f, -dy / 0.3f};
 }
 
 const Step kSession[] = {
@@ -247,19 +313,17 @@ const Step kSession[] = {
      [] { EditSettingsFloat(32, std::bit_cast<float>(0x3D1A0D0Au)); }},
     {"the chord: Alt held", 2, 16, [] { SetKeyHeld(kAlt, true); }},
     {"the chord: Alt+B held, the window opens", 3, 16, [] { SetKeyHeld(kB, true); }},
-    {"B released", 2, 16, [] { SetKeyHeld(kB, false); }},
-    {"the mouse drags in the window", 8, 16,
-     [] {
-         Mouse = {true, 4.0f, 0.0f};
-     }},
-    {"the mouse moves up with the button held", 4, 16,
-     [] {
-         Mouse = {true, 0.0f, -3.0f};
-     }},
-    {"the mouse released", 3, 16,
-     [] {
-         Mouse = {false, 0.0f, 0.0f};
-     }},
+    {"B released", 1, 16, [] { SetKeyHeld(kB, false); }},
+    {"the cursor onto the mouse sensitivity track", 2, 16, [] { MoveCursor(-105, -62, false); }},
+    {"pressed there", 1, 16, [] { MoveCursor(0, 0, true); }},
+    {"dragged to the right", 3, 16, [] { MoveCursor(15, 0, true); }},
+    {"released, the cursor onto the mouse inversion box", 1, 16, [] { MoveCursor(-128, -53, false); }},
+    {"clicked", 1, 16, [] { MoveCursor(0, 0, true); }},
+    {"released, the cursor onto the field-of-view track", 1, 16, [] { MoveCursor(43, 113, false); }},
+    {"pressed and dragged", 2, 16, [] { MoveCursor(15, 0, true); }},
+    {"released, the cursor onto the camera offset X track", 1, 16, [] { MoveCursor(10, 32, false); }},
+    {"pressed and dragged to the left", 2, 16, [] { MoveCursor(-10, 0, true); }},
+    {"released", 2, 16, [] { MoveCursor(0, 0, false); }, "window"},
     {"Alt+B again: the window closes", 3, 16, [] { SetKeyHeld(kB, true); }},
     {"keys released", 2, 16, [] { ReleaseAllKeys(); }},
     {"into a vehicle", 3, 16,
@@ -279,6 +343,18 @@ const Step kSession[] = {
          Pad.lookRight = true;
      }},
     {"pad released: the view re-centres", 10, 33, [] { Pad = {}; }},
+    {"Alt+B in the vehicle: the window opens", 3, 16,
+     [] {
+         SetKeyHeld(kAlt, true);
+         SetKeyHeld(kB, true);
+     }},
+    {"keys released", 2, 16, [] { ReleaseAllKeys(); }, "window_vehicle"},
+    {"Alt+B: the window closes", 2, 16,
+     [] {
+         SetKeyHeld(kAlt, true);
+         SetKeyHeld(kB, true);
+     }},
+    {"keys released", 1, 16, [] { ReleaseAllKeys(); }},
     {"the vehicle camera to its next setting: the mode is left", 3, 16,
      [] { CameraNext.vehicleZoomWord = 0x40C0; }},
     {"out of the vehicle, back into the mode", 1, 16,
@@ -355,7 +431,7 @@ int RunCrossCheck(const char* folder) {
         std::fclose(out);
         return 1;
     }
-    Range plugin{};
+    Range& plugin = g_plugin;
     if (!PluginRange(session.Handle(), plugin.begin, plugin.end)) {
         std::fprintf(stderr, "crosscheck: cannot tell where the plug-in is\n");
         std::fclose(out);
@@ -368,6 +444,12 @@ int RunCrossCheck(const char* folder) {
     std::fprintf(out, "host edition 1.0, plug-in loaded; changes by start-up:\n");
     WriteChanges(out, g_laid.data(), previous.Bytes());
     WriteProtections(out);
+    ReadyGraphics();
+    now.Take();
+    std::fprintf(out, "graphics ready:\n");
+    WriteChanges(out, previous.Bytes(), now.Bytes());
+    WriteRoutineChanges(out, calls);
+    std::swap(previous, now);
 
     int frames = 0;
     for (const Step& step : kSession) {
@@ -378,14 +460,21 @@ int RunCrossCheck(const char* folder) {
             now.Take();
             std::fprintf(out, "frame %u time %08X\n", Frames.frame, GetU32(map::kTimerMs()));
             WriteChanges(out, previous.Bytes(), now.Bytes());
+            WriteDrawing(out);
             WriteSiteResults(out);
             WriteRoutineChanges(out, calls);
             WriteFileDigest(out, "settings file", kSettingsFile);
             std::swap(previous, now);
         }
+        if (step.screenshot != nullptr) WriteScreenshot(step.screenshot);
     }
     std::fprintf(out, "end after %d frames\n", frames);
     WriteProtections(out);
+    ShutDownHost();
+    now.Take();
+    std::fprintf(out, "shutdown:\n");
+    WriteChanges(out, previous.Bytes(), now.Bytes());
+    WriteRoutineChanges(out, calls);
     const bool written = std::fclose(out) == 0;
     std::printf("crosscheck: %d frames, trace in %s/trace.txt\n", frames, folder);
     return written ? 0 : 2;

@@ -7,10 +7,11 @@ namespace sim {
 
 // Creates `folder` if it is missing, makes it the working folder (so the plug-in's settings file is
 // written there), runs the session and writes into it:
-//   trace.txt     per frame: host time, every host byte that changed since the previous frame, the
-//                 changes of the simulator's record of host routine calls, a digest of the
-//                 settings file;
-//   Vantorel.cfg  the plug-in's settings file as the session left it.
+//   trace.txt     per frame: host time, every host byte that changed since the previous frame, what
+//                 the host was asked to draw and a digest of the framebuffer, what the host's
+//                 routines received, a digest of the settings file;
+//   Vantorel.cfg  the plug-in's settings file as the session left it;
+//   window.pam, window_vehicle.pam (and .png)  the screen with the settings window open.
 // Returns the process exit code (0 when the session ran).
 int RunCrossCheck(const char* folder);
 
