@@ -55,15 +55,28 @@ struct Range {
 // values would look like them; the simulator writes none into the image after laying it.)
 class NormalImage {
   public:
-    explicit NormalImage(Range plugin) : plugin_(plugin), bytes_(kLaidSize), marked_(kLaidSize) {}
+    explicit NormalImage(Range plugin)
+        : plugin_(plugin), bytes_(g_laid), marked_(kLaidSize), copied_(kLaidSize / kPage) {}
 
     void Take() {
         const uint8_t* cur = At<uint8_t>(kLaidBegin);
-        std::memcpy(bytes_.data(), cur, kLaidSize);
+        // Only pages that differ from the laid image are copied (and only those changed before are
+        // put back): the image is 6 MB, a frame changes a few pages.
+        changed_.clear();
+        for (uint32_t n = 0; n < kLaidSize / kPage; ++n) {
+            const uint32_t page = n * kPage;
+            const bool differs = std::memcmp(cur + page, g_laid.data() + page, kPage) != 0;
+            if (differs) {
+                std::memcpy(bytes_.data() + page, cur + page, kPage);
+                changed_.push_back(page);
+            } else if (copied_[n]) {
+                std::memcpy(bytes_.data() + page, g_laid.data() + page, kPage);
+            }
+            copied_[n] = differs;
+        }
         // Displacements first: the opcode byte before one must not start a pointer-sized window.
         for (int pass = 0; pass < 3; ++pass) {
-            for (uint32_t page = 0; page < kLaidSize; page += kPage) {
-                if (std::memcmp(cur + page, g_laid.data() + page, kPage) == 0) continue;
+            for (uint32_t page : changed_) {
                 const uint32_t from = page >= 3 ? page - 3 : 0;
                 const uint32_t to = page + kPage < kLaidSize - 3 ? page + kPage : kLaidSize - 3;
                 if (pass == 0) {
@@ -76,6 +89,8 @@ class NormalImage {
         }
     }
     [[nodiscard]] const uint8_t* Bytes() const { return bytes_.data(); }
+    // True if the page at this offset may differ from the laid image.
+    [[nodiscard]] bool Copied(uint32_t page) const { return copied_[page / kPage] != 0; }
 
   private:
     // Marks the reference starting at offset i if there is one that touches a changed byte and no
@@ -98,17 +113,24 @@ class NormalImage {
         if (marker == nullptr) return i;
         std::memcpy(bytes_.data() + i, marker, 4);
         std::fill(marked_.begin() + i, marked_.begin() + i + 4, uint8_t{1});
+        copied_[i / kPage] = copied_[(i + 3) / kPage] = 1; // a window may reach into an unchanged page
         return i + 3;
     }
 
     Range plugin_;
     std::vector<uint8_t> bytes_;
     std::vector<uint8_t> marked_;
+    std::vector<uint8_t> copied_; // per page: bytes_ holds something else than the laid image
+    std::vector<uint32_t> changed_;
 };
 
 // Writes every run of bytes that differs between `before` and `now`, runs closer than 8 bytes joined.
-void WriteChanges(FILE* out, const uint8_t* before, const uint8_t* now) {
+// Pages neither image holds apart from the laid image are equal and skipped.
+void WriteChanges(FILE* out, const NormalImage& beforeImage, const NormalImage& nowImage) {
+    const uint8_t* before = beforeImage.Bytes();
+    const uint8_t* now = nowImage.Bytes();
     for (uint32_t page = 0; page < kLaidSize; page += kPage) {
+        if (!beforeImage.Copied(page) && !nowImage.Copied(page)) continue;
         if (std::memcmp(before + page, now + page, kPage) == 0) continue;
         const uint32_t end = page + kPage;
         uint32_t i = page;
@@ -442,12 +464,12 @@ int RunCrossCheck(const char* folder) {
     NormalImage previous(plugin), now(plugin);
     previous.Take();
     std::fprintf(out, "host edition 1.0, plug-in loaded; changes by start-up:\n");
-    WriteChanges(out, g_laid.data(), previous.Bytes());
+    WriteChanges(out, NormalImage(plugin), previous);
     WriteProtections(out);
     ReadyGraphics();
     now.Take();
     std::fprintf(out, "graphics ready:\n");
-    WriteChanges(out, previous.Bytes(), now.Bytes());
+    WriteChanges(out, previous, now);
     WriteRoutineChanges(out, calls);
     std::swap(previous, now);
 
@@ -459,7 +481,7 @@ int RunCrossCheck(const char* folder) {
             RunFrame(step.deltaMs);
             now.Take();
             std::fprintf(out, "frame %u time %08X\n", Frames.frame, GetU32(map::kTimerMs()));
-            WriteChanges(out, previous.Bytes(), now.Bytes());
+            WriteChanges(out, previous, now);
             WriteDrawing(out);
             WriteSiteResults(out);
             WriteRoutineChanges(out, calls);
@@ -473,7 +495,7 @@ int RunCrossCheck(const char* folder) {
     ShutDownHost();
     now.Take();
     std::fprintf(out, "shutdown:\n");
-    WriteChanges(out, previous.Bytes(), now.Bytes());
+    WriteChanges(out, previous, now);
     WriteRoutineChanges(out, calls);
     const bool written = std::fclose(out) == 0;
     std::printf("crosscheck: %d frames, trace in %s/trace.txt\n", frames, folder);
