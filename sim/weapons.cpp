@@ -39,7 +39,7 @@ const HostWeapon kHostWeapons[kWeaponTypes] = {
     {45, 0, 0.00f, 0.30f, 0.20f},  {47, 48, 0.10f, 0.60f, 0.40f}, {49, 0, 0.01f, 0.21f, 0.11f},
     {50, 0, 0.02f, 0.12f, 0.07f},  {49, 0, 0.03f, 1.03f, 0.53f},  {50, 0, 0.04f, 0.14f, 0.09f},
     {50, 0, 0.05f, 0.15f, 0.10f},  {51, 77, 0.06f, 0.96f, 0.56f}, {52, 78, 0.07f, 1.47f, 0.77f},
-    {50, 79, 0.08f, 0.18f, 0.13f}, {55, 53, 0.09f, 2.09f, 1.09f}, {55, 53, 0.10f, 2.10f, 1.10f},
+    {50, 79, 0.08f, 0.18f, 0.13f}, {55, 54, 0.09f, 2.09f, 1.09f}, {55, 54, 0.10f, 2.10f, 1.10f},
     {56, 80, 0.11f, 0.61f, 0.31f},
 };
 
@@ -179,7 +179,10 @@ void WeaponCode(PerCharacter& p) {
     if (known && type != 0) vt::CallCdecl<uint32_t>(Pieces.skipPlayerBlend[0], clump, 0, kHostAim, kBlendIn);
     if (type == 0) vt::CallCdecl<uint32_t>(Pieces.skipPlayerBlend[1], clump, 0, kHostFists, kBlendIn);
 
-    log.busy = vt::CallCdecl<uint32_t>(Pieces.strongestStandard, clump) != 0;
+    // Busy while a partial action of the host's own plays (its aim and fists poses do not count).
+    const uint32_t strongest = vt::CallCdecl<uint32_t>(Pieces.strongestStandard, clump);
+    const int32_t strongestId = strongest == 0 ? 0 : static_cast<int32_t>(GetU32(strongest + kAssocAnimId));
+    log.busy = strongest != 0 && strongestId != kHostAim && strongestId != kHostFists;
     log.partialsSeen = 0;
     for (int n = 0; n < 4; ++n)
         if (vt::CallCdecl<uint32_t>(Pieces.standardPartialAt, clump, n) != 0) ++log.partialsSeen;

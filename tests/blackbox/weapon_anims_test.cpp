@@ -1,0 +1,128 @@
+// The first-person weapon animations in a host with the plug-in loaded: the host's animation
+// set-up builds group 25 through the bytes start-up wrote, the host's weapon code runs through the
+// nineteen sites every frame, and the host's destruction of its group table releases the set.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/host_call.h"
+#include "sim/animation.h"
+#include "sim/character.h"
+#include "sim/frame.h"
+#include "sim/host.h"
+#include "sim/session.h"
+#include "sim/sites.h"
+#include "sim/weapons.h"
+
+namespace {
+
+struct Params {
+    int edition;
+    bool withFile;
+};
+
+class WeaponAnims : public ::testing::TestWithParam<Params> {
+  protected:
+    void SetUp() override {
+        sim::EnterFreshWorkingFolder();
+        if (GetParam().withFile) sim::WriteTestAnimationFile();
+        session_ = std::make_unique<sim::Session>(GetParam().edition);
+        ASSERT_TRUE(session_->Loaded()) << session_->Error();
+        vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, once at its start
+    }
+    void TearDown() override { session_.reset(); }
+    static uint32_t Player() { return sim::World.player; }
+    static uint32_t Clump() { return sim::World.playerClump; }
+    static bool AnyCustomPlaying() {
+        for (uint32_t clump : {sim::World.playerClump, sim::World.otherClump})
+            for (uint32_t a = sim::FirstAssociation(clump); a != 0; a = sim::NextAssociation(a))
+                if (static_cast<int32_t>(sim::GetU32(a + sim::kAssocAnimId)) >= 200) return true;
+        return false;
+    }
+    std::unique_ptr<sim::Session> session_;
+};
+
+TEST_P(WeaponAnims, SetUpBuildsGroup25ThroughTheStartUpWrites) {
+    ASSERT_EQ(sim::GroupTableCount(), 26u); // the count the host read from 0x403903
+    const uint32_t entry25 = sim::GroupTable() + 200;
+    // The host's loader and finders use the store the seven references name: the plug-in's block.
+    EXPECT_NE(sim::AnimationStore(), 0u);
+    EXPECT_NE(sim::AnimationStore(), sim::HostOwnAnimationStore());
+    EXPECT_EQ(sim::GetU32(sim::HostOwnAnimationStore()), 0u);
+    if (!GetParam().withFile) {
+        EXPECT_EQ(sim::GetU32(entry25), 0u);
+        EXPECT_EQ(sim::Anim.templatesConstructed, 0);
+        return;
+    }
+    const uint32_t entries = sim::GetU32(entry25);
+    ASSERT_NE(entries, 0u);
+    EXPECT_EQ(sim::GetU32(entry25 + 4), 232u);
+    EXPECT_STREQ(sim::At<const char>(sim::GetU32(entries + 200 * 64 + sim::kTemplateAnimation)), "idle_pistol");
+    EXPECT_STREQ(sim::At<const char>(sim::GetU32(entries + 231 * 64 + sim::kTemplateAnimation)), "punch_left");
+    EXPECT_EQ(sim::GetU32(entries + 212 * 64 + sim::kTemplateFlags), 530u);
+    EXPECT_EQ(sim::GetU32(entries + 213 * 64 + sim::kTemplateFlags), 536u);
+
+    // A second set-up call leaves the set as it is.
+    vt::CallCdecl<void>(sim::Pieces.animSetup);
+    EXPECT_EQ(sim::GetU32(entry25), entries);
+    EXPECT_EQ(sim::Anim.filesLoaded, 1);
+
+    // The host destroys its table through the destructor it reads from 0x4033F2.
+    sim::DestroyGroupTable();
+    EXPECT_EQ(sim::Anim.groupDestructs, 25);
+    EXPECT_EQ(sim::Anim.templatesDestroyed, 32);
+}
+
+TEST_P(WeaponAnims, OutOfModeTheHostsOwnAnimationsPlay) {
+    sim::SetWeapon(Player(), 1, 2); // pistol
+    sim::WeaponControl& control = sim::ControlOf(Player());
+    const sim::WeaponLog& log = sim::LogOf(Player());
+    for (int f = 0; f < 3; ++f) sim::RunFrame(16);
+    control.fire = true;
+    sim::RunFrame(16);
+    EXPECT_EQ(log.firedId, 49);
+    const uint32_t fire = sim::AssociationById(Clump(), 49);
+    ASSERT_NE(fire, 0u);
+    EXPECT_EQ(sim::GetU32(fire + sim::kAssocGroup), 0u);
+    for (int f = 0; f < 40; ++f) sim::RunFrame(16); // the fire animation plays out and fades
+    control.reload = true;
+    sim::RunFrame(16);
+    EXPECT_EQ(log.reloadId, 57); // asked through the reload site
+    EXPECT_NE(sim::AssociationById(Clump(), 57), 0u);
+    // The host's aim blend is not skipped outside the mode.
+    EXPECT_NE(sim::AssociationById(Clump(), 40), 0u);
+
+    // Every weapon fires its own host animation; the host's tests see their own ids.
+    struct Case {
+        int32_t type;
+        int32_t fired;
+    };
+    for (const Case c : {Case{1, 47}, Case{3, 50}, Case{10, 55}, Case{12, 56}, Case{0, 45}}) {
+        sim::ClearAssociations(Clump());
+        sim::SetWeapon(Player(), 1, c.type);
+        control.fire = true;
+        sim::RunFrame(16);
+        EXPECT_EQ(log.firedId, c.fired) << c.type;
+    }
+    control.release = true;
+    sim::SetWeapon(Player(), 1, 10);
+    control.fire = true;
+    sim::RunFrame(16);
+    sim::RunFrame(16);
+    EXPECT_EQ(log.grenadeThrown, 1);
+    EXPECT_EQ(sim::Anim.lastAdd[2], 53u);
+    EXPECT_FALSE(AnyCustomPlaying());
+    // Outside the steps the host's table holds its own values.
+    EXPECT_EQ(sim::GetU32(sim::WeaponInfo(2) + sim::kInfoAnimId), 49u);
+    EXPECT_EQ(sim::GetU32(sim::kRightPunchAnim()), 45u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, WeaponAnims,
+                         ::testing::Values(Params{sim::kEdition10, true}, Params{sim::kEdition11, true},
+                                           Params{sim::kEdition10, false}, Params{sim::kEdition11, false}),
+                         [](const auto& p) {
+                             return std::string(p.param.edition == sim::kEdition11 ? "v11" : "v10") +
+                                    (p.param.withFile ? "_WithFile" : "_FileAbsent");
+                         });
+
+} // namespace
