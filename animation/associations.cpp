@@ -3,13 +3,11 @@
 #include "animation/custom_anim_set.h"
 #include "core/host_address.h"
 #include "core/host_call.h"
+#include "core/host_player.h"
 
 namespace vt {
 
 namespace {
-
-constexpr HostAddress HostPlayerCharacter{0x4A1150, 0x4A1240, 0};
-constexpr uint32_t kCharacterModel = 0x4C;
 
 bool IsKind(uint32_t association, AssocKind kind) {
     const bool partial = (HostField<uint32_t>(association, kAssocFlags) & kAssocPartialFlag) != 0;
@@ -51,7 +49,7 @@ void EndStrongestCustomAnimation(uint32_t instance, bool stanceOnly) {
     if (k != 0 && (!stanceOnly || HostField<int32_t>(k, kAssocAnimId) < kActionAnimFirst)) EndAssociation(k);
 }
 
-uint32_t PlayerCharacter() { return CallCdecl<uint32_t>(HostPlayerCharacter.Translate()); }
+uint32_t PlayerCharacter() { return HostPlayerCharacter(); }
 
 uint32_t PlayerInstance() {
     const uint32_t player = PlayerCharacter();

@@ -6,6 +6,7 @@
 #include "animation/custom_anim_set.h"
 #include "core/host_address.h"
 #include "core/host_call.h"
+#include "core/host_player.h"
 #include "core/mode.h"
 
 namespace vt {
@@ -31,7 +32,6 @@ constexpr HostAddress HostAddAnimation{0x403620, 0x403620, 0};
 constexpr HostAddress HostWeaponRecordDestruct{0x4C50A0, 0x4C5140, 0};
 
 // Character fields.
-constexpr uint32_t kCharacterModel = 0x4C;
 constexpr uint32_t kCharacterState = 0x1D4;
 constexpr uint32_t kCharacterWeapons = 0x35C;
 constexpr uint32_t kCharacterWeaponSlot = 0x554;

@@ -420,10 +420,9 @@ void LayAnimationSystem() {
     g_hostStore = AllocData(kStoreSize, 16);
     for (uint32_t site : kStoreReferenceSites) LayStoreReference(site, g_hostStore);
 
-    Claim(map::kModelInfoTable, 8, "model info table");
+    // Model index 1, a character model (the table itself is laid by the models module).
     g_modelDescription = AllocData(kModelDescriptionSize, 16);
     PutU32(g_modelDescription, 1);
-    PutU32(map::kModelInfoTable, 0);
     PutU32(map::kModelInfoTable + 4, g_modelDescription);
 
     g_pool = AllocData(kPoolSize * kAssocSize, 16);
