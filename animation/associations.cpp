@@ -13,9 +13,12 @@ bool IsKind(uint32_t association, AssocKind kind) {
     const bool partial = (HostField<uint32_t>(association, kAssocFlags) & kAssocPartialFlag) != 0;
     const int32_t id = HostField<int32_t>(association, kAssocAnimId);
     switch (kind) {
-    case AssocKind::FullBody: return !partial;
-    case AssocKind::PartialStandard: return partial && id < kCustomAnimFirst;
-    case AssocKind::PartialCustom: return partial && id >= kCustomAnimFirst;
+    case AssocKind::FullBody:
+        return !partial;
+    case AssocKind::PartialStandard:
+        return partial && id < kCustomAnimFirst;
+    case AssocKind::PartialCustom:
+        return partial && id >= kCustomAnimFirst;
     }
     return false;
 }
@@ -49,7 +52,9 @@ void EndStrongestCustomAnimation(uint32_t instance, bool stanceOnly) {
     if (k != 0 && (!stanceOnly || HostField<int32_t>(k, kAssocAnimId) < kActionAnimFirst)) EndAssociation(k);
 }
 
-uint32_t PlayerCharacter() { return HostPlayerCharacter(); }
+uint32_t PlayerCharacter() {
+    return HostPlayerCharacter();
+}
 
 uint32_t PlayerInstance() {
     const uint32_t player = PlayerCharacter();

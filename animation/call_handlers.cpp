@@ -40,7 +40,8 @@ bool IsPlayerInMode(uint32_t instance) {
 // negative one, which is large unsigned) goes to the host as it was asked rather than indexing
 // past the group's entry array.
 bool IsCustomId(int32_t id) {
-    return static_cast<uint32_t>(id) - static_cast<uint32_t>(kCustomAnimFirst) < static_cast<uint32_t>(kCustomAnimCount);
+    return static_cast<uint32_t>(id) - static_cast<uint32_t>(kCustomAnimFirst) <
+           static_cast<uint32_t>(kCustomAnimCount);
 }
 
 } // namespace
@@ -70,7 +71,8 @@ uint32_t StandardPartialAt(uint32_t instance, int32_t n) {
     const uint32_t data = HostField<uint32_t>(instance, kClumpAnimData);
     if (data == 0) return 0;
     int32_t position = 0;
-    for (uint32_t link = HostField<uint32_t>(data, 0); link != 0; link = HostField<uint32_t>(link, 0), ++position) {
+    for (uint32_t link = HostField<uint32_t>(data, 0); link != 0;
+         link = HostField<uint32_t>(link, 0), ++position) {
         if (position != n) continue;
         const uint32_t association = link - kAssocLink;
         const bool partial = (HostField<uint32_t>(association, kAssocFlags) & kAssocPartialFlag) != 0;

@@ -9,19 +9,21 @@
 namespace vt {
 
 const char* const CustomAnimNames[kCustomAnimCount] = {
-    "idle_pistol",   "idle_uzi",       "idle_shotgun",   "idle_ak",       "idle_m16",      "idle_sniper",
-    "idle_rpg",      "idle_flame",     "idle_grenade",   "idle_bat",      "sprint_pistol", "sprint_uzi",
-    "sprint_grenade", "fire_pistol",   "reload_pistol",  "fire_uzi",      "reload_uzi",    "fire_shotgun",
-    "fire_ak",       "reload_ak",      "fire_m16",       "reload_m16",    "fire_flame",    "grenade_start",
-    "grenade_throw", "grenade_throwu", "detonator",      "bat_hit",       "bat_hit_floor", "punch_right",
-    "punch_run",     "punch_left"};
+    "idle_pistol",    "idle_uzi",       "idle_shotgun",  "idle_ak",    "idle_m16",      "idle_sniper",
+    "idle_rpg",       "idle_flame",     "idle_grenade",  "idle_bat",   "sprint_pistol", "sprint_uzi",
+    "sprint_grenade", "fire_pistol",    "reload_pistol", "fire_uzi",   "reload_uzi",    "fire_shotgun",
+    "fire_ak",        "reload_ak",      "fire_m16",      "reload_m16", "fire_flame",    "grenade_start",
+    "grenade_throw",  "grenade_throwu", "detonator",     "bat_hit",    "bat_hit_floor", "punch_right",
+    "punch_run",      "punch_left"};
 
 alignas(16) uint8_t AnimationStoreBlock[kAnimationStoreSize];
 CustomAnimSetState CustomAnimSet;
 
 namespace {
 
-constexpr HostAddress At(uint32_t v10, uint32_t v11) { return HostAddress{v10, v11, 0}; }
+constexpr HostAddress At(uint32_t v10, uint32_t v11) {
+    return HostAddress{v10, v11, 0};
+}
 
 // Host operations and globals of the set. Only the model instance creation, the array construction
 // and the group table global move with the module base; the others are used as they stand.
@@ -54,14 +56,19 @@ constexpr uint32_t kGroupTableSizeSite = 0x403911; // 32 bits: bytes allocated f
 constexpr uint32_t kGroupDestructorSite = 0x4033F2;
 constexpr uint8_t kGroupCountValue = 26;
 constexpr uint32_t kGroupTableSizeValue = 26 * kGroupEntrySize + 8; // 216
-constexpr uint32_t kStoreReferenceSites[] = {0x4011A3, 0x4033C8, 0x403509, 0x403C7A, 0x40434D, 0x4044B2, 0x40451D};
+constexpr uint32_t kStoreReferenceSites[] = {0x4011A3, 0x4033C8, 0x403509, 0x403C7A,
+                                             0x40434D, 0x4044B2, 0x40451D};
 
 const char kAnimationFile[] = "ANIM\\FPS.IFP";
 const char kAnimationBlock[] = "fps";
 
-uint32_t GroupTable() { return ReadU32(HostAnimGroupTable.Translate()); }
+uint32_t GroupTable() {
+    return ReadU32(HostAnimGroupTable.Translate());
+}
 
-int32_t FlagsFor(int32_t id) { return id < kActionAnimFirst ? kStanceAnimFlags : kActionAnimFlags; }
+int32_t FlagsFor(int32_t id) {
+    return id < kActionAnimFirst ? kStanceAnimFlags : kActionAnimFlags;
+}
 
 } // namespace
 
@@ -70,10 +77,13 @@ void InstallGroupTableSize() {
     WriteU8(TranslateNominal(kGroupCountSite), kGroupCountValue);
 }
 
-void InstallGroupDestructor() { WritePointer(TranslateNominal(kGroupDestructorSite), reinterpret_cast<const void*>(&DestroyAnimGroup)); }
+void InstallGroupDestructor() {
+    WritePointer(TranslateNominal(kGroupDestructorSite), reinterpret_cast<const void*>(&DestroyAnimGroup));
+}
 
 void InstallAnimationStore() {
-    for (uint32_t site : kStoreReferenceSites) WritePointer(TranslateNominal(site), AnimationStoreBlock);
+    for (uint32_t site : kStoreReferenceSites)
+        WritePointer(TranslateNominal(site), AnimationStoreBlock);
 }
 
 void LoadCustomAnimations() {
@@ -96,7 +106,8 @@ void LoadCustomAnimations() {
         if (animations[k] == 0) return;
     }
 
-    const uint32_t clump = CallThis<uint32_t>(HostModelCreateInstance.Translate(), reinterpret_cast<void*>(model));
+    const uint32_t clump =
+        CallThis<uint32_t>(HostModelCreateInstance.Translate(), reinterpret_cast<void*>(model));
     CallCdecl<void>(HostClumpAnimInit.Select(), clump);
 
     void* storage = std::malloc(kCustomGroupBlockSize);

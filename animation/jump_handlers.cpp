@@ -20,7 +20,9 @@ constexpr uint32_t kJumpSlotSize = 16;
 // The stub pushed the slot number and the flags before pushad.
 constexpr uint32_t kJumpEspBias = 8;
 
-constexpr HostAddress At(uint32_t v10, uint32_t v11) { return HostAddress{v10, v11, 0}; }
+constexpr HostAddress At(uint32_t v10, uint32_t v11) {
+    return HostAddress{v10, v11, 0};
+}
 
 struct JumpSite {
     HostAddress site;
@@ -69,11 +71,15 @@ constexpr int32_t kDefaultReload = 173;
 // Arithmetic flags of EFLAGS.
 constexpr uint32_t kCF = 0x001, kPF = 0x004, kAF = 0x010, kZF = 0x040, kSF = 0x080, kOF = 0x800;
 
-int32_t Signed(uint32_t v) { return static_cast<int32_t>(v); }
+int32_t Signed(uint32_t v) {
+    return static_cast<int32_t>(v);
+}
 
 } // namespace
 
-uint32_t JumpContext::SiteEsp() const { return espAtSave + kJumpEspBias; }
+uint32_t JumpContext::SiteEsp() const {
+    return espAtSave + kJumpEspBias;
+}
 
 int32_t ReloadAnimFor(int32_t firingId) {
     for (const ReloadPair& p : kReloadTable)
@@ -110,8 +116,9 @@ uint32_t GrenadeStartTest(JumpContext& c) {
 
 uint32_t GrenadeThrowTest(JumpContext& c) {
     const int32_t id = Signed(c.eax);
-    return id == kHostGrenadeThrow || id == kGrenadeThrow || id == kGrenadeThrowUnder ? JumpResume.grenadeThrowMatched
-                                                                                      : JumpResume.grenadeThrowOther;
+    return id == kHostGrenadeThrow || id == kGrenadeThrow || id == kGrenadeThrowUnder
+               ? JumpResume.grenadeThrowMatched
+               : JumpResume.grenadeThrowOther;
 }
 
 uint32_t BatHitTest(JumpContext& c) {

@@ -43,13 +43,18 @@ constexpr int32_t kHostSprintAnim = 2;
 // An action animation fading out this slowly is hurried out so the stance comes back at once.
 constexpr float kSlowFadeLimit = -8.0f;
 
-bool StateAllowsSprint(int32_t state) { return state != 2 && state != 4 && state != 5 && state < 19; }
+bool StateAllowsSprint(int32_t state) {
+    return state != 2 && state != 4 && state != 5 && state < 19;
+}
 
-int32_t IdOf(uint32_t association) { return HostField<int32_t>(association, kAssocAnimId); }
+int32_t IdOf(uint32_t association) {
+    return HostField<int32_t>(association, kAssocAnimId);
+}
 
 } // namespace
 
-void PlayStanceAnimation(uint32_t instance, int32_t idle, int32_t sprint, uint32_t f, uint32_t s, uint32_t k) {
+void PlayStanceAnimation(uint32_t instance, int32_t idle, int32_t sprint, uint32_t f, uint32_t s,
+                         uint32_t k) {
     if (s != 0) return;
     int32_t target = idle;
     if (sprint != 0 && f != 0 && IdOf(f) == kHostSprintAnim) {
@@ -72,8 +77,10 @@ void DriveWeaponAnimation() {
 
     const int8_t slot = HostField<int8_t>(player, kCharacterWeaponSlot);
     alignas(4) uint8_t record[kWeaponRecordSize];
-    std::memcpy(record, reinterpret_cast<const void*>(static_cast<uintptr_t>(
-                            player + kCharacterWeapons + static_cast<uint32_t>(slot * static_cast<int32_t>(kWeaponRecordSize)))),
+    std::memcpy(record,
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(
+                    player + kCharacterWeapons +
+                    static_cast<uint32_t>(slot * static_cast<int32_t>(kWeaponRecordSize)))),
                 kWeaponRecordSize);
     int32_t type;
     std::memcpy(&type, record, sizeof type);

@@ -31,9 +31,13 @@ constexpr int32_t kCustomRightPunch = 229;
 constexpr int32_t kCustomLeftPunch = 231;
 
 // The sniper and the rpg keep the host's animations at all times.
-bool Swapped(int t) { return t != 7 && t != 8; }
+bool Swapped(int t) {
+    return t != 7 && t != 8;
+}
 // Only these carry a second custom animation.
-bool HasSecondAnim(int t) { return t == 1 || t == 10 || t == 11; }
+bool HasSecondAnim(int t) {
+    return t == 1 || t == 10 || t == 11;
+}
 
 // Float start values by their bits, so they are the exact values on every build.
 constexpr uint32_t k1_30 = 0x3D088889, k2_30 = 0x3D888889, k3_30 = 0x3DCCCCCE, k5_30 = 0x3E2AAAAB,
@@ -45,19 +49,19 @@ struct StartValue {
     uint32_t loopStart, firePoint, loopEnd;
 };
 constexpr StartValue kStartValues[kWeaponTypeCount] = {
-    {230, 0, 0, k12_30, k99_30},     // 0 unarmed: punch_run
+    {230, 0, 0, k12_30, k99_30},       // 0 unarmed: punch_run
     {227, 228, k5_30, k14_30, k20_30}, // 1 bat: bat_hit, bat_hit_floor
-    {213, 0, 0, 0, k7_30},           // 2 pistol: fire_pistol
-    {215, 0, 0, 0, k3_30},           // 3 uzi: fire_uzi
-    {217, 0, 0, 0, k36_30},          // 4 shotgun: fire_shotgun
-    {218, 0, 0, 0, k2_30},           // 5 ak: fire_ak
-    {220, 0, 0, 0, k1_30},           // 6 m16: fire_m16
-    {0, 0, 0, 0, 0},                 // 7 sniper: never swapped
-    {0, 0, 0, 0, 0},                 // 8 rpg: never swapped
-    {222, 0, 0, 0, k1_30},           // 9 flame: fire_flame
-    {223, 224, 0, k99_30, k99_30},   // 10 thrown: grenade_start, grenade_throw
-    {223, 224, 0, k99_30, k99_30},   // 11 thrown
-    {226, 0, 0, k12_30, k20_30},     // 12 detonator
+    {213, 0, 0, 0, k7_30},             // 2 pistol: fire_pistol
+    {215, 0, 0, 0, k3_30},             // 3 uzi: fire_uzi
+    {217, 0, 0, 0, k36_30},            // 4 shotgun: fire_shotgun
+    {218, 0, 0, 0, k2_30},             // 5 ak: fire_ak
+    {220, 0, 0, 0, k1_30},             // 6 m16: fire_m16
+    {0, 0, 0, 0, 0},                   // 7 sniper: never swapped
+    {0, 0, 0, 0, 0},                   // 8 rpg: never swapped
+    {222, 0, 0, 0, k1_30},             // 9 flame: fire_flame
+    {223, 224, 0, k99_30, k99_30},     // 10 thrown: grenade_start, grenade_throw
+    {223, 224, 0, k99_30, k99_30},     // 11 thrown
+    {226, 0, 0, k12_30, k20_30},       // 12 detonator
 };
 
 float FromBits(uint32_t bits) {
@@ -66,14 +70,17 @@ float FromBits(uint32_t bits) {
     return f;
 }
 
-uint32_t Info(int t) { return HostWeaponInfoTable + kWeaponInfoSize * static_cast<uint32_t>(t); }
+uint32_t Info(int t) {
+    return HostWeaponInfoTable + kWeaponInfoSize * static_cast<uint32_t>(t);
+}
 
 } // namespace
 
 void WriteCustomWeaponAnimStartValues() {
     for (int t = 0; t < kWeaponTypeCount; ++t) {
         const StartValue& v = kStartValues[t];
-        CustomWeaponAnims[t] = {v.animId, v.animId2, FromBits(v.loopStart), FromBits(v.firePoint), FromBits(v.loopEnd)};
+        CustomWeaponAnims[t] = {v.animId, v.animId2, FromBits(v.loopStart), FromBits(v.firePoint),
+                                FromBits(v.loopEnd)};
     }
 }
 

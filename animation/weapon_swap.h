@@ -8,11 +8,11 @@ namespace vt {
 
 // One weapon's five values, in this order (note: fire point before loop end).
 struct WeaponAnimRecord {
-    int32_t animId;    // host +0x34
-    int32_t animId2;   // host +0x38
-    float loopStart;   // host +0x3C
-    float firePoint;   // host +0x44
-    float loopEnd;     // host +0x40
+    int32_t animId;  // host +0x34
+    int32_t animId2; // host +0x38
+    float loopStart; // host +0x3C
+    float firePoint; // host +0x44
+    float loopEnd;   // host +0x40
 };
 static_assert(sizeof(WeaponAnimRecord) == 20);
 

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/host_call.h"
 #include "sim/character.h"
@@ -55,7 +54,7 @@ constexpr uint32_t kAnimationRecordSize = 40; // name, block index, duration, ma
 constexpr uint32_t kStoreBlocks = 8;
 constexpr uint32_t kStoreAnimations = kStoreBlocks + kMaxBlocks * kBlockRecordSize;
 constexpr uint32_t kStoreSize = kStoreAnimations + kMaxAnimations * kAnimationRecordSize; // 11,720
-constexpr uint32_t kAnimationMarker = 0x4D494E41; // "ANIM"
+constexpr uint32_t kAnimationMarker = 0x4D494E41;                                         // "ANIM"
 
 // Model description of model index 1 and the instances made of it.
 constexpr uint32_t kModelDescriptionSize = 16;
@@ -83,7 +82,9 @@ uint32_t Bits(float f) {
 
 // ---- the store ----
 
-uint32_t StoreAt(uint32_t referenceSite) { return GetU32(referenceSite); }
+uint32_t StoreAt(uint32_t referenceSite) {
+    return GetU32(referenceSite);
+}
 
 uint32_t StoreForLoader() {
     // The loader is a long host routine with four of the seven references.
@@ -93,8 +94,12 @@ uint32_t StoreForLoader() {
     return store;
 }
 
-uint32_t BlockRecord(uint32_t store, uint32_t i) { return store + kStoreBlocks + i * kBlockRecordSize; }
-uint32_t AnimationRecord(uint32_t store, uint32_t i) { return store + kStoreAnimations + i * kAnimationRecordSize; }
+uint32_t BlockRecord(uint32_t store, uint32_t i) {
+    return store + kStoreBlocks + i * kBlockRecordSize;
+}
+uint32_t AnimationRecord(uint32_t store, uint32_t i) {
+    return store + kStoreAnimations + i * kAnimationRecordSize;
+}
 
 bool NameIs(uint32_t record, const char* name) {
     return std::strncmp(At<const char>(record), name, kNameSize) == 0;
@@ -179,7 +184,8 @@ SIM_CDECL void DestroyGroupTableImpl(uint32_t destructor) {
     const uint32_t table = GetU32(kGroupTableGlobal());
     if (table == 0) return;
     const uint32_t count = GetU32(table - 8);
-    for (uint32_t i = 0; i < count; ++i) vt::CallThis<void>(destructor, At<void>(table + 8 * i));
+    for (uint32_t i = 0; i < count; ++i)
+        vt::CallThis<void>(destructor, At<void>(table + 8 * i));
     PutU32(kGroupTableGlobal(), 0);
 }
 
@@ -212,7 +218,8 @@ SIM_CDECL uint32_t ConstructArray(uint32_t block, uint32_t constructor, uint32_t
     (void)destructor;
     PutU32(block, count);
     PutU32(block + 4, size);
-    for (uint32_t i = 0; i < count; ++i) vt::CallThis<void>(constructor, At<void>(block + 8 + i * size));
+    for (uint32_t i = 0; i < count; ++i)
+        vt::CallThis<void>(constructor, At<void>(block + 8 + i * size));
     return block + 8;
 }
 
@@ -228,8 +235,10 @@ SIM_THISCALL void TemplateDestruct(void* t) {
 }
 
 SIM_THISCALL void TemplateInit(void* t, uint32_t clump, uint32_t animation) {
-    if (GetU32(Addr(t) + kTemplateState) != kTemplateConstructed) HostCrash("binding an unconstructed template");
-    if (clump == 0 || GetU32(clump + kClumpAssociations) == 0) HostCrash("binding to an instance without animation data");
+    if (GetU32(Addr(t) + kTemplateState) != kTemplateConstructed)
+        HostCrash("binding an unconstructed template");
+    if (clump == 0 || GetU32(clump + kClumpAssociations) == 0)
+        HostCrash("binding to an instance without animation data");
     const uint32_t store = StoreAt(kStoreReferenceSites[0]);
     if (animation < store + kStoreAnimations || animation >= store + kStoreSize ||
         GetU32(animation + kNameSize + 8) != kAnimationMarker)
@@ -272,7 +281,8 @@ void Release(uint32_t a) {
 uint32_t TemplateFor(int32_t group, int32_t id) {
     const uint32_t table = GetU32(kGroupTableGlobal());
     if (table == 0) HostCrash("animation started before the group table exists");
-    if (group < 0 || static_cast<uint32_t>(group) >= GetU32(table - 8)) HostCrash("animation of a group that does not exist");
+    if (group < 0 || static_cast<uint32_t>(group) >= GetU32(table - 8))
+        HostCrash("animation of a group that does not exist");
     const uint32_t entry = table + 8 * static_cast<uint32_t>(group);
     const uint32_t entries = GetU32(entry);
     if (entries == 0) {
@@ -308,7 +318,8 @@ uint32_t Start(uint32_t clump, int32_t group, int32_t id, float amount, float de
 
 SIM_CDECL uint32_t AddAnimation(uint32_t clump, int32_t group, int32_t id) {
     ++Anim.addCalls;
-    Anim.lastAdd[0] = clump, Anim.lastAdd[1] = static_cast<uint32_t>(group), Anim.lastAdd[2] = static_cast<uint32_t>(id);
+    Anim.lastAdd[0] = clump, Anim.lastAdd[1] = static_cast<uint32_t>(group),
+    Anim.lastAdd[2] = static_cast<uint32_t>(id);
     Routines.addAnimation.count++;
     return Start(clump, group, id, 1.0f, 0.0f);
 }
@@ -402,10 +413,12 @@ void LayAnimationSystem() {
     Claim(kBuildGroupTableCode, 0x1E, "group table builder");
     CodeWriter b{kBuildGroupTableCode};
     b.Bytes({0x90, 0x90, 0x6A, kHostGroupCount});
-    while (b.at < kGroupTableSizeSite - 1) b.Bytes({0x90});
+    while (b.at < kGroupTableSizeSite - 1)
+        b.Bytes({0x90});
     b.Bytes({0x68});
     b.Word(8 + 8 * kHostGroupCount);
-    b.Call(PlaceRoutineAnywhere(reinterpret_cast<const void*>(&BuildGroupTableImpl), "group table allocation"));
+    b.Call(
+        PlaceRoutineAnywhere(reinterpret_cast<const void*>(&BuildGroupTableImpl), "group table allocation"));
     b.Bytes({0x83, 0xC4, 0x08, 0xC3});
 
     // The table destroyer: mov eax, destructor (imm32 at 0x4033F2); push eax; call.
@@ -414,11 +427,13 @@ void LayAnimationSystem() {
     d.Bytes({0x90});
     d.MovEax(kGroupDestruct());
     d.Bytes({0x50});
-    d.Call(PlaceRoutineAnywhere(reinterpret_cast<const void*>(&DestroyGroupTableImpl), "group table release"));
+    d.Call(
+        PlaceRoutineAnywhere(reinterpret_cast<const void*>(&DestroyGroupTableImpl), "group table release"));
     d.Bytes({0x83, 0xC4, 0x04, 0xC3});
 
     g_hostStore = AllocData(kStoreSize, 16);
-    for (uint32_t site : kStoreReferenceSites) LayStoreReference(site, g_hostStore);
+    for (uint32_t site : kStoreReferenceSites)
+        LayStoreReference(site, g_hostStore);
 
     // Model index 1, a character model (the table itself is laid by the models module).
     g_modelDescription = AllocData(kModelDescriptionSize, 16);
@@ -427,10 +442,12 @@ void LayAnimationSystem() {
 
     g_pool = AllocData(kPoolSize * kAssocSize, 16);
     g_freeList = 0;
-    for (uint32_t i = kPoolSize; i-- > 0;) Release(g_pool + i * kAssocSize);
+    for (uint32_t i = kPoolSize; i-- > 0;)
+        Release(g_pool + i * kAssocSize);
 
     // The characters' instances are ready for animation.
-    for (uint32_t clump : {World.playerClump, World.otherClump}) PutU32(clump + kClumpAssociations, AllocData(16));
+    for (uint32_t clump : {World.playerClump, World.otherClump})
+        PutU32(clump + kClumpAssociations, AllocData(16));
 
     struct R {
         Ed at;
@@ -449,7 +466,8 @@ void LayAnimationSystem() {
         {kTemplateInit, reinterpret_cast<const void*>(&TemplateInit), "template init"},
         {kDestroyClump, reinterpret_cast<const void*>(&DestroyClump), "destroy clump"},
         {kGroupDestruct, reinterpret_cast<const void*>(&GroupDestruct), "group destruct"},
-        {kWeaponRecordDestruct, reinterpret_cast<const void*>(&WeaponRecordDestruct), "weapon record destruct"},
+        {kWeaponRecordDestruct, reinterpret_cast<const void*>(&WeaponRecordDestruct),
+         "weapon record destruct"},
         {map::kAddAnimation, reinterpret_cast<const void*>(&AddAnimation), "add animation"},
         {map::kBlendAnimation, reinterpret_cast<const void*>(&BlendAnimation), "blend animation"},
         {map::kGetAssociation, reinterpret_cast<const void*>(&GetAssociation), "get association"},
@@ -457,17 +475,26 @@ void LayAnimationSystem() {
         {map::kStrongestPartial, reinterpret_cast<const void*>(&StrongestPartial), "strongest partial"},
         {map::kPartialAt, reinterpret_cast<const void*>(&PartialAt), "partial at"},
     };
-    for (const R& r : routines) PlaceRoutine(r.at(), r.fn, r.name);
+    for (const R& r : routines)
+        PlaceRoutine(r.at(), r.fn, r.name);
 }
 
 SIM_LAYER(40, LayAnimationSystem);
 
 } // namespace
 
-uint32_t GroupTable() { return GetU32(kGroupTableGlobal()); }
-uint32_t GroupTableCount() { return GroupTable() == 0 ? 0 : GetU32(GroupTable() - 8); }
-void BuildGroupTable() { vt::CallCdecl<void>(kBuildGroupTableCode); }
-void DestroyGroupTable() { vt::CallCdecl<void>(kDestroyGroupTableCode); }
+uint32_t GroupTable() {
+    return GetU32(kGroupTableGlobal());
+}
+uint32_t GroupTableCount() {
+    return GroupTable() == 0 ? 0 : GetU32(GroupTable() - 8);
+}
+void BuildGroupTable() {
+    vt::CallCdecl<void>(kBuildGroupTableCode);
+}
+void DestroyGroupTable() {
+    vt::CallCdecl<void>(kDestroyGroupTableCode);
+}
 
 uint32_t AnimationStore() {
     const uint32_t store = StoreAt(kStoreReferenceSites[0]);
@@ -475,31 +502,31 @@ uint32_t AnimationStore() {
         if (StoreAt(site) != store) return 0;
     return store;
 }
-uint32_t HostOwnAnimationStore() { return g_hostStore; }
-uint32_t FindBlock(const char* name) { return FindAnimBlock(name); }
-uint32_t FindAnimationIn(const char* name, uint32_t block) { return FindAnimation(name, block); }
+uint32_t HostOwnAnimationStore() {
+    return g_hostStore;
+}
+uint32_t FindBlock(const char* name) {
+    return FindAnimBlock(name);
+}
+uint32_t FindAnimationIn(const char* name, uint32_t block) {
+    return FindAnimation(name, block);
+}
 
 void WriteTestAnimationFile(const char* skipName, const char* blockName) {
     static const char* const kNames[32] = {
-        "idle_pistol",   "idle_uzi",       "idle_shotgun",  "idle_ak",       "idle_m16",      "idle_sniper",
-        "idle_rpg",      "idle_flame",     "idle_grenade",  "idle_bat",      "sprint_pistol", "sprint_uzi",
-        "sprint_grenade", "fire_pistol",   "reload_pistol", "fire_uzi",      "reload_uzi",    "fire_shotgun",
-        "fire_ak",       "reload_ak",      "fire_m16",      "reload_m16",    "fire_flame",    "grenade_start",
-        "grenade_throw", "grenade_throwu", "detonator",     "bat_hit",       "bat_hit_floor", "punch_right",
-        "punch_run",     "punch_left"};
+        "idle_pistol",    "idle_uzi",       "idle_shotgun",  "idle_ak",    "idle_m16",      "idle_sniper",
+        "idle_rpg",       "idle_flame",     "idle_grenade",  "idle_bat",   "sprint_pistol", "sprint_uzi",
+        "sprint_grenade", "fire_pistol",    "reload_pistol", "fire_uzi",   "reload_uzi",    "fire_shotgun",
+        "fire_ak",        "reload_ak",      "fire_m16",      "reload_m16", "fire_flame",    "grenade_start",
+        "grenade_throw",  "grenade_throwu", "detonator",     "bat_hit",    "bat_hit_floor", "punch_right",
+        "punch_run",      "punch_left"};
     mkdir("ANIM", 0755);
     std::ofstream out("ANIM/FPS.IFP", std::ios::trunc);
     out << "VTANIM 1\nblock " << blockName << "\n";
     for (const char* n : kNames)
         if (skipName == nullptr || std::strcmp(n, skipName) != 0)
-            out << "anim " << n << " " << (std::strncmp(n, "idle", 4) == 0 || std::strncmp(n, "sprint", 6) == 0 ? 2.0 : 0.5)
-                << "\n";
-}
-
-std::string EnterFreshWorkingFolder() {
-    char name[] = "/tmp/vantorel-host-XXXXXX";
-    if (mkdtemp(name) == nullptr || chdir(name) != 0) HostCrash("no working folder");
-    return name;
+            out << "anim " << n << " "
+                << (std::strncmp(n, "idle", 4) == 0 || std::strncmp(n, "sprint", 6) == 0 ? 2.0 : 0.5) << "\n";
 }
 
 uint32_t FirstAssociation(uint32_t clump) {
@@ -517,14 +544,16 @@ uint32_t AssociationById(uint32_t clump, int32_t id) {
 }
 int AssociationCount(uint32_t clump) {
     int n = 0;
-    for (uint32_t a = FirstAssociation(clump); a != 0; a = NextAssociation(a)) ++n;
+    for (uint32_t a = FirstAssociation(clump); a != 0; a = NextAssociation(a))
+        ++n;
     return n;
 }
 
 uint32_t AppendAssociation(uint32_t clump, int32_t id, uint32_t flags, float amount, float delta) {
     // New associations go to the head; a fixture wants list order = call order, so walk to the end.
     uint32_t last = 0;
-    for (uint32_t a = FirstAssociation(clump); a != 0; a = NextAssociation(a)) last = a;
+    for (uint32_t a = FirstAssociation(clump); a != 0; a = NextAssociation(a))
+        last = a;
     if (g_freeList == 0) HostCrash("out of associations");
     const uint32_t a = g_freeList;
     g_freeList = GetU32(a + kAssocLink);
@@ -586,6 +615,8 @@ void StepAssociations(uint32_t clump, float seconds) {
     }
 }
 
-void SetCharacterModelDescribed(bool described) { PutU32(map::kModelInfoTable + 4, described ? g_modelDescription : 0); }
+void SetCharacterModelDescribed(bool described) {
+    PutU32(map::kModelInfoTable + 4, described ? g_modelDescription : 0);
+}
 
 } // namespace sim

@@ -22,10 +22,10 @@ namespace sim {
 // Association layout (host offsets; the simulator keeps its own fields in the gaps).
 constexpr uint32_t kAssocSize = 0x40;
 constexpr uint32_t kAssocLink = 0x04;
-constexpr uint32_t kAssocTemplate = 0x08;  // sim: template (0 for the host's own groups)
-constexpr uint32_t kAssocGroup = 0x0C;     // sim
-constexpr uint32_t kAssocTime = 0x10;      // sim: float seconds played
-constexpr uint32_t kAssocDuration = 0x14;  // sim: float seconds
+constexpr uint32_t kAssocTemplate = 0x08; // sim: template (0 for the host's own groups)
+constexpr uint32_t kAssocGroup = 0x0C;    // sim
+constexpr uint32_t kAssocTime = 0x10;     // sim: float seconds played
+constexpr uint32_t kAssocDuration = 0x14; // sim: float seconds
 constexpr uint32_t kAssocBlendAmount = 0x18;
 constexpr uint32_t kAssocBlendDelta = 0x1C;
 constexpr uint32_t kAssocAnimId = 0x2C;
@@ -58,21 +58,22 @@ constexpr uint32_t kGroupTableGlobal10 = 0x8F583C, kGroupTableGlobal11 = 0x8F58F
 constexpr uint32_t kGroupCountSite = 0x403903;      // imm8 of the table builder's push
 constexpr uint32_t kGroupTableSizeSite = 0x403911;  // imm32 of the table builder's push
 constexpr uint32_t kGroupDestructorSite = 0x4033F2; // imm32 of the table destroyer's mov
-constexpr uint32_t kStoreReferenceSites[7] = {0x4011A3, 0x4033C8, 0x403509, 0x403C7A, 0x40434D, 0x4044B2, 0x40451D};
+constexpr uint32_t kStoreReferenceSites[7] = {0x4011A3, 0x4033C8, 0x403509, 0x403C7A,
+                                              0x40434D, 0x4044B2, 0x40451D};
 constexpr uint8_t kHostGroupCount = 25;
 } // namespace anim
 
 // What the animation system did, for tests.
 struct AnimLog {
-    int filesLoaded;         // files read into the store
+    int filesLoaded; // files read into the store
     int templatesConstructed, templatesDestroyed, templatesBound;
-    int groupDestructs;      // the host's own group destructor
+    int groupDestructs; // the host's own group destructor
     uint32_t lastGroupDestructed;
     int instancesCreated, instancesDestroyed, clumpAnimInits;
     int addCalls, blendCalls, getCalls;
-    uint32_t lastAdd[3];     // instance, group, id
-    uint32_t lastBlend[4];   // instance, group, id, delta bits
-    uint32_t lastGet[2];     // instance, id
+    uint32_t lastAdd[3];   // instance, group, id
+    uint32_t lastBlend[4]; // instance, group, id, delta bits
+    uint32_t lastGet[2];   // instance, id
     int weaponRecordDestructs;
     uint32_t lastWeaponRecordDestructed;
 };
@@ -97,12 +98,10 @@ uint32_t FindAnimationIn(const char* name, uint32_t block);
 // Writes the test animation file ANIM/FPS.IFP (block "fps", the 32 first-person animations) into
 // the working folder; `skipName` leaves one name out, `blockName` renames the block.
 void WriteTestAnimationFile(const char* skipName = nullptr, const char* blockName = "fps");
-// Makes a fresh empty folder under /tmp the working folder (the host's working folder).
-std::string EnterFreshWorkingFolder();
 
 // Association lists.
-uint32_t FirstAssociation(uint32_t clump);        // 0 for an empty list
-uint32_t NextAssociation(uint32_t association);   // 0 at the end
+uint32_t FirstAssociation(uint32_t clump);      // 0 for an empty list
+uint32_t NextAssociation(uint32_t association); // 0 at the end
 uint32_t AssociationById(uint32_t clump, int32_t id);
 int AssociationCount(uint32_t clump);
 // Appends a bare association (test fixtures); returns it.

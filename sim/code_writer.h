@@ -11,7 +11,8 @@ namespace sim {
 struct CodeWriter {
     uint32_t at;
     void Bytes(std::initializer_list<uint8_t> bytes) {
-        for (uint8_t b : bytes) PutU8(at++, b);
+        for (uint8_t b : bytes)
+            PutU8(at++, b);
     }
     void Word(uint32_t w) {
         PutU32(at, w);

@@ -24,8 +24,8 @@ namespace {
 // Host ids the weapon code uses besides the table's.
 constexpr int32_t kHostIdle = 1;
 constexpr int32_t kHostSprint = 2;
-constexpr int32_t kHostAim = 40;       // partial, blended while armed (skipped for the player in first person)
-constexpr int32_t kHostFists = 41;     // partial, blended while unarmed (likewise)
+constexpr int32_t kHostAim = 40;   // partial, blended while armed (skipped for the player in first person)
+constexpr int32_t kHostFists = 41; // partial, blended while unarmed (likewise)
 constexpr int32_t kHostThrow = 53;
 constexpr int32_t kHostThrowUnder = 54;
 constexpr float kBlendIn = 8.0f;
@@ -73,7 +73,8 @@ SIM_CDECL void ProbeRecord(const uint32_t* r) {
 uint32_t g_probe;
 
 void LayProbe() {
-    // pushfd; pushad; mov ebx, esp; and esp, -16; sub esp, 12; push ebx; call; mov esp, ebx; popad; popfd; ret
+    // pushfd; pushad; mov ebx, esp; and esp, -16; sub esp, 12; push ebx; call; mov esp, ebx; popad; popfd;
+    // ret
     g_probe = AllocCode(32);
     Claim(g_probe, 24, "register probe");
     CodeWriter w{g_probe};
@@ -88,12 +89,13 @@ void LayReload() {
     const uint32_t entry = s - 14;
     Claim(entry, 14 + 0x1D + 11, "reload host code");
     CodeWriter w{entry};
-    w.Bytes({0x55, 0x89, 0xE5, 0x83, 0xEC, 0x20, 0x8B, 0x45, 0x08}); // push ebp; mov ebp, esp; sub esp, 32; mov eax, [ebp+8]
+    w.Bytes({0x55, 0x89, 0xE5, 0x83, 0xEC, 0x20, 0x8B, 0x45,
+             0x08}); // push ebp; mov ebp, esp; sub esp, 32; mov eax, [ebp+8]
     w.Call(g_probe);
     // The host's own choice, 0x1D bytes: 49 -> 57, 50 -> 58, else 173.
-    w.Bytes({0x8D, 0x50, 0x08, 0x83, 0xF8, 0x31, 0x74, 0x0A, 0x83, 0xF8, 0x32, 0x74, 0x05, 0xBA, 0xAD, 0x00, 0x00, 0x00,
-             0x89, 0x54, 0x24, 0x14, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90});
-    w.Call(g_probe); // the resume address
+    w.Bytes({0x8D, 0x50, 0x08, 0x83, 0xF8, 0x31, 0x74, 0x0A, 0x83, 0xF8, 0x32, 0x74, 0x05, 0xBA, 0xAD,
+             0x00, 0x00, 0x00, 0x89, 0x54, 0x24, 0x14, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90});
+    w.Call(g_probe);                               // the resume address
     w.Bytes({0x8B, 0x44, 0x24, 0x14, 0xC9, 0xC3}); // mov eax, [esp+0x14]; leave; ret
     JumpPieces.reload = entry;
 }
@@ -163,7 +165,9 @@ void LayBatHit() {
 
 // ---- the host's weapon code ----
 
-int32_t TableId(int type, uint32_t field) { return static_cast<int32_t>(GetU32(WeaponInfo(type) + field)); }
+int32_t TableId(int type, uint32_t field) {
+    return static_cast<int32_t>(GetU32(WeaponInfo(type) + field));
+}
 
 void WeaponCode(PerCharacter& p) {
     const uint32_t c = p.character;
@@ -172,12 +176,22 @@ void WeaponCode(PerCharacter& p) {
     WeaponLog& log = p.log;
     ++log.steps;
     const int8_t slot = static_cast<int8_t>(GetU8(c + kCharacterWeaponSlot));
-    const int32_t type = static_cast<int32_t>(GetU32(c + kCharacterWeapons + static_cast<uint32_t>(slot * 24)));
+    const int32_t type =
+        static_cast<int32_t>(GetU32(c + kCharacterWeapons + static_cast<uint32_t>(slot * 24)));
     const bool known = type >= 0 && type < kWeaponTypes;
 
     HostBlend(clump, 0, k.sprint ? kHostSprint : kHostIdle, kBlendIn);
-    if (known && type != 0) vt::CallCdecl<uint32_t>(Pieces.skipPlayerBlend[0], clump, 0, kHostAim, kBlendIn);
-    if (type == 0) vt::CallCdecl<uint32_t>(Pieces.skipPlayerBlend[1], clump, 0, kHostFists, kBlendIn);
+    const int32_t pose = type == 0 ? kHostFists : kHostAim;
+    if (known && k.aim) {
+        vt::CallCdecl<uint32_t>(Pieces.skipPlayerBlend[type == 0 ? 1 : 0], clump, 0, pose, kBlendIn);
+    } else {
+        // Not aiming: the host lets its poses go.
+        for (int32_t id : {kHostAim, kHostFists})
+            if (const uint32_t a = AssociationById(clump, id); a != 0) {
+                PutF32(a + kAssocBlendDelta, -kBlendIn);
+                PutU32(a + kAssocFlags, GetU32(a + kAssocFlags) | kFlagEnding);
+            }
+    }
 
     // Busy while a partial action of the host's own plays (its aim and fists poses do not count).
     const uint32_t strongest = vt::CallCdecl<uint32_t>(Pieces.strongestStandard, clump);
@@ -195,8 +209,10 @@ void WeaponCode(PerCharacter& p) {
                 vt::CallCdecl<uint32_t>(Pieces.addCustom, clump, 0, id);
                 log.firedId = id;
             } else {
-                const int32_t punch = static_cast<int32_t>(GetU32(p.leftPunchNext ? kLeftPunchAnim() : kRightPunchAnim()));
-                vt::CallCdecl<uint32_t>(Pieces.blendCustom[p.leftPunchNext ? 4 : 3], clump, 0, punch, kBlendIn);
+                const int32_t punch =
+                    static_cast<int32_t>(GetU32(p.leftPunchNext ? kLeftPunchAnim() : kRightPunchAnim()));
+                vt::CallCdecl<uint32_t>(Pieces.blendCustom[p.leftPunchNext ? 4 : 3], clump, 0, punch,
+                                        kBlendIn);
                 log.firedId = punch;
                 p.leftPunchNext = !p.leftPunchNext;
             }
@@ -227,7 +243,8 @@ void WeaponCode(PerCharacter& p) {
         k.release = false;
         log.grenadeThrown = vt::CallCdecl<int>(JumpPieces.grenadeThrow, TableId(type, kInfoAnimId2));
         if (log.grenadeThrown) {
-            vt::CallCdecl<uint32_t>(Pieces.addThrowAnimation, clump, 0, k.underarm ? kHostThrowUnder : kHostThrow);
+            vt::CallCdecl<uint32_t>(Pieces.addThrowAnimation, clump, 0,
+                                    k.underarm ? kHostThrowUnder : kHostThrow);
             log.throwFound = vt::CallCdecl<uint32_t>(Pieces.findThrow, clump, kHostThrowUnder);
             p.grenadeArmed = false;
         }
@@ -271,7 +288,8 @@ void LayWeapons() {
     Claim(kLeftPunchAnim(), 4, "left punch animation");
     PutU32(kLeftPunchAnim(), kHostLeftPunch);
 
-    for (int i = 0; i < 2; ++i) g_chars[i] = {};
+    for (int i = 0; i < 2; ++i)
+        g_chars[i] = {};
     g_chars[0].character = World.player;
     g_chars[1].character = World.other;
     for (PerCharacter& p : g_chars) {
@@ -284,27 +302,46 @@ void LayWeapons() {
     LayGrenadeStart();
     LayGrenadeThrow();
     LayBatHit();
-    PlaceRoutine(map::kCharacterProcess(), reinterpret_cast<const void*>(&CharacterProcess), "character process");
+    PlaceRoutine(map::kCharacterProcess(), reinterpret_cast<const void*>(&CharacterProcess),
+                 "character process");
 }
 
 SIM_LAYER(45, LayWeapons);
 
 } // namespace
 
-int32_t HostAnimIdOf(int type) { return kHostWeapons[type].animId; }
-int32_t HostAnimId2Of(int type) { return kHostWeapons[type].animId2; }
-float HostLoopStartOf(int type) { return kHostWeapons[type].loopStart; }
-float HostLoopEndOf(int type) { return kHostWeapons[type].loopEnd; }
-float HostFirePointOf(int type) { return kHostWeapons[type].firePoint; }
-uint32_t WeaponInfo(int type) { return kWeaponInfoTable + kWeaponInfoSize * static_cast<uint32_t>(type); }
+int32_t HostAnimIdOf(int type) {
+    return kHostWeapons[type].animId;
+}
+int32_t HostAnimId2Of(int type) {
+    return kHostWeapons[type].animId2;
+}
+float HostLoopStartOf(int type) {
+    return kHostWeapons[type].loopStart;
+}
+float HostLoopEndOf(int type) {
+    return kHostWeapons[type].loopEnd;
+}
+float HostFirePointOf(int type) {
+    return kHostWeapons[type].firePoint;
+}
+uint32_t WeaponInfo(int type) {
+    return kWeaponInfoTable + kWeaponInfoSize * static_cast<uint32_t>(type);
+}
 
 void SetWeapon(uint32_t character, int8_t slot, int32_t type) {
     PutU32(character + kCharacterWeapons + static_cast<uint32_t>(slot * 24), static_cast<uint32_t>(type));
     PutU8(character + kCharacterWeaponSlot, static_cast<uint8_t>(slot));
 }
-void SetCharacterState(uint32_t character, int32_t state) { PutU32(character + kCharacterState, static_cast<uint32_t>(state)); }
+void SetCharacterState(uint32_t character, int32_t state) {
+    PutU32(character + kCharacterState, static_cast<uint32_t>(state));
+}
 
-WeaponControl& ControlOf(uint32_t character) { return Slot(character).control; }
-WeaponLog& LogOf(uint32_t character) { return Slot(character).log; }
+WeaponControl& ControlOf(uint32_t character) {
+    return Slot(character).control;
+}
+WeaponLog& LogOf(uint32_t character) {
+    return Slot(character).log;
+}
 
 } // namespace sim

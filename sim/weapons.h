@@ -39,6 +39,7 @@ void SetCharacterState(uint32_t character, int32_t state);
 // requests are cleared when acted on).
 struct WeaponControl {
     bool sprint;   // held: the host blends its sprint (2) instead of its idle (1)
+    bool aim;      // held: the host blends its aim pose (40; unarmed its fists, 41) in
     bool fire;     // one shot: fire / swing / punch / pull the pin
     bool low;      // with the bat: the floor hit (second animation)
     bool reload;   // one shot
@@ -50,14 +51,14 @@ WeaponControl& ControlOf(uint32_t character);
 // What the weapon code saw and did, per character.
 struct WeaponLog {
     int steps;
-    int32_t firedId;       // id handed to the fire site, -1 none
-    int32_t reloadId;      // what the reload site gave
-    int batHit;            // -1 untested, 0 miss, 1 hit
-    int grenadeStarted;    // -1 untested, 0/1
-    int grenadeThrown;     // -1 untested, 0/1
-    uint32_t throwFound;   // association the throw look-up returned
-    bool busy;             // the strongest-partial look-up found one: no new action
-    int partialsSeen;      // associations the position look-up returned for positions 0..3
+    int32_t firedId;     // id handed to the fire site, -1 none
+    int32_t reloadId;    // what the reload site gave
+    int batHit;          // -1 untested, 0 miss, 1 hit
+    int grenadeStarted;  // -1 untested, 0/1
+    int grenadeThrown;   // -1 untested, 0/1
+    uint32_t throwFound; // association the throw look-up returned
+    bool busy;           // the strongest-partial look-up found one: no new action
+    int partialsSeen;    // associations the position look-up returned for positions 0..3
 };
 WeaponLog& LogOf(uint32_t character);
 

@@ -59,8 +59,8 @@ TEST_P(JumpHandlers, SetReloadAnimationWritesTheStackSlot) {
     struct Case {
         int32_t fire, reload;
     };
-    for (const Case c : {Case{49, 57}, Case{50, 58}, Case{213, 214}, Case{215, 216}, Case{218, 219}, Case{220, 221},
-                         Case{217, 173}, Case{222, 173}, Case{1, 173}}) {
+    for (const Case c : {Case{49, 57}, Case{50, 58}, Case{213, 214}, Case{215, 216}, Case{218, 219},
+                         Case{220, 221}, Case{217, 173}, Case{222, 173}, Case{1, 173}}) {
         const PieceRun r = RunPiece(sim::JumpPieces.reload, c.fire);
         EXPECT_EQ(r.resume.at, site + 0x1D) << c.fire;
         EXPECT_EQ(r.resume.stack14, static_cast<uint32_t>(c.reload)) << c.fire;
@@ -76,7 +76,8 @@ TEST_P(JumpHandlers, GrenadeStartTestReadsTheFrameSlot) {
         int32_t id;
         bool matched;
     };
-    for (const Case c : {Case{55, true}, Case{223, true}, Case{224, false}, Case{56, false}, Case{0, false}}) {
+    for (const Case c :
+         {Case{55, true}, Case{223, true}, Case{224, false}, Case{56, false}, Case{0, false}}) {
         const PieceRun r = RunPiece(sim::JumpPieces.grenadeStart, c.id);
         EXPECT_EQ(r.resume.at, c.matched ? site + 6 : site + 0x62) << c.id;
         EXPECT_EQ(r.result, c.matched ? 1 : 0);
@@ -90,7 +91,8 @@ TEST_P(JumpHandlers, GrenadeThrowTestKeepsEax) {
         int32_t id;
         bool matched;
     };
-    for (const Case c : {Case{54, true}, Case{224, true}, Case{225, true}, Case{53, false}, Case{223, false}}) {
+    for (const Case c :
+         {Case{54, true}, Case{224, true}, Case{225, true}, Case{53, false}, Case{223, false}}) {
         const PieceRun r = RunPiece(sim::JumpPieces.grenadeThrow, c.id);
         EXPECT_EQ(r.resume.at, c.matched ? site + 5 : site + 0x3A) << c.id;
         EXPECT_EQ(r.resume.eax, static_cast<uint32_t>(c.id));

@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/allocator_interface.h>
 #else
 #include <malloc.h>
 #endif
 
+#include "../blackbox/scratch_dir.h"
 #include "animation/custom_anim_set.h"
 #include "core/host_address.h"
 #include "core/mode.h"
@@ -42,7 +44,7 @@ class AnimHost : public ::testing::Test {
     void SetUp() override {
         sim::LayHostImage(sim::kEdition10);
         ASSERT_EQ(vt::HostVersion(), vt::kEdition10);
-        sim::EnterFreshWorkingFolder();
+        dir_ = std::make_unique<ScratchDir>();
         vt::ModeState = {};
         vt::CustomAnimSet = {};
         vt::InstallGroupTableSize();
@@ -57,6 +59,8 @@ class AnimHost : public ::testing::Test {
         vt::LoadCustomAnimations();
         ASSERT_TRUE(vt::CustomAnimSet.ready);
     }
+    void TearDown() override { dir_.reset(); }
+    std::unique_ptr<ScratchDir> dir_;
     static uint32_t Entry25() { return sim::GroupTable() + 200; }
     static uint32_t Player() { return sim::World.player; }
     static uint32_t Clump() { return sim::World.playerClump; }

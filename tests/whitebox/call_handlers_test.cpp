@@ -30,7 +30,8 @@ class CallSites : public AnimHost {
     }
     static void Redirect(const vt::SiteList& list, const void* handler) {
         for (int i = 0; i < list.count; ++i)
-            vt::WriteCall(list.sites[i].Translate(), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler)));
+            vt::WriteCall(list.sites[i].Translate(),
+                          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler)));
     }
     static uint32_t Blend(uint32_t piece, uint32_t clump, int32_t group, int32_t id, float delta) {
         return vt::CallCdecl<uint32_t>(piece, clump, group, id, delta);
@@ -45,7 +46,9 @@ struct Who {
     bool mode;
     bool player;
 };
-const Who kWho[] = {{"PlayerInMode", true, true}, {"OtherInMode", true, false}, {"PlayerOutOfMode", false, true},
+const Who kWho[] = {{"PlayerInMode", true, true},
+                    {"OtherInMode", true, false},
+                    {"PlayerOutOfMode", false, true},
                     {"OtherOutOfMode", false, false}};
 
 TEST_F(CallSites, SkipPlayerBlendSkipsOnlyThePlayerInMode) {
@@ -62,7 +65,8 @@ TEST_F(CallSites, SkipPlayerBlendSkipsOnlyThePlayerInMode) {
                 ASSERT_EQ(sim::Anim.blendCalls, before + 1) << w.name;
                 EXPECT_EQ(r, sim::AssociationById(clump, 40));
                 const uint32_t expected[4] = {clump, 3, 40, Bits(4.0f)};
-                for (int i = 0; i < 4; ++i) EXPECT_EQ(sim::Anim.lastBlend[i], expected[i]) << w.name << i;
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_EQ(sim::Anim.lastBlend[i], expected[i]) << w.name << i;
             }
             sim::ClearAssociations(clump);
         }
@@ -128,7 +132,8 @@ TEST_F(CallSites, BlendCustomForwardsHostIdsAndStartsCustomOnes) {
         Blend(sim::Pieces.blendCustom[site], Other(), 7, 199, 2.5f);
         ASSERT_EQ(sim::Anim.blendCalls, blends + 1);
         const uint32_t expected[4] = {Other(), 7, 199, Bits(2.5f)};
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(sim::Anim.lastBlend[i], expected[i]) << site;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(sim::Anim.lastBlend[i], expected[i]) << site;
         EXPECT_EQ(sim::Anim.addCalls, adds);
 
         // 214 while idle_pistol is strongest: the idle ends and 214 is added from group 25.
@@ -186,8 +191,9 @@ TEST(ReloadAnimFor, KnowsTheCustomPairs) {
     struct Case {
         int32_t fire, reload;
     };
-    for (const Case c : {Case{49, 57}, Case{50, 58}, Case{213, 214}, Case{215, 216}, Case{218, 219}, Case{220, 221},
-                         Case{217, 173}, Case{222, 173}, Case{0, 173}, Case{214, 173}, Case{-1, 173}})
+    for (const Case c :
+         {Case{49, 57}, Case{50, 58}, Case{213, 214}, Case{215, 216}, Case{218, 219}, Case{220, 221},
+          Case{217, 173}, Case{222, 173}, Case{0, 173}, Case{214, 173}, Case{-1, 173}})
         EXPECT_EQ(vt::ReloadAnimFor(c.fire), c.reload) << c.fire;
 }
 

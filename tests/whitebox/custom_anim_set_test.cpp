@@ -34,8 +34,10 @@ TEST_F(CustomSet, GroupTwentyFiveHoldsTheBoundSet) {
         ASSERT_NE(animation, 0u) << id;
         EXPECT_STREQ(sim::At<const char>(animation), vt::CustomAnimNames[id - 200]);
     }
-    EXPECT_STREQ(sim::At<const char>(sim::GetU32(entries + 200 * 64 + sim::kTemplateAnimation)), "idle_pistol");
-    EXPECT_STREQ(sim::At<const char>(sim::GetU32(entries + 231 * 64 + sim::kTemplateAnimation)), "punch_left");
+    EXPECT_STREQ(sim::At<const char>(sim::GetU32(entries + 200 * 64 + sim::kTemplateAnimation)),
+                 "idle_pistol");
+    EXPECT_STREQ(sim::At<const char>(sim::GetU32(entries + 231 * 64 + sim::kTemplateAnimation)),
+                 "punch_left");
     // The binding instance was made of model 1 and destroyed again.
     EXPECT_EQ(sim::Anim.instancesCreated, 1);
     EXPECT_EQ(sim::Anim.clumpAnimInits, 1);
@@ -91,19 +93,19 @@ TEST_P(MissingPiece, SetIsNotBuiltAndNothingIsPlayed) {
     vt::SwapOutWeaponAnims();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryPiece, MissingPiece,
-    ::testing::Values(MissingCase{"no file", false, nullptr, "fps", true},
-                      MissingCase{"no block fps", true, nullptr, "fpx", true},
-                      MissingCase{"first name missing", true, "idle_pistol", "fps", true},
-                      MissingCase{"last name missing", true, "punch_left", "fps", true},
-                      MissingCase{"model 1 undescribed", true, nullptr, "fps", false}),
-    [](const auto& p) {
-        std::string n = p.param.what;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryPiece, MissingPiece,
+                         ::testing::Values(MissingCase{"no file", false, nullptr, "fps", true},
+                                           MissingCase{"no block fps", true, nullptr, "fpx", true},
+                                           MissingCase{"first name missing", true, "idle_pistol", "fps",
+                                                       true},
+                                           MissingCase{"last name missing", true, "punch_left", "fps", true},
+                                           MissingCase{"model 1 undescribed", true, nullptr, "fps", false}),
+                         [](const auto& p) {
+                             std::string n = p.param.what;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
 
 using Destroy = AnimHost;
 
@@ -126,7 +128,9 @@ TEST_F(Destroy, TheHostsTableDestructionReleasesTheSetOnce) {
     EXPECT_EQ(sim::Anim.groupDestructs, 25);
     EXPECT_EQ(sim::Anim.templatesDestroyed, 32);
     for (uint32_t id = 0; id < 232; ++id)
-        EXPECT_EQ(sim::GetU32(entries + id * 64), id < 200 ? sim::kTemplateConstructed : sim::kTemplateDestroyed) << id;
+        EXPECT_EQ(sim::GetU32(entries + id * 64),
+                  id < 200 ? sim::kTemplateConstructed : sim::kTemplateDestroyed)
+            << id;
     EXPECT_GE(used - animtest::HeapInUse(), vt::kCustomGroupBlockSize);
 }
 

@@ -31,7 +31,9 @@ struct DriverCase {
     Fate fates[3];
 };
 
-constexpr Assoc Full(int32_t id) { return {id, 0, 1.0f, 0.0f}; }
+constexpr Assoc Full(int32_t id) {
+    return {id, 0, 1.0f, 0.0f};
+}
 constexpr Assoc Custom(int32_t id, float amount = 1.0f, float delta = 0.0f) {
     return {id, id < 213 ? kStance : kAction, amount, delta};
 }
@@ -88,7 +90,8 @@ TEST_P(Driver, StartsAndEndsTheRightStance) {
     sim::SetCharacterState(Player(), c.state);
     uint32_t assoc[3] = {};
     for (int i = 0; i < c.count; ++i)
-        assoc[i] = sim::AppendAssociation(Clump(), c.list[i].id, c.list[i].flags, c.list[i].amount, c.list[i].delta);
+        assoc[i] =
+            sim::AppendAssociation(Clump(), c.list[i].id, c.list[i].flags, c.list[i].amount, c.list[i].delta);
     const int addsBefore = sim::Anim.addCalls;
 
     vt::DriveWeaponAnimation();
@@ -124,7 +127,8 @@ TEST_P(Driver, StartsAndEndsTheRightStance) {
     EXPECT_NE(sim::Anim.lastWeaponRecordDestructed, Player() + sim::kCharacterWeapons + 3 * 24);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Driver, ::testing::ValuesIn(kCases), [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Driver, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 using DriverOff = AnimHost;
 

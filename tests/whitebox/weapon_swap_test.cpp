@@ -16,9 +16,11 @@ constexpr uint32_t kFields[5] = {sim::kInfoAnimId, sim::kInfoAnimId2, sim::kInfo
 std::vector<uint32_t> HostTable() {
     std::vector<uint32_t> v;
     for (int t = 0; t < sim::kWeaponTypes; ++t)
-        for (uint32_t f : kFields) v.push_back(sim::GetU32(sim::WeaponInfo(t) + f));
+        for (uint32_t f : kFields)
+            v.push_back(sim::GetU32(sim::WeaponInfo(t) + f));
     // Everything else of the records too: the swap writes nothing but its five fields.
-    for (uint32_t a = sim::kWeaponInfoTable; a < sim::kWeaponInfoTable + 13 * 84; a += 4) v.push_back(sim::GetU32(a));
+    for (uint32_t a = sim::kWeaponInfoTable; a < sim::kWeaponInfoTable + 13 * 84; a += 4)
+        v.push_back(sim::GetU32(a));
     return v;
 }
 
@@ -90,7 +92,8 @@ TEST_F(Swap, InModeTheHostSeesTheFirstPersonValues) {
         EXPECT_EQ(sim::GetU32(info + sim::kInfoLoopEnd), Bits(c.loopEnd)) << t;
         EXPECT_EQ(sim::GetU32(info + sim::kInfoFirePoint), Bits(c.firePoint)) << t;
         const bool second = t == 1 || t == 10 || t == 11;
-        EXPECT_EQ(static_cast<int32_t>(sim::GetU32(info + sim::kInfoAnimId2)), second ? c.animId2 : sim::HostAnimId2Of(t))
+        EXPECT_EQ(static_cast<int32_t>(sim::GetU32(info + sim::kInfoAnimId2)),
+                  second ? c.animId2 : sim::HostAnimId2Of(t))
             << t;
     }
     EXPECT_EQ(sim::GetU32(sim::kRightPunchAnim()), 229u);
