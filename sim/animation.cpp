@@ -230,7 +230,8 @@ SIM_THISCALL void TemplateConstruct(void* t) {
 }
 
 SIM_THISCALL void TemplateDestruct(void* t) {
-    ++Anim.templatesDestroyed;
+    if (Anim.templatesDestroyed++ == 0) Anim.firstTemplateDestroyed = Addr(t);
+    Anim.lastTemplateDestroyed = Addr(t);
     PutU32(Addr(t) + kTemplateState, kTemplateDestroyed);
 }
 

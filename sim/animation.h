@@ -67,6 +67,7 @@ constexpr uint8_t kHostGroupCount = 25;
 struct AnimLog {
     int filesLoaded; // files read into the store
     int templatesConstructed, templatesDestroyed, templatesBound;
+    uint32_t firstTemplateDestroyed, lastTemplateDestroyed;
     int groupDestructs; // the host's own group destructor
     uint32_t lastGroupDestructed;
     int instancesCreated, instancesDestroyed, clumpAnimInits;

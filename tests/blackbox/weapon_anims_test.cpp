@@ -31,7 +31,11 @@ class WeaponAnims : public ::testing::TestWithParam<Params> {
         ASSERT_TRUE(session_->Loaded()) << session_->Error();
         vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, once at its start
     }
-    void TearDown() override { session_.reset(); }
+    // The host destroys its group table when it shuts down, which releases the set.
+    void TearDown() override {
+        sim::DestroyGroupTable();
+        session_.reset();
+    }
     static uint32_t Player() { return sim::World.player; }
     static uint32_t Clump() { return sim::World.playerClump; }
     static bool AnyCustomPlaying() {

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <memory>
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of live heap bytes (its allocator replaces the C library's).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -59,7 +60,11 @@ class AnimHost : public ::testing::Test {
         vt::LoadCustomAnimations();
         ASSERT_TRUE(vt::CustomAnimSet.ready);
     }
-    void TearDown() override { dir_.reset(); }
+    // The host destroys its group table when it shuts down, which releases the set.
+    void TearDown() override {
+        sim::DestroyGroupTable();
+        dir_.reset();
+    }
     std::unique_ptr<ScratchDir> dir_;
     static uint32_t Entry25() { return sim::GroupTable() + 200; }
     static uint32_t Player() { return sim::World.player; }

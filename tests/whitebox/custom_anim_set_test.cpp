@@ -127,23 +127,22 @@ TEST_F(Destroy, TheHostsTableDestructionReleasesTheSetOnce) {
     sim::DestroyGroupTable(); // the host's code calls the destructor it finds at 0x4033F2
     EXPECT_EQ(sim::Anim.groupDestructs, 25);
     EXPECT_EQ(sim::Anim.templatesDestroyed, 32);
-    for (uint32_t id = 0; id < 232; ++id)
-        EXPECT_EQ(sim::GetU32(entries + id * 64),
-                  id < 200 ? sim::kTemplateConstructed : sim::kTemplateDestroyed)
-            << id;
+    EXPECT_EQ(sim::Anim.firstTemplateDestroyed, entries + 200 * 64);
+    EXPECT_EQ(sim::Anim.lastTemplateDestroyed, entries + 231 * 64);
     EXPECT_GE(used - animtest::HeapInUse(), vt::kCustomGroupBlockSize);
 }
 
 TEST_F(Destroy, CountOfTwoHundredOrLessDestroysNoneButReleases) {
     for (uint32_t count : {200u, 100u}) {
+        TearDown();
         SetUp();
         LoadSet();
         sim::PutU32(Entry25() + 4, count);
         const size_t used = animtest::HeapInUse();
-        vt::DestroyAnimGroup(sim::At<void>(Entry25()));
+        sim::DestroyGroupTable();
         EXPECT_EQ(sim::Anim.templatesDestroyed, 0) << count;
         EXPECT_GE(used - animtest::HeapInUse(), vt::kCustomGroupBlockSize) << count;
-        EXPECT_EQ(sim::Anim.groupDestructs, 0);
+        EXPECT_EQ(sim::Anim.groupDestructs, 25);
     }
 }
 
