@@ -89,4 +89,7 @@ struct ProbeLog {
 };
 extern ProbeLog Probes;
 
+// The demo's weapon scene (demo_weapons.cpp).
+void RunWeaponDemo();
+
 } // namespace sim
