@@ -12,6 +12,8 @@
 #include "sim/character.h"
 #include "sim/frame.h"
 #include "sim/host.h"
+#include "sim/host_map.h"
+#include "sim/os.h"
 #include "sim/session.h"
 #include "sim/sites.h"
 #include "sim/weapons.h"
@@ -245,5 +247,55 @@ INSTANTIATE_TEST_SUITE_P(EveryEdition, WeaponAnims,
                              return std::string(p.param.edition == sim::kEdition11 ? "v11" : "v10") +
                                     (p.param.withFile ? "_WithFile" : "_FileAbsent");
                          });
+
+} // namespace
+
+namespace {
+
+bool InPlugin(uint32_t a) {
+    return a < sim::kImageBegin || a >= sim::kImageEnd;
+}
+uint32_t Target(uint32_t site) {
+    return site + 5 + sim::GetU32(site + 1);
+}
+
+// What start-up leaves in host code for the animation part, before the host runs any of it.
+TEST(AnimationStartUp, WritesTheHostCodeItPromises) {
+    for (int edition : {sim::kEdition10, sim::kEdition11}) {
+        sim::Session session(edition);
+        ASSERT_TRUE(session.Loaded()) << session.Error();
+        EXPECT_EQ(sim::GetU8(0x403903), 26u);
+        EXPECT_EQ(sim::GetU32(0x403911), 216u);
+        EXPECT_TRUE(InPlugin(sim::GetU32(0x4033F2)));
+        const uint32_t store = sim::GetU32(sim::anim::kStoreReferenceSites[0]);
+        EXPECT_TRUE(InPlugin(store));
+        EXPECT_EQ(store % 4, 0u);
+        for (uint32_t site : sim::anim::kStoreReferenceSites)
+            EXPECT_EQ(sim::GetU32(site), store) << std::hex << site;
+        // The plug-in's block is zero until the host loads into it.
+        for (uint32_t i = 0; i < 12008; i += 4)
+            ASSERT_EQ(sim::GetU32(store + i), 0u) << i;
+
+        // Every call site calls into the plug-in; the two kinds of handler are one routine each.
+        const uint32_t blend0 = Target(sim::map::kBlendCustomSites[0]());
+        for (const sim::Ed& s : sim::map::kBlendCustomSites)
+            EXPECT_EQ(Target(s()), blend0);
+        EXPECT_NE(Target(sim::map::kSkipPlayerBlendSites[0]()), blend0);
+        EXPECT_EQ(Target(sim::map::kSkipPlayerBlendSites[0]()), Target(sim::map::kSkipPlayerBlendSites[1]()));
+        for (uint32_t site :
+             {sim::map::kSkipPlayerBlendSites[0](), sim::map::kAddThrowAnimationSite(),
+              sim::map::kStrongestStandardSite(), sim::map::kStandardPartialAtSite(),
+              sim::map::kFindThrowSite(), sim::map::kBlendCustomSites[7](), sim::map::kAddCustomSite()}) {
+            EXPECT_EQ(sim::GetU8(site), 0xE8u) << std::hex << site;
+            EXPECT_TRUE(InPlugin(Target(site))) << std::hex << site;
+        }
+        // The four jump sites jump into the plug-in.
+        for (const sim::Ed& s :
+             {sim::kReloadSite, sim::kGrenadeStartSite, sim::kGrenadeThrowSite, sim::kBatHitSite}) {
+            EXPECT_EQ(sim::GetU8(s()), 0xE9u) << std::hex << s();
+            EXPECT_TRUE(InPlugin(Target(s()))) << std::hex << s();
+        }
+    }
+}
 
 } // namespace
