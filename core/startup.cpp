@@ -21,8 +21,7 @@ namespace {
 
 // Writes a call to `handler` over every 5-byte call of a site list, in list order.
 template <typename F> void Redirect(const SiteList& list, F* handler) {
-    for (int i = 0; i < list.count; ++i)
-        WriteCall(list.sites[i].Translate(), AddressOf(handler));
+    for (int i = 0; i < list.count; ++i) WriteCall(list.sites[i].Translate(), AddressOf(handler));
 }
 
 // The routine the first site of a list calls, as a nominal host address: the site's nominal address + 5 +
