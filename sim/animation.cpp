@@ -6,13 +6,13 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "core/host_call.h"
 #include "sim/character.h"
 #include "sim/code_writer.h"
 #include "sim/frame.h"
 #include "sim/host_map.h"
+#include "sim/os.h"
 #include "sim/routines.h"
 
 #define SIM_CDECL __attribute__((cdecl))
@@ -521,8 +521,8 @@ void WriteTestAnimationFile(const char* skipName, const char* blockName) {
         "fire_ak",        "reload_ak",      "fire_m16",      "reload_m16", "fire_flame",    "grenade_start",
         "grenade_throw",  "grenade_throwu", "detonator",     "bat_hit",    "bat_hit_floor", "punch_right",
         "punch_run",      "punch_left"};
-    mkdir("ANIM", 0755);
-    std::ofstream out("ANIM/FPS.IFP", std::ios::trunc);
+    MakeFolder("ANIM");
+    std::ofstream out("ANIM/FPS.IFP", std::ios::trunc | std::ios::binary); // the same bytes on every system
     out << "VTANIM 1\nblock " << blockName << "\n";
     for (const char* n : kNames)
         if (skipName == nullptr || std::strcmp(n, skipName) != 0)

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/host_call.h"
+#include "sim/animation.h"
 #include "sim/camera_object.h"
 #include "sim/character.h"
 #include "sim/frame.h"
@@ -21,6 +23,7 @@
 #include "sim/routines.h"
 #include "sim/session.h"
 #include "sim/sites.h"
+#include "sim/weapons.h"
 #include "sim/winapi.h"
 
 namespace sim {
@@ -47,18 +50,81 @@ struct Range {
     [[nodiscard]] bool Holds(uint32_t a) const { return a >= begin && a < end; }
 };
 
-// A 4-byte reference to the plug-in's code or data is where the two builds differ by nature (another
-// loader puts another layout at another address). The normalised image replaces each such reference
-// written since the image was laid by the marker "PLG>", or "plg>" for the displacement of a call or
-// jump. The same holds for the host textures the simulator keeps on its heap: "TEX>". (References into the
-// simulator program are not marked: under Windows the program sits right above the host range, so small host
-// values would look like them; the simulator writes none into the image after laying it.)
+// Memory outside the host image whose addresses the host gets to hold: the plug-in's module, the
+// stack, the template arrays the plug-in allocated for the host's animation groups, the host
+// textures the simulator keeps on its heap. Those addresses differ between the builds by nature
+// (another loader, another C runtime), so the trace shows each as a marker: "PLG>", "STK>", "TEX>",
+// and for a template array 'H', the group and the 16-bit offset into the array (its 8-byte header
+// included). (References into the simulator program are not marked: under Windows the program sits
+// right above the host range, so small host values would look like them; the simulator writes none
+// into the image after laying it.)
+class Foreign {
+  public:
+    Range plugin{};
+    Range stack{};
+
+    // Adds the template arrays of the host's group table as it is now (those seen before are kept:
+    // the host may still hold their addresses after destroying its table).
+    void Refresh() {
+        const uint32_t table = GroupTable();
+        if (table == 0) return;
+        for (uint32_t g = 0; g < GroupTableCount() && g < 256; ++g) {
+            const uint32_t entries = GetU32(table + 8 * g);
+            const uint32_t count = GetU32(table + 8 * g + 4);
+            if (entries == 0 || (entries >= kImageBegin && entries < kImageEnd)) continue;
+            const Block b{{entries - 8, entries + count * kTemplateSize}, static_cast<uint8_t>(g)};
+            if (std::none_of(blocks_.begin(), blocks_.end(), [&](const Block& k) { return k.Same(b); }))
+                blocks_.push_back(b);
+        }
+    }
+
+    // The marker of `v` as a reference to foreign memory, false if it is none.
+    // The stack is left out for the image (`withStack`): under Windows it lies right above the
+    // program, where small host values would look like stack addresses.
+    bool Marker(uint32_t v, uint32_t& marker, bool withStack = true) const {
+        if (plugin.Holds(v)) return Text("PLG>", marker);
+        if (withStack && stack.Holds(v)) return Text("STK>", marker);
+        for (const Block& b : blocks_)
+            if (b.range.Holds(v)) {
+                const uint32_t offset = v - b.range.begin;
+                if (offset > 0xFFFF) continue;
+                marker = 'H' | uint32_t{b.group} << 8 | offset << 16;
+                return true;
+            }
+        if (AsTexture(reinterpret_cast<const void*>(static_cast<uintptr_t>(v))) != nullptr)
+            return Text("TEX>", marker);
+        return false;
+    }
+    // `v` itself, or its marker.
+    [[nodiscard]] uint32_t Normal(uint32_t v) const {
+        uint32_t m;
+        return Marker(v, m) ? m : v;
+    }
+
+  private:
+    static bool Text(const char (&text)[5], uint32_t& marker) {
+        std::memcpy(&marker, text, 4);
+        return true;
+    }
+    struct Block {
+        Range range;
+        uint8_t group;
+        [[nodiscard]] bool Same(const Block& o) const {
+            return range.begin == o.range.begin && range.end == o.range.end && group == o.group;
+        }
+    };
+    std::vector<Block> blocks_;
+};
+Foreign g_foreign;
+
+// The host image with every foreign reference written since it was laid replaced by its marker (a
+// call or jump displacement into the plug-in by "plg>").
 class NormalImage {
   public:
-    explicit NormalImage(Range plugin)
-        : plugin_(plugin), bytes_(g_laid), marked_(kLaidSize), copied_(kLaidSize / kPage) {}
+    NormalImage() : bytes_(g_laid), marked_(kLaidSize), copied_(kLaidSize / kPage) {}
 
     void Take() {
+        g_foreign.Refresh();
         const uint8_t* cur = At<uint8_t>(kLaidBegin);
         // Only pages that differ from the laid image are copied (and only those changed before are
         // put back): the image is 6 MB, a frame changes a few pages.
@@ -101,23 +167,20 @@ class NormalImage {
         if (marked_[i] || marked_[i + 1] || marked_[i + 2] || marked_[i + 3]) return i;
         uint32_t v;
         std::memcpy(&v, cur + i, 4);
-        const char* marker = nullptr;
+        uint32_t marker = 0;
         if (branches) {
             const bool afterBranch = i > 0 && (cur[i - 1] == 0xE8 || cur[i - 1] == 0xE9);
-            if (afterBranch && plugin_.Holds(kLaidBegin + i + 4 + v)) marker = "plg>";
-        } else if (plugin_.Holds(v)) {
-            marker = "PLG>";
-        } else if (AsTexture(reinterpret_cast<const void*>(static_cast<uintptr_t>(v))) != nullptr) {
-            marker = "TEX>";
+            if (!afterBranch || !g_foreign.plugin.Holds(kLaidBegin + i + 4 + v)) return i;
+            std::memcpy(&marker, "plg>", 4);
+        } else if (!g_foreign.Marker(v, marker, false)) {
+            return i;
         }
-        if (marker == nullptr) return i;
-        std::memcpy(bytes_.data() + i, marker, 4);
+        std::memcpy(bytes_.data() + i, &marker, 4);
         std::fill(marked_.begin() + i, marked_.begin() + i + 4, uint8_t{1});
         copied_[i / kPage] = copied_[(i + 3) / kPage] = 1; // a window may reach into an unchanged page
         return i + 3;
     }
 
-    Range plugin_;
     std::vector<uint8_t> bytes_;
     std::vector<uint8_t> marked_;
     std::vector<uint8_t> copied_; // per page: bytes_ holds something else than the laid image
@@ -199,30 +262,33 @@ void WriteFileDigest(FILE* out, const char* label, const char* path) {
                  static_cast<unsigned long long>(Fnv(data.data(), data.size())));
 }
 
-// The simulator's record of host routine calls (counts, ECX and stack arguments as words), as the
-// words that changed since `last`.
-void WriteRoutineChanges(FILE* out, RoutineLog& last) {
-    static_assert(sizeof(RoutineLog) % 4 == 0);
-    uint32_t before[sizeof(RoutineLog) / 4], now[sizeof(RoutineLog) / 4];
-    std::memcpy(before, &last, sizeof before);
-    std::memcpy(now, &Routines, sizeof now);
+// A record of the simulator made of 32-bit words only (counts, ECX and stack arguments of host
+// routine calls, the animation system's counters), as the words that changed since `last`.
+template <typename Log> void WriteWordChanges(FILE* out, const char* label, Log& last, const Log& now) {
+    static_assert(sizeof(Log) % 4 == 0 && std::has_unique_object_representations_v<Log>);
+    uint32_t was[sizeof(Log) / 4], is[sizeof(Log) / 4];
+    std::memcpy(was, &last, sizeof was);
+    for (uint32_t& w : was)
+        w = g_foreign.Normal(w);
+    std::memcpy(is, &now, sizeof is);
+    for (uint32_t& w : is)
+        w = g_foreign.Normal(w);
     bool any = false;
-    for (size_t i = 0; i < sizeof now / 4; ++i) {
-        if (before[i] == now[i]) continue;
-        std::fprintf(out, "%s [%zu]=%X", any ? "" : "  host calls:", i, now[i]);
+    for (size_t i = 0; i < sizeof is / 4; ++i) {
+        if (was[i] == is[i]) continue;
+        std::fprintf(out, "%s%s [%zu]=%X", any ? "" : "  ", any ? "" : label, i, is[i]);
         any = true;
     }
     if (any) std::fputc('\n', out);
-    last = Routines;
+    last = now;
 }
 
-Range g_plugin;
-
-// An object address as both builds can compare it: host objects by their address, the plug-in's
-// own by "PLG>", anything else (the heap) by "HEAP".
+// An object address as both builds can compare it: host objects by their address, foreign ones by
+// their marker, anything else (the simulator's heap) by "HEAP".
 uint32_t Place(uint32_t address) {
     if (address >= kImageBegin && address < kImageEnd) return address;
-    return g_plugin.Holds(address) ? 0x3E474C50u : 0x50414548u;
+    uint32_t m;
+    return g_foreign.Marker(address, m) ? m : 0x50414548u;
 }
 
 // What the host was asked to draw in this frame (texture pointers left out: they are heap
@@ -269,6 +335,15 @@ void WriteScreenshot(const char* name) {
         }
     std::fclose(f);
     WriteFramebufferPng((std::string(name) + ".png").c_str());
+}
+
+// What the host's weapon code saw and did for one character.
+void WriteWeaponLog(FILE* out, const char* who, uint32_t character) {
+    const WeaponLog& w = LogOf(character);
+    std::fprintf(out,
+                 "  weapons %s: %d fired %d reload %d bat %d grenade %d/%d throw %06X busy %d partials %d\n",
+                 who, w.steps, w.firedId, w.reloadId, w.batHit, w.grenadeStarted, w.grenadeThrown,
+                 w.throwFound, w.busy ? 1 : 0, w.partialsSeen);
 }
 
 // ---- the session ----------------------------------------------------------------------------------
@@ -326,6 +401,61 @@ const Step kSession[] = {
          Pad.aim = true;
      }},
     {"pad aim released", 8, 20, [] { Pad.aim = false; }},
+    {"pistol in hand, idling", 3, 16, [] { SetWeapon(World.player, 3, 2); }},
+    {"sprinting", 8, 16, [] { ControlOf(World.player).sprint = true; }},
+    {"stops", 6, 16, [] { ControlOf(World.player).sprint = false; }},
+    {"aims with the pistol", 6, 20,
+     [] {
+         Pad.aim = true;
+         ControlOf(World.player).aim = true;
+     }},
+    {"fires while aiming", 12, 16, [] { ControlOf(World.player).fire = true; }},
+    {"aim released, reloads", 8, 16,
+     [] {
+         Pad.aim = false;
+         ControlOf(World.player).aim = false;
+         ControlOf(World.player).reload = true;
+     }},
+    {"the bat: a swing", 8, 16,
+     [] {
+         SetWeapon(World.player, 0, 1);
+         ControlOf(World.player).fire = true;
+     }},
+    {"the bat: a hit at the floor", 8, 16,
+     [] {
+         ControlOf(World.player).low = true;
+         ControlOf(World.player).fire = true;
+     }},
+    {"fists: a punch", 8, 16,
+     [] {
+         ControlOf(World.player).low = false;
+         SetWeapon(World.player, 0, 0);
+         ControlOf(World.player).fire = true;
+     }},
+    {"a grenade: the pin pulled", 6, 16,
+     [] {
+         SetWeapon(World.player, 8, 10);
+         ControlOf(World.player).fire = true;
+     }},
+    {"thrown", 8, 16, [] { ControlOf(World.player).release = true; }},
+    {"another, thrown underarm", 6, 16,
+     [] {
+         ControlOf(World.player).fire = true;
+         ControlOf(World.player).underarm = true;
+     }},
+    {"released", 8, 16, [] { ControlOf(World.player).release = true; }},
+    {"the detonator", 6, 16,
+     [] {
+         ControlOf(World.player).underarm = false;
+         SetWeapon(World.player, 9, 12);
+         ControlOf(World.player).fire = true;
+     }},
+    {"the pistol again, the other character with a pistol too", 4, 16,
+     [] {
+         SetWeapon(World.player, 3, 2);
+         SetWeapon(World.other, 3, 2);
+         ControlOf(World.other).fire = true;
+     }},
     {"a cut-scene takes the camera over: suspended", 3, 16, [] { CameraNext.mode = 7; }},
     {"the cut-scene moves the zoom", 2, 16, [] { CameraNext.zoom = 3.0f; }},
     {"the cut-scene ends: resumed", 3, 16, [] { CameraNext.mode = 4; }},
@@ -406,10 +536,17 @@ const Step kSession[] = {
      [] {
          Mouse = {false, 1.0f, 1.0f};
      }},
+    {"sprinting with the pistol", 4, 16, [] { ControlOf(World.player).sprint = true; }},
     {"zoom all the way out: the mode is left", 3, 16,
      [] {
          Mouse = {};
          CameraNext.zoom = 4.0f;
+         ControlOf(World.player).sprint = false;
+     }},
+    {"fires and reloads out of the mode", 10, 16,
+     [] {
+         ControlOf(World.player).fire = true;
+         ControlOf(World.player).reload = true;
      }},
 };
 
@@ -439,12 +576,16 @@ int RunCrossCheck(const char* folder) {
         return 2;
     }
     std::remove(kSettingsFile);
+    // The stack of this thread: the plug-in's handlers run on it, deeper than this frame.
+    const uint32_t here = Addr(&folder);
+    g_foreign.stack = {here - 0x100000, here < 0xFFFF0000u ? here + 0x10000 : 0xFFFFFFFFu};
     FILE* out = std::fopen("trace.txt", "wb"); // binary: the same bytes from both builds
     if (out == nullptr) {
         std::fprintf(stderr, "crosscheck: cannot write %s/trace.txt\n", folder);
         return 2;
     }
     ReleaseAllKeys();
+    WriteTestAnimationFile();
     g_recording = true;
     Session session(kEdition10);
     g_recording = false;
@@ -453,7 +594,7 @@ int RunCrossCheck(const char* folder) {
         std::fclose(out);
         return 1;
     }
-    Range& plugin = g_plugin;
+    Range& plugin = g_foreign.plugin;
     if (!PluginRange(session.Handle(), plugin.begin, plugin.end)) {
         std::fprintf(stderr, "crosscheck: cannot tell where the plug-in is\n");
         std::fclose(out);
@@ -461,16 +602,19 @@ int RunCrossCheck(const char* folder) {
     }
 
     RoutineLog calls = Routines;
-    NormalImage previous(plugin), now(plugin);
+    AnimLog anim = Anim;
+    NormalImage previous, now;
     previous.Take();
     std::fprintf(out, "host edition 1.0, plug-in loaded; changes by start-up:\n");
-    WriteChanges(out, NormalImage(plugin), previous);
+    WriteChanges(out, NormalImage(), previous);
     WriteProtections(out);
+    vt::CallCdecl<void>(Pieces.animSetup); // the host's animation set-up, at its start
     ReadyGraphics();
     now.Take();
-    std::fprintf(out, "graphics ready:\n");
+    std::fprintf(out, "animation set-up and graphics ready:\n");
     WriteChanges(out, previous, now);
-    WriteRoutineChanges(out, calls);
+    WriteWordChanges(out, "host calls:", calls, Routines);
+    WriteWordChanges(out, "animation system:", anim, Anim);
     std::swap(previous, now);
 
     int frames = 0;
@@ -484,7 +628,10 @@ int RunCrossCheck(const char* folder) {
             WriteChanges(out, previous, now);
             WriteDrawing(out);
             WriteSiteResults(out);
-            WriteRoutineChanges(out, calls);
+            WriteWordChanges(out, "host calls:", calls, Routines);
+            WriteWordChanges(out, "animation system:", anim, Anim);
+            WriteWeaponLog(out, "player", World.player);
+            WriteWeaponLog(out, "other", World.other);
             WriteFileDigest(out, "settings file", kSettingsFile);
             std::swap(previous, now);
         }
@@ -492,11 +639,13 @@ int RunCrossCheck(const char* folder) {
     }
     std::fprintf(out, "end after %d frames\n", frames);
     WriteProtections(out);
+    DestroyGroupTable(); // the host's shutdown: its group table first
     ShutDownHost();
     now.Take();
     std::fprintf(out, "shutdown:\n");
     WriteChanges(out, previous, now);
-    WriteRoutineChanges(out, calls);
+    WriteWordChanges(out, "host calls:", calls, Routines);
+    WriteWordChanges(out, "animation system:", anim, Anim);
     const bool written = std::fclose(out) == 0;
     std::printf("crosscheck: %d frames, trace in %s/trace.txt\n", frames, folder);
     return written ? 0 : 2;
