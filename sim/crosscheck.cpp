@@ -117,6 +117,12 @@ class Foreign {
 };
 Foreign g_foreign;
 
+// Offsets of the call and jump displacements into the plug-in and of the unaligned pointers (code
+// operands) that start-up wrote.
+bool g_branchesLearnt = false;
+std::vector<uint32_t> g_branches;
+std::vector<uint32_t> g_unalignedPointers;
+
 // The host image with every foreign reference written since it was laid replaced by its marker (a
 // call or jump displacement into the plug-in by "plg>").
 class NormalImage {
@@ -141,7 +147,21 @@ class NormalImage {
             copied_[n] = differs;
         }
         // Displacements first: the opcode byte before one must not start a pointer-sized window.
+        // The plug-in writes its calls and jumps into host code at start-up only, so the places of
+        // displacements are taken then, from the first image taken, and only those are looked at
+        // later: anywhere else, data bytes that follow an E8 or E9 byte (a float, say) could look
+        // like one.
+        learning_ = !g_branchesLearnt;
+        g_branchesLearnt = true;
         for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 1 && !learning_) {
+                for (uint32_t i : g_branches)
+                    Mark(cur, i, true);
+                continue;
+            }
+            if (pass == 2 && !learning_)
+                for (uint32_t i : g_unalignedPointers)
+                    Mark(cur, i, false);
             for (uint32_t page : changed_) {
                 const uint32_t from = page >= 3 ? page - 3 : 0;
                 const uint32_t to = page + kPage < kLaidSize - 3 ? page + kPage : kLaidSize - 3;
@@ -149,8 +169,11 @@ class NormalImage {
                     std::fill(marked_.begin() + from, marked_.begin() + to + 3, uint8_t{0});
                     continue;
                 }
-                for (uint32_t i = from; i < to; ++i)
-                    i = Mark(cur, i, pass == 1);
+                // After start-up, pointers are looked for at aligned places only: host objects keep
+                // them aligned, and an unaligned window over two floats could look like one.
+                const uint32_t step = pass == 2 && !learning_ ? 4 : 1;
+                for (uint32_t i = (from + step - 1) / step * step; i < to; i += step)
+                    i = Mark(cur, i, pass == 1) / step * step;
             }
         }
     }
@@ -172,8 +195,11 @@ class NormalImage {
             const bool afterBranch = i > 0 && (cur[i - 1] == 0xE8 || cur[i - 1] == 0xE9);
             if (!afterBranch || !g_foreign.plugin.Holds(kLaidBegin + i + 4 + v)) return i;
             std::memcpy(&marker, "plg>", 4);
+            if (learning_) g_branches.push_back(i);
         } else if (!g_foreign.Marker(v, marker, false)) {
             return i;
+        } else if (learning_ && i % 4 != 0) {
+            g_unalignedPointers.push_back(i);
         }
         std::memcpy(bytes_.data() + i, &marker, 4);
         std::fill(marked_.begin() + i, marked_.begin() + i + 4, uint8_t{1});
@@ -181,6 +207,7 @@ class NormalImage {
         return i + 3;
     }
 
+    bool learning_ = false;
     std::vector<uint8_t> bytes_;
     std::vector<uint8_t> marked_;
     std::vector<uint8_t> copied_; // per page: bytes_ holds something else than the laid image
