@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include "camera/bone_pose.h"
 #include "core/host_address.h"
 #include "core/host_events.h"
 #include "core/patch.h"
@@ -11,7 +12,8 @@ namespace {
 
 // Writes a call to `handler` over every 5-byte call of a site list, in list order.
 template <typename F> void Redirect(const SiteList& list, F* handler) {
-    for (int i = 0; i < list.count; ++i) WriteCall(list.sites[i].Translate(), AddressOf(handler));
+    for (int i = 0; i < list.count; ++i)
+        WriteCall(list.sites[i].Translate(), AddressOf(handler));
 }
 
 } // namespace
@@ -23,6 +25,7 @@ void StartUp() {
 
     // 1. The per-frame camera handler, after the host's camera processing.
     // 2. The neck pose handler, first before the character processing step.
+    Subscribe(CharacterProcessEvent, EventList::Before, NeckPoseHandler);
     // 3. Start values of the first-person weapon table.
     // 4. The entity test at its four sites.
     // 5. The host's world-to-screen projection, replaced as a whole.
