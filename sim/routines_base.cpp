@@ -58,11 +58,6 @@ SIM_CDECL uint32_t BlendAnimation(uint32_t instance, int group, int id, float de
     Record(Routines.blendAnimation, 0, instance, static_cast<uint32_t>(group), static_cast<uint32_t>(id), Bits(delta));
     return 0;
 }
-SIM_CDECL uint32_t GetAssociation(uint32_t instance, int id) {
-    Record(Routines.getAssociation, 0, instance, static_cast<uint32_t>(id));
-    return 0;
-}
-SIM_THISCALL void CharacterProcess(void* character) { Record(Routines.characterProcess, Addr(character)); }
 SIM_THISCALL void CharacterScale(void* character) { Record(Routines.characterScale, Addr(character)); }
 SIM_THISCALL void CharacterHead(void* character) { Record(Routines.characterHead, Addr(character)); }
 
@@ -82,8 +77,6 @@ void LayRoutines() {
     PlaceRoutine(kPartialAt(), reinterpret_cast<const void*>(&PartialAt), "partial at");
     PlaceRoutine(kAddAnimation(), reinterpret_cast<const void*>(&AddAnimation), "add animation");
     PlaceRoutine(kBlendAnimation(), reinterpret_cast<const void*>(&BlendAnimation), "blend animation");
-    PlaceRoutine(kGetAssociation(), reinterpret_cast<const void*>(&GetAssociation), "get association");
-    PlaceRoutine(kCharacterProcess(), reinterpret_cast<const void*>(&CharacterProcess), "character process");
     PlaceRoutine(kCharacterScale(), reinterpret_cast<const void*>(&CharacterScale), "character scale");
     PlaceRoutine(kCharacterHead(), reinterpret_cast<const void*>(&CharacterHead), "character head");
 }
