@@ -48,6 +48,10 @@ struct HostCameraView {
     float nearPlane() const { return sim::GetF32(sim::GetU32(sim::map::kCamera + 1952) + 128); }
 };
 
+inline bool Same(const sim::Matrix64& a, const sim::Matrix64& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 inline void ExpectRow(const float* actual, const float* expected, float tolerance, const char* what) {
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(actual[c], expected[c], tolerance) << what << " component " << c;
