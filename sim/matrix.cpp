@@ -7,9 +7,8 @@
 
 #include "sim/host.h"
 
-// Host code calls these with the stack aligned to 4 bytes only.
-#define SIM_CDECL __attribute__((cdecl, force_align_arg_pointer))
-#define SIM_THISCALL __attribute__((thiscall, force_align_arg_pointer))
+#define SIM_CDECL __attribute__((cdecl))
+#define SIM_THISCALL __attribute__((thiscall))
 
 namespace sim {
 

@@ -19,7 +19,7 @@ struct Playing {
 Playing g_playing[kMaxPlaying];
 int g_count;
 
-__attribute__((cdecl, force_align_arg_pointer)) uint32_t GetAssociation(uint32_t clump, int32_t id) {
+__attribute__((cdecl)) uint32_t GetAssociation(uint32_t clump, int32_t id) {
     RoutineCall& c = Routines.getAssociation;
     ++c.count;
     c.self = 0;

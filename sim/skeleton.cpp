@@ -96,7 +96,7 @@ void LaySkeletons() {
 }
 
 // The host's character processing: the animation of the character is updated.
-__attribute__((thiscall, force_align_arg_pointer)) void CharacterProcess(void* character) {
+__attribute__((thiscall)) void CharacterProcess(void* character) {
     RoutineCall& c = Routines.characterProcess;
     ++c.count;
     c.self = Addr(character);

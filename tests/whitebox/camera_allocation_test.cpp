@@ -5,17 +5,22 @@
 #include <cstdlib>
 #include <new>
 
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
 namespace {
 bool g_counting = false;
 int g_allocations = 0;
-void Count() {
+[[maybe_unused]] void Count() {
     if (g_counting) ++g_allocations;
 }
 } // namespace
+
+// AddressSanitizer brings its own allocator in place of the C library's; the count is taken in the
+// plain build only.
+#if !defined(__SANITIZE_ADDRESS__)
+#define VT_COUNT_ALLOCATIONS 1
+
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
 
 extern "C" void* malloc(size_t size) {
     Count();
@@ -49,11 +54,18 @@ void operator delete(void* p, size_t) noexcept {
 void operator delete[](void* p, size_t) noexcept {
     std::free(p);
 }
+#else
+#define VT_COUNT_ALLOCATIONS 0
+#endif
 
 namespace {
 
 class CameraAllocations : public camtest::CameraHost {
   protected:
+    void SetUp() override {
+        if (!VT_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are counted in the build without sanitizers";
+        camtest::CameraHost::SetUp();
+    }
     int CountedFrames(int frames) {
         int total = 0;
         for (int i = 0; i < frames; ++i) {
