@@ -5,6 +5,7 @@
 
 #include "camera/camera_frame.h"
 #include "camera/host_character.h"
+#include "core/host_player.h"
 #include "core/mode.h"
 
 namespace vt {
@@ -44,8 +45,15 @@ float Root(float v) {
     return static_cast<float>(std::sqrt(static_cast<double>(v)));
 }
 
+// The player's model, 0 when there is no player or it has no model.
 uint32_t PlayerModel() {
-    return CharacterModel(HostPlayerCharacter());
+    const uint32_t character = HostPlayerCharacter();
+    return character == 0 ? 0 : CharacterModel(character);
+}
+
+// The neck and head are posed only on a player with a model and a head node with its frame.
+bool CanPose(uint32_t character) {
+    return character != 0 && CharacterModel(character) != 0 && HeadFrame(character) != 0;
 }
 
 // Hands the quarter turn of the head-to-camera matrix back: a head that follows this matrix gives
@@ -185,8 +193,8 @@ void BlendRecords(const BonePose& pose, float t) {
 
 void PoseNeck(const HostMatrix* look) {
     const uint32_t character = HostPlayerCharacter();
+    if (!CanPose(character)) return;
     const uint32_t model = CharacterModel(character);
-    if (model == 0) return;
     const uint32_t node1 = NodeFrame(character, 1);
     AdjustLocal(node1);
     uint8_t buffer[64];
@@ -200,8 +208,8 @@ void PoseNeck(const HostMatrix* look) {
 
 void PoseHead(const HostMatrix* look) {
     const uint32_t character = HostPlayerCharacter();
+    if (!CanPose(character)) return;
     const uint32_t model = CharacterModel(character);
-    if (model == 0) return;
     HostMatrix head{};
     HostMatrixConstructBound(&head, LocalMatrix(NodeFrame(character, 2)));
     uint8_t buffer[64];

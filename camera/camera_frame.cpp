@@ -51,7 +51,7 @@ ViewKind VehicleKind(uint32_t character) {
 
 // The look angles continue from the camera as it was last written.
 void TakeFootAnglesFromCamera() {
-    const float* f = HostField<HostMatrix>(HostCameraObject(), host::kCameraMatrix).forward;
+    const float* f = HostField<HostMatrix>(HostCamera(), host::kCameraMatrix).forward;
     LookState.footYaw = Degrees(HostAngleOfVector(f[0], f[1])) - 90.0f;
     const float flat = std::sqrt(f[0] * f[0] + f[1] * f[1]);
     float p = 360.0f - (Degrees(HostAngleOfVector(f[2], flat)) - 90.0f);
@@ -114,8 +114,10 @@ void ComposeBaseMatrix(HostMatrix* result) {
 }
 
 void CameraFrame() {
-    if (HostPlayerCharacter() == 0) return;
-    const uint32_t camera = HostCameraObject();
+    // Without a player, a head to take the camera from or a render camera there is no frame.
+    const uint32_t player = HostPlayerCharacter();
+    if (player == 0 || HeadFrame(player) == 0) return;
+    const uint32_t camera = HostCamera();
     const uint32_t render = HostField<uint32_t>(camera, host::kCameraRender);
     if (render == 0) return;
 

@@ -6,6 +6,8 @@
 
 #include "camera/host_routines.h"
 #include "core/host_call.h"
+#include "core/host_camera.h"
+#include "core/host_globals.h"
 
 namespace vt::host {
 
@@ -81,12 +83,6 @@ inline float MouseDx() {
 }
 inline float MouseDy() {
     return HostField<float>(host::kMouseState.Translate(), host::kMouseDy);
-}
-inline int32_t HostTimeMs() {
-    return *reinterpret_cast<const int32_t*>(host::kTimerMs.Translate());
-}
-inline uint32_t HostCameraObject() {
-    return host::kCamera.Translate();
 }
 
 } // namespace vt

@@ -9,6 +9,7 @@
 
 #include "core/host_address.h"
 #include "core/host_call.h"
+#include "core/host_player.h" // HostPlayerCharacter
 
 namespace vt {
 
@@ -63,7 +64,6 @@ constexpr HostAddress kFrameWorldMatrix{0x4ED060, 0x4ED110};     // cdecl (frame
 // Other routines.
 constexpr HostAddress kAngleOfVector{0x48CC30, 0x48CD30, 0x48CCC0}; // cdecl (f32 x, f32 y) -> f32 radians
 constexpr HostAddress kGetAssociation = Fixed(0x4055C0);     // cdecl (model, animation id) -> association
-constexpr HostAddress kPlayerCharacter{0x4A1150, 0x4A1240};  // cdecl () -> character
 constexpr HostAddress kGetPad{0x492F60, 0x493020};           // cdecl (pad index) -> pad
 constexpr HostAddress kPadLookUpDown{0x494130, 0x4941F0};    // thiscall (pad) -> i32
 constexpr HostAddress kPadLookLeftRight{0x493F80, 0x494040}; // thiscall (pad) -> i32
@@ -72,9 +72,7 @@ constexpr HostAddress kPadLookLeft{0x493290, 0x493350};      // thiscall (pad) -
 constexpr HostAddress kPadLookRight{0x4932C0, 0x493380};     // thiscall (pad) -> bool
 
 // Globals.
-constexpr HostAddress kCamera = Fixed(0x6FACF8);
 constexpr HostAddress kMouseState{0x8809F0, 0x8809A0, 0x890AE0};
-constexpr HostAddress kTimerMs{0x885B48, 0x885AF8, 0x895C38};
 constexpr HostAddress kClumpAnimOffset{0x8F1B84, 0x8F1C38}; // i32: where a model keeps its animation data
 
 } // namespace host
@@ -117,9 +115,6 @@ inline float HostAngleOfVector(float x, float y) {
 }
 inline bool HostGetAssociation(uint32_t model, int32_t animationId) {
     return CallCdecl<uint32_t>(host::kGetAssociation.Translate(), model, animationId) != 0;
-}
-inline uint32_t HostPlayerCharacter() {
-    return CallCdecl<uint32_t>(host::kPlayerCharacter.Translate());
 }
 inline uint32_t HostGetPad(int32_t index) {
     return CallCdecl<uint32_t>(host::kGetPad.Translate(), index);

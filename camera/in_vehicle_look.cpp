@@ -98,7 +98,7 @@ void NormalLook(uint32_t character, uint32_t vehicle, uint32_t pad, float s150) 
         Clamp(LookState.vehicleYaw, status == kStatusHalfYaw ? kYawLimitStatus54 : kYawLimit);
 
     // Idle timer: pad input does not count as activity.
-    const int32_t now = HostTimeMs();
+    const int32_t now = HostTimerMs();
     const bool idleTimerHeld = HostField<float>(vehicle, host::kVehicleIdleValue) == 0.0f;
     const bool nearFront = std::fabs(LookState.vehiclePitch) <= kIdlePitch &&
                            std::fabs(LookState.vehicleYaw) <= kIdleYaw && LookState.recentring == 0;

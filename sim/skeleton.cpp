@@ -59,18 +59,20 @@ uint32_t ParentFrame(const Skeleton& s, int parent) {
     return s.records[parent];
 }
 
-void BuildSkeleton(Skeleton& s, uint32_t character, uint32_t clump) {
+// The head node (node 2, with its frame and attached object) is laid with the character's other
+// chains (sim/models.cpp); the skeleton hangs it below the neck and adds node 1.
+void BuildSkeleton(Skeleton& s, uint32_t character, uint32_t clump, const Body& body) {
     s = {};
     s.character = character;
     s.root = AllocData(kFrameSize, 16);
     for (uint32_t& f : s.records)
         f = AllocData(kFrameSize, 16);
-    for (int n = 1; n < kNodeCount; ++n) {
-        s.nodes[n] = AllocData(0x20, 16);
-        s.nodeFrames[n] = AllocData(kFrameSize, 16);
-        PutU32(s.nodes[n] + kNodeFrame, s.nodeFrames[n]);
-        PutU32(character + kCharacterNodes + 4 * static_cast<uint32_t>(n), s.nodes[n]);
-    }
+    s.nodes[1] = AllocData(kNodeSize, 16);
+    s.nodeFrames[1] = AllocData(kFrameSize, 16);
+    PutU32(s.nodes[1] + kNodeFrame, s.nodeFrames[1]);
+    PutU32(character + kCharacterBodyParts + 4, s.nodes[1]);
+    s.nodes[2] = body.headNode;
+    s.nodeFrames[2] = body.headFrame;
     for (int i = 0; i < kRecordCount; ++i)
         PutU32(s.records[i] + kFrameParent, ParentFrame(s, kRestRecords[i].parent));
     for (int n = 1; n < kNodeCount; ++n)
@@ -86,8 +88,8 @@ void BuildSkeleton(Skeleton& s, uint32_t character, uint32_t clump) {
 
 void LaySkeletons() {
     Bones = {};
-    BuildSkeleton(Bones.player, World.player, World.playerClump);
-    BuildSkeleton(Bones.other, World.other, World.otherClump);
+    BuildSkeleton(Bones.player, World.player, World.playerClump, Models.player);
+    BuildSkeleton(Bones.other, World.other, World.otherClump, Models.other);
     const Matrix64 start = Translation(10.0f, 20.0f, 0.0f);
     SetCharacterMatrix(World.player, start);
     SetCharacterMatrix(World.other, Translation(14.0f, 20.0f, 0.0f));
@@ -113,7 +115,7 @@ void PlaceCharacterProcess() {
 }
 
 SIM_LAYER(5, PlaceCharacterProcess);
-SIM_LAYER(9, LaySkeletons);
+SIM_LAYER(10, LaySkeletons); // after the characters' chains (order 9)
 
 const Skeleton* SkeletonOf(uint32_t character) {
     if (character == Bones.player.character && character != 0) return &Bones.player;

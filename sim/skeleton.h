@@ -7,18 +7,16 @@
 #include <cstdint>
 
 #include "sim/matrix.h"
+#include "sim/models.h"
 
 namespace sim {
 
 // Character fields the skeleton and the camera use.
 constexpr uint32_t kCharacterMatrix = 4;     // host matrix object: the world matrix
-constexpr uint32_t kCharacterNodes = 0x1A4;  // body-part node table (pointer per part)
 constexpr uint32_t kCharacterStatus = 548;   // i32 status code
 constexpr uint32_t kCharacterHeadingA = 732; // f32 radians
 constexpr uint32_t kCharacterHeadingB = 736; // f32 radians
 
-constexpr uint32_t kNodeFrame = 0x10;     // node: its frame
-constexpr uint32_t kFrameSize = 0xA0;     // frame objects (attached-object list at +0x90)
 constexpr uint32_t kAnimDataRecords = 16; // animation data: the record array
 constexpr uint32_t kAnimRecordSize = 20;
 constexpr uint32_t kAnimRecordFrame = 16; // record: its frame

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "sim/matrix.h"
+#include "sim/models.h"
 
 namespace sim {
 
@@ -13,7 +14,6 @@ constexpr uint32_t kVehicleMatrix = 4;        // host matrix object: the vehicle
 constexpr uint32_t kVehicleModelIndex = 92;   // i16
 constexpr uint32_t kVehicleIdleValue = 264;   // f32
 constexpr uint32_t kCharacterVehicle = 784;   // pointer: the vehicle the character sits in
-constexpr uint32_t kCharacterInVehicle = 788; // u8: nonzero while in a vehicle
 
 constexpr int kVehicleCount = 2;
 struct VehicleList {
