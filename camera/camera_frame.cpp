@@ -165,7 +165,8 @@ void CameraFrame() {
     }
     HostField<float>(render, host::kRenderNearPlane) = kNearPlane;
 
-    // The field of view steps towards its target here, last in the frame.
+    // The field of view steps towards its target, last in the frame:
+    // HANDOFF(fov): UpdateFieldOfView();
 }
 
 } // namespace vt

@@ -10,10 +10,10 @@
 namespace sim {
 
 constexpr uint32_t kVehicleSize = 0x200;
-constexpr uint32_t kVehicleMatrix = 4;        // host matrix object: the vehicle's world matrix
-constexpr uint32_t kVehicleModelIndex = 92;   // i16
-constexpr uint32_t kVehicleIdleValue = 264;   // f32
-constexpr uint32_t kCharacterVehicle = 784;   // pointer: the vehicle the character sits in
+constexpr uint32_t kVehicleMatrix = 4;      // host matrix object: the vehicle's world matrix
+constexpr uint32_t kVehicleModelIndex = 92; // i16
+constexpr uint32_t kVehicleIdleValue = 264; // f32
+constexpr uint32_t kCharacterVehicle = 784; // pointer: the vehicle the character sits in
 
 constexpr int kVehicleCount = 2;
 struct VehicleList {
