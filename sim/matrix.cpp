@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "sim/host.h"
+#include "sim/host_map.h"
 
 #define SIM_CDECL __attribute__((cdecl))
 #define SIM_THISCALL __attribute__((thiscall))
@@ -15,6 +16,8 @@ namespace sim {
 MatrixRoutineCalls MatrixCalls;
 
 namespace {
+
+constexpr uint32_t kCameraMatrix = 4; // the host camera's matrix object
 
 constexpr Ed kConstructBound = {0x4B8D90, 0x4B8E80};
 constexpr Ed kDestroy = {0x4B8DB0, 0x4B8EA0};
@@ -68,12 +71,14 @@ SIM_THISCALL void ConstructBound(HostMatrixObject* self, Matrix64* frameMatrix, 
 // object claiming to own one is a fault of the caller.
 SIM_THISCALL void Destroy(HostMatrixObject* self) {
     ++MatrixCalls.destroy;
+    MatrixCalls.lastDestroyed = Addr(self);
     if (self->ownsBound != 0 && self->bound != 0) std::abort();
     self->bound = 0;
 }
 
 SIM_THISCALL HostMatrixObject* Assign(HostMatrixObject* self, const HostMatrixObject* source) {
     ++MatrixCalls.assign;
+    if (Addr(self) == map::kCamera + kCameraMatrix) MatrixCalls.cameraAssignSource = Addr(source);
     self->m = source->m;
     return self;
 }

@@ -51,6 +51,8 @@ Matrix64 FrameWorld(uint32_t frame);
 struct MatrixRoutineCalls {
     int constructBound, destroy, assign, setRotate, multiply, copyValues, invert, writeBack, adjust;
     int frameWorld, angleOfVector;
+    uint32_t cameraAssignSource; // the object the host camera's matrix was last assigned from
+    uint32_t lastDestroyed;      // the object last destroyed
 };
 extern MatrixRoutineCalls MatrixCalls;
 

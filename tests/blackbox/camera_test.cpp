@@ -233,6 +233,27 @@ TEST_P(Camera, OutOfTheVehicleTheViewKeepsItsDirection) {
         EXPECT_NEAR(CameraMatrix().forward[c], inVehicle.forward[c], 5e-5f);
 }
 
+// The camera matrix the plug-in keeps is a host matrix object: the host's destructor runs on it when
+// the plug-in is unloaded.
+TEST(CameraUnload, TheHostDestroysTheKeptCameraMatrix) {
+    ScratchDir dir;
+    uint32_t kept = 0;
+    {
+        sim::Session session(sim::kEdition11);
+        ASSERT_TRUE(session.Loaded()) << session.Error();
+        sim::CameraNext = {.zoom = 4.0f};
+        sim::RunFrame(16);
+        sim::CameraNext = {.zoom = 1.0f};
+        sim::RunFrame(16);
+        ASSERT_TRUE(ModeOn());
+        // The host camera's matrix is assigned from the kept matrix in every camera frame.
+        kept = sim::MatrixCalls.cameraAssignSource;
+        ASSERT_NE(kept, 0u);
+        sim::MatrixCalls.lastDestroyed = 0;
+    }
+    EXPECT_EQ(sim::MatrixCalls.lastDestroyed, kept);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEditions, Camera, ::testing::Values(sim::kEdition10, sim::kEdition11));
 
 } // namespace
