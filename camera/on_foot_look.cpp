@@ -21,7 +21,7 @@ constexpr float kPitchLimit = 70.0f;
 constexpr int32_t kStatusYawFrozenA = 24;
 constexpr int32_t kStatusYawFrozenB = 6;
 
-// Gives `local` the rotation about Z by `heading`, keeping its position.
+// Gives the matrix the rotation about Z by `heading`, keeping its position.
 void TurnAboutZ(HostMatrix* m, float heading) {
     const float x = m->position[0], y = m->position[1], z = m->position[2];
     HostMatrixSetRotate(m, 0.0f, 0.0f, heading);
