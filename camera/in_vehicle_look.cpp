@@ -80,6 +80,8 @@ void NormalLook(uint32_t character, uint32_t vehicle, uint32_t pad, float s150) 
     LookState.lookAround = 0.0f;
     const float mouseDx = MouseDx(), mouseDy = MouseDy();
     if (!ControlsDisabled(pad) && status != kStatusNoInputA && status != kStatusNoInputB) {
+        const float startPitch = LookState.vehiclePitch;
+        const float startYaw = LookState.vehicleYaw;
         const float mouseSensitivity = SettingsRecord.mouseSensitivity;
         const float padSensitivity = SettingsRecord.gamepadSensitivity;
         const float invertMouse = static_cast<float>(SettingsRecord.invertMouse);
@@ -92,6 +94,10 @@ void NormalLook(uint32_t character, uint32_t vehicle, uint32_t pad, float s150) 
         LookState.vehicleYaw = LookState.vehicleYaw - (mouseDx * kMouseFactor) * mouseSensitivity;
         const float horizontal = static_cast<float>(HostPadLookLeftRight(pad));
         LookState.vehicleYaw = LookState.vehicleYaw - (horizontal * kPadFactor) * padSensitivity;
+        // Sensitivities from the settings file are not bounded. Input that overflows into an angle that
+        // is not a number (infinities are held by the limits) changes nothing.
+        if (std::isnan(LookState.vehiclePitch)) LookState.vehiclePitch = startPitch;
+        if (std::isnan(LookState.vehicleYaw)) LookState.vehicleYaw = startYaw;
     }
     LookState.vehiclePitch = Clamp(LookState.vehiclePitch, kPitchLimit);
     LookState.vehicleYaw =

@@ -20,6 +20,7 @@ constexpr float kPadFactor = 0.025f;
 constexpr float kPitchLimit = 70.0f;
 constexpr int32_t kStatusYawFrozenA = 24;
 constexpr int32_t kStatusYawFrozenB = 6;
+constexpr float kLargestWrappedYaw = 1.0e6f; // beyond it the yaw is reduced before the wrap
 
 // Gives the matrix the rotation about Z by `heading`, keeping its position.
 void TurnAboutZ(HostMatrix* m, float heading) {
@@ -53,6 +54,8 @@ void OnFootLook() {
     const uint32_t pad = PlayerPad();
     const bool enabled = !ControlsDisabled(pad);
     if (enabled) {
+        const float startPitch = LookState.footPitch;
+        const float startYaw = y;
         const float mouseSensitivity = SettingsRecord.mouseSensitivity;
         const float padSensitivity = SettingsRecord.gamepadSensitivity;
         const float invertMouse = static_cast<float>(SettingsRecord.invertMouse);
@@ -68,6 +71,10 @@ void OnFootLook() {
             const float horizontal = static_cast<float>(HostPadLookLeftRight(pad));
             y = LookState.footYaw - (horizontal * kPadFactor) * padSensitivity;
         }
+        // Sensitivities from the settings file are not bounded. Input that overflows into a pitch that
+        // is not a number, or a yaw that is not finite (the wrap below could not end), changes nothing.
+        if (std::isnan(LookState.footPitch)) LookState.footPitch = startPitch;
+        if (!std::isfinite(y)) y = startYaw;
     }
 
     // 3. Limits and the wrap of the yaw (exactly 360 stays 360).
@@ -75,6 +82,8 @@ void OnFootLook() {
         LookState.footPitch = kPitchLimit;
     else if (LookState.footPitch < -kPitchLimit)
         LookState.footPitch = -kPitchLimit;
+    // A yaw so large that taking 360 off no longer changes it would never leave the loop below.
+    if (std::fabs(y) > kLargestWrappedYaw) y = static_cast<float>(std::fmod(static_cast<double>(y), 360.0));
     while (y > 360.0f)
         y = static_cast<float>(static_cast<double>(y) - 360.0);
     while (y < 0.0f)

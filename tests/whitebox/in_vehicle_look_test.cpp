@@ -270,4 +270,25 @@ TEST_F(InVehicle, WithoutAModelNoSeatOffsetNoPoseButTheLookRuns) {
                               sim::RestLocal(sim::Bones.player, sim::Bones.player.nodeFrames[2])));
 }
 
+TEST_F(InVehicle, OverflowingInputLeavesNoAngleThatIsNotANumber) {
+    const float big = 3.0e38f;
+    vt::SettingsRecord.mouseSensitivity = big;
+    vt::SettingsRecord.gamepadSensitivity = big;
+    vt::LookState.vehicleYaw = 20.0f;
+    vt::LookState.vehiclePitch = 10.0f;
+    sim::Mouse.dx = 100.0f; // minus infinity, then minus minus infinity
+    sim::Pad.lookLeftRight = -128;
+    sim::Mouse.dy = 100.0f;
+    sim::Pad.lookUpDown = -128;
+    Frame();
+    EXPECT_EQ(vt::LookState.vehicleYaw, 20.0f);
+    EXPECT_EQ(vt::LookState.vehiclePitch, 10.0f);
+    // An infinite angle is held by the limits as the look prescribes.
+    sim::Pad.lookLeftRight = 0;
+    sim::Pad.lookUpDown = 0;
+    Frame();
+    EXPECT_EQ(vt::LookState.vehicleYaw, -180.0f);
+    EXPECT_EQ(vt::LookState.vehiclePitch, 70.0f);
+}
+
 } // namespace

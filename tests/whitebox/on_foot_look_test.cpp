@@ -182,4 +182,50 @@ TEST_F(OnFoot, WithoutAModelTheCharacterStillTurns) {
     EXPECT_FLOAT_EQ(sim::CharacterMatrix(player).forward[0], -std::sin(vt::LookState.footYaw * kDegToRad));
 }
 
+// Sensitivities come from the settings file unbounded: no value may hang the frame or put a value
+// that is not a number into the look or the character.
+TEST_F(OnFoot, HugeSensitivitiesNeitherHangNorCorrupt) {
+    struct Case {
+        float mouseSensitivity, padSensitivity;
+        float mouseDx, mouseDy;
+        int32_t padLeftRight, padUpDown;
+    };
+    const float big = 3.0e38f;
+    const Case cases[] = {
+        {1.0e9f, 1.0f, 100.0f, 0.0f, 0, 0},  // a yaw far beyond the reach of the wrap's steps
+        {-1.0e9f, 1.0f, 100.0f, 0.0f, 0, 0}, // and far below
+        {big, 1.0f, 100.0f, 0.0f, 0, 0},     // an infinite yaw
+        {big, big, 100.0f, 0.0f, 128, 0},    // infinity minus infinity
+        {big, big, 0.0f, 100.0f, 0, -128},   // the same for the pitch
+    };
+    for (const Case& c : cases) {
+        Facing(30.0f);
+        vt::LookState.footPitch = 10.0f;
+        vt::SettingsRecord.mouseSensitivity = c.mouseSensitivity;
+        vt::SettingsRecord.gamepadSensitivity = c.padSensitivity;
+        sim::Mouse.dx = c.mouseDx;
+        sim::Mouse.dy = c.mouseDy;
+        sim::Pad.lookLeftRight = c.padLeftRight;
+        sim::Pad.lookUpDown = c.padUpDown;
+        Frame();
+        SCOPED_TRACE(c.mouseSensitivity);
+        EXPECT_GE(vt::LookState.footYaw, 0.0f);
+        EXPECT_LE(vt::LookState.footYaw, 360.0f);
+        EXPECT_FALSE(std::isnan(vt::LookState.footPitch));
+        const sim::Matrix64 m = sim::CharacterMatrix(player);
+        for (float v : m.forward)
+            EXPECT_TRUE(std::isfinite(v));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(std::isfinite(camera.matrix().forward[i]));
+    }
+    // Infinity minus infinity in the yaw: the character keeps its heading.
+    Facing(30.0f);
+    vt::SettingsRecord.mouseSensitivity = big;
+    vt::SettingsRecord.gamepadSensitivity = big;
+    sim::Mouse.dx = 100.0f;
+    sim::Pad.lookLeftRight = 128;
+    Frame();
+    EXPECT_NEAR(vt::LookState.footYaw, 30.0f, 1e-3f);
+}
+
 } // namespace
