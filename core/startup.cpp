@@ -1,5 +1,10 @@
 #include "core/startup.h"
 
+#include "animation/call_handlers.h"
+#include "animation/custom_anim_set.h"
+#include "animation/jump_handlers.h"
+#include "animation/weapon_driver.h"
+#include "animation/weapon_swap.h"
 #include "camera/bone_pose.h"
 #include "core/host_address.h"
 #include "core/host_events.h"
@@ -8,6 +13,8 @@
 #include "core/patch.h"
 #include "core/startup_sites.h"
 #include "settings/settings_frame.h"
+#include "settings/settings_window.h"
+#include "settings/window_images.h"
 
 namespace vt {
 
@@ -39,15 +46,34 @@ void StartUp() {
     // 2. The neck pose handler, first before the character processing step.
     Subscribe(CharacterProcessEvent, EventList::Before, NeckPoseHandler);
     // 3. Start values of the first-person weapon table.
+    WriteCustomWeaponAnimStartValues();
     // 4. The entity test at its four sites.
     Redirect(kEntityTestSites, PlayerEntityTestHandler);
     // 5. The host's world-to-screen projection, replaced as a whole.
     // 6. Animation set-up.
+    Subscribe(AnimSetupEvent, EventList::After, &LoadCustomAnimations);
+    InstallGroupTableSize();
+    Redirect(kSkipPlayerBlendSites, &SkipPlayerBlend);
+    Redirect(kAddThrowAnimationSites, &AddThrowAnimation);
+    Redirect(kStrongestStandardSites, &StrongestStandardPartial);
+    Redirect(kStandardPartialAtSites, &StandardPartialAt);
+    Redirect(kFindThrowSites, &FindThrowAssociation);
+    InstallGroupDestructor();
+    Redirect(kBlendCustomSites, &BlendCustomAnimation);
+    Redirect(kAddCustomSites, &AddCustomAnimation);
+    InstallAnimationStore();
+    InstallJumpHandlers();
+    Subscribe(WeaponAnimEvent, EventList::After, &DriveWeaponAnimation);
+    Subscribe(CharacterProcessEvent, EventList::Before, &SwapInWeaponAnims);
+    Subscribe(CharacterProcessEvent, EventList::After, &SwapOutWeaponAnims);
     // 7. Field of view: remember the host routine of the first site, then redirect the four sites.
     ModeState.fovRoutine = FirstCallTarget(kFovSites);
     Redirect(kFovSites, FovArgumentHandler);
     // 8. Settings: the frame handler, mouse capture and window images.
     Subscribe(DrawingEvent, EventList::After, SettingsFrame);
+    Subscribe(InputEvent, EventList::After, CaptureMouse);
+    Subscribe(GraphicsReadyEvent, EventList::After, CreateWindowImages);
+    Subscribe(ShutdownEvent, EventList::After, ReleaseWindowImages);
     // 9. Character events: the head object and the character scale.
     Subscribe(CharacterHeadEvent, EventList::Before, HideHeadObject);
     Subscribe(CharacterHeadEvent, EventList::After, RestoreHeadObject);

@@ -97,24 +97,6 @@ void LaySkeletons() {
     AnimateCharacter(World.other);
 }
 
-// The host's character processing: the animation of the character is updated.
-__attribute__((thiscall)) void CharacterProcess(void* character) {
-    RoutineCall& c = Routines.characterProcess;
-    ++c.count;
-    c.self = Addr(character);
-    if (Addr(character) == Bones.player.character && Bones.player.character != 0) {
-        Bones.playerHeadAtProcess = FrameWorld(Bones.player.nodeFrames[2]);
-        ++Bones.playerProcessCount;
-    }
-    AnimateCharacter(Addr(character));
-}
-
-void PlaceCharacterProcess() {
-    PlaceRoutine(map::kCharacterProcess(), reinterpret_cast<const void*>(&CharacterProcess),
-                 "character process");
-}
-
-SIM_LAYER(5, PlaceCharacterProcess);
 SIM_LAYER(10, LaySkeletons); // after the characters' chains (order 9)
 
 const Skeleton* SkeletonOf(uint32_t character) {
@@ -132,6 +114,14 @@ Matrix64 RestLocal(const Skeleton& s, uint32_t frame) {
     for (int n = 1; n < kNodeCount; ++n)
         if (s.nodeFrames[n] == frame) return Rest(kRestNodes[n]);
     return Rotation(0, 0, 0);
+}
+
+void ProcessSkeleton(uint32_t character) {
+    if (character == Bones.player.character && character != 0) {
+        Bones.playerHeadAtProcess = FrameWorld(Bones.player.nodeFrames[2]);
+        ++Bones.playerProcessCount;
+    }
+    AnimateCharacter(character);
 }
 
 void AnimateCharacter(uint32_t character) {

@@ -43,6 +43,10 @@ extern Skeletons Bones;
 // The rest pose of a frame of the skeleton (its local matrix before any animation step).
 Matrix64 RestLocal(const Skeleton& s, uint32_t frame);
 
+// The skeleton's part of the host's character processing (sim/weapons.cpp runs it first in that
+// routine): the player's head is noted as the host finds it, then the animation step runs.
+void ProcessSkeleton(uint32_t character);
+
 // The host's per-frame animation step for one character: the model frame takes the character's
 // world matrix, every other frame its rest pose.
 void AnimateCharacter(uint32_t character);

@@ -18,7 +18,7 @@
 #include "sim/host_map.h"
 #include "sim/input.h"
 #include "sim/matrix.h"
-#include "sim/playing_animations.h"
+#include "sim/animation.h"
 #include "sim/skeleton.h"
 #include "sim/vehicle.h"
 

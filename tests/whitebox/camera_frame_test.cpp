@@ -218,7 +218,7 @@ TEST_P(ViewKindTable, DecidesTheKind) {
     const KindCase& k = GetParam();
     if (k.inVehicle) sim::EnterVehicle(player, sim::Vehicles.vehicle[0]);
     SetStatus(k.status);
-    if (k.playing != 0) sim::SetAnimationPlaying(clump, k.playing, true);
+    if (k.playing != 0) sim::AppendAssociation(clump, k.playing, 0, 1.0f, 0.0f);
     if (!k.model) sim::PutU32(player + sim::kCharacterModel, 0);
     vt::ModeState.viewKind = vt::Animated;
     vt::DecideViewKind();
