@@ -162,6 +162,9 @@ void LookBack(uint32_t model) {
 void InVehicleLook() {
     const uint32_t character = HostPlayerCharacter();
     const uint32_t vehicle = HostField<uint32_t>(character, host::kCharacterVehicle);
+    // The in-vehicle byte without a vehicle behind the pointer (the host between two states): there
+    // is nothing to look around in, so the head keeps the pose the host gave it.
+    if (vehicle == 0) return;
     const uint32_t pad = PlayerPad();
     const float s720 = RatePerFrame(720.0f);
     const float s180 = RatePerFrame(180.0f);

@@ -211,6 +211,20 @@ TEST_P(Camera, InATurnedAndTiltedVehicleLookLeftSwingsTheViewToNinetyDegrees) {
     ExpectRows(v, 2e-5f);
 }
 
+// The host may mark the player as seated before it fills in the vehicle pointer: the camera keeps
+// to the head and nothing is read through the empty pointer.
+TEST_P(Camera, SeatedWithoutAVehicleTheCameraStaysAtTheHead) {
+    sim::SetPlayerInVehicle(true);
+    sim::PutU32(sim::World.player + 784, 0);
+    Frame({.vehicleZoomWord = 0});
+    ASSERT_TRUE(ModeOn());
+    sim::Pad.lookLeft = true;
+    for (int i = 0; i < 5; ++i) Frame({}, 50);
+    sim::Pad.lookLeft = false;
+    EXPECT_TRUE(ModeOn());
+    EXPECT_TRUE(std::isfinite(CameraPosition()[0]));
+}
+
 // Leaving the vehicle the on-foot view continues from the vehicle's camera.
 TEST_P(Camera, OutOfTheVehicleTheViewKeepsItsDirection) {
     const uint32_t vehicle = sim::Vehicles.vehicle[0];
