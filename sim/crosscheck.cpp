@@ -527,7 +527,13 @@ const Step kSession[] = {
          SetKeyHeld(kAlt, true);
          SetKeyHeld(kB, true);
      }},
-    {"keys released", 2, 16, [] { ReleaseAllKeys(); }, "window_vehicle"},
+    {"keys released, the cursor onto the in-car offset Y track", 1, 16,
+     [] {
+         ReleaseAllKeys();
+         MoveCursor(20, 125, false);
+     }},
+    {"pressed and dragged to the right", 2, 16, [] { MoveCursor(10, 0, true); }},
+    {"released", 2, 16, [] { MoveCursor(0, 0, false); }, "window_vehicle"},
     {"Alt+B: the window closes", 2, 16,
      [] {
          SetKeyHeld(kAlt, true);
