@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include "camera/projection.h"
 #include "core/host_address.h"
 #include "core/host_events.h"
 #include "core/patch.h"
@@ -26,6 +27,7 @@ void StartUp() {
     // 3. Start values of the first-person weapon table.
     // 4. The entity test at its four sites.
     // 5. The host's world-to-screen projection, replaced as a whole.
+    InstallProjection();
     // 6. Animation set-up.
     // 7. Field of view: remember the host routine of the first site, then redirect the four sites.
     // 8. Settings: the frame handler, mouse capture and window images.

@@ -34,10 +34,6 @@ SIM_CDECL void DrawFrame() { Record(Routines.drawFrame, 0); }
 SIM_THISCALL void ReadInput(void* input) { Record(Routines.readInput, Addr(input)); }
 SIM_CDECL void GraphicsReady() { Record(Routines.graphicsReady, 0); }
 SIM_CDECL void Shutdown() { Record(Routines.shutdown, 0); }
-SIM_CDECL float FovRoutine(float degrees) {
-    Record(Routines.fovRoutine, 0, Bits(degrees));
-    return degrees * kFovRoutineFactor;
-}
 SIM_THISCALL bool EntityTest(void* entity) {
     Record(Routines.entityTest, Addr(entity));
     return entity != nullptr;
@@ -76,7 +72,6 @@ void LayRoutines() {
     PlaceRoutine(kReadInput(), reinterpret_cast<const void*>(&ReadInput), "input");
     PlaceRoutine(kGraphicsReady(), reinterpret_cast<const void*>(&GraphicsReady), "graphics ready");
     PlaceRoutine(kShutdown(), reinterpret_cast<const void*>(&Shutdown), "shutdown");
-    PlaceRoutine(kFovRoutine(), reinterpret_cast<const void*>(&FovRoutine), "field of view");
     PlaceRoutine(kEntityTest(), reinterpret_cast<const void*>(&EntityTest), "entity test");
     PlaceRoutine(kStrongestPartial(), reinterpret_cast<const void*>(&StrongestPartial), "strongest partial");
     PlaceRoutine(kPartialAt(), reinterpret_cast<const void*>(&PartialAt), "partial at");
