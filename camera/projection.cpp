@@ -40,21 +40,26 @@ template <typename T> T* HostPointer(uint32_t address) {
 
 VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, float* spriteWidth,
                                  float* spriteHeight, uint8_t farTest) {
-    float v[3];
-    CallCdecl<void*>(g_host.transformPoint, v, g_host.viewMatrix, worldPoint);
-    screenPoint[0] = v[0];
-    screenPoint[1] = v[1];
-    screenPoint[2] = v[2];
-    if (v[2] <= kNearDepth) return 0;
-    if (v[2] >= *g_host.farClip && farTest != 0) return 0;
-    const float r = 1.0f / v[2];
+    // The host's values are read into locals first: a store through the out pointers could
+    // otherwise make the compiler read them again after it.
+    const float farClip = *g_host.farClip;
+    const float fov = *g_host.fovDegrees;
     const float w = static_cast<float>(*g_host.screenWidth);
     const float h = static_cast<float>(*g_host.screenHeight);
+    float v[3];
+    CallCdecl<void*>(g_host.transformPoint, v, g_host.viewMatrix, worldPoint);
+    if (v[2] <= kNearDepth || (v[2] >= farClip && farTest != 0)) {
+        screenPoint[0] = v[0];
+        screenPoint[1] = v[1];
+        screenPoint[2] = v[2];
+        return 0;
+    }
+    const float r = 1.0f / v[2];
     const float wr = w * r;
     const float hr = h * r;
     screenPoint[0] = wr * v[0];
     screenPoint[1] = hr * v[1];
-    const float fov = *g_host.fovDegrees;
+    screenPoint[2] = v[2];
     *spriteWidth = wr / fov * kPinholeFov;
     *spriteHeight = hr / fov * kPinholeFov;
     return 1;

@@ -25,7 +25,7 @@ int g_hostProjectionCalls;
 uint32_t g_sites[kProjectSiteCount];
 uint32_t g_pieces[kProjectSiteCount];
 
-void Transform(float* result, const float* m, const float* p) {
+inline __attribute__((always_inline)) void Transform(float* result, const float* m, const float* p) {
     float r[3];
     for (int i = 0; i < 3; ++i)
         r[i] = m[kPosition / 4 + i] + p[0] * m[kRight / 4 + i] + p[1] * m[kForward / 4 + i] +
