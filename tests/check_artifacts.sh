@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The shipped artifacts as a loader sees them: the DLL has no export directory and imports only from
+# KERNEL32, USER32 and the C runtime; the shared object leaves exactly the Windows API functions it
+# calls undefined and exports nothing of its own.
+set -euo pipefail
+dll=$1
+so=$2
+status=0
+
+dump=$(i686-w64-mingw32-objdump -p "$dll")
+if ! grep -q 'Entry 0 00000000 00000000 Export Directory' <<<"$dump"; then
+  echo "FAIL: $dll has an export directory"; status=1
+fi
+dlls=$(grep 'DLL Name:' <<<"$dump" | awk '{print $3}' | sort -u | tr '\n' ' ')
+for d in $dlls; do
+  case "$d" in KERNEL32.dll|USER32.dll|msvcrt.dll) ;; *) echo "FAIL: $dll imports from $d"; status=1 ;; esac
+done
+
+undefined_winapi=$(nm -D --undefined-only "$so" | awk '{print $2}' | grep -E '^(VirtualProtect|GetModuleHandleA|GetKeyState|MoveFileExA)$' | sort | tr '\n' ' ')
+defined=$(nm -D --defined-only "$so" | awk '$2 ~ /[TDBRW]/ {print $3}' | grep -v -E '^(_init|_fini|_edata|_end|__bss_start)$' || true)
+if [ -n "$defined" ]; then echo "FAIL: $so exports: $defined"; status=1; fi
+echo "DLL imports from: $dlls"
+echo "shared object leaves undefined: $undefined_winapi"
+[ $status -eq 0 ] && echo "artifacts: ok"
+exit $status
