@@ -7,6 +7,7 @@
 #include <ostream>
 #include <tuple>
 
+#include "core/host_call.h"
 #include "sim/field_of_view.h"
 #include "sim/frame.h"
 #include "sim/host.h"
@@ -15,6 +16,7 @@
 #include "sim/os.h"
 #include "sim/projection.h"
 #include "sim/session.h"
+#include "sim/sites.h"
 
 namespace {
 
@@ -116,6 +118,25 @@ TEST_P(ProjectionJump, ActiveWithFirstPersonModeOff) {
     EXPECT_EQ(s[2].result.visible, 0);
     EXPECT_EQ(s[2].result.screen[2], 900.0f);
     EXPECT_EQ(sim::HostProjectionCalls(), 0);
+}
+
+// Whatever reaches the host's field-of-view routine through its four sites becomes the host's
+// field of view, and the sprites scale with it.
+TEST_P(ProjectionJump, SpritesFollowTheFieldOfViewTheHostIsGiven) {
+    sim::Session session(GetParam());
+    ASSERT_TRUE(session.Loaded()) << session.Error();
+    const float world[3] = {1.0f, -1.0f, 2.0f};
+    for (int site = 0; site < 4; ++site) {
+        const float degrees = 40.0f + 10.0f * static_cast<float>(site);
+        vt::CallCdecl<float>(sim::Pieces.fov[site], degrees);
+        EXPECT_EQ(sim::FovRoutineSeen().lastReceived, degrees);
+        EXPECT_EQ(sim::HostFov(), degrees);
+        const sim::Projected p = sim::ProjectThroughHost(site % sim::kProjectSiteCount, world, 1);
+        EXPECT_FLOAT_EQ(p.width, 320.0f / degrees * 70.0f) << site;
+        EXPECT_FLOAT_EQ(p.height, 224.0f / degrees * 70.0f) << site;
+    }
+    // The last site handed the host 70 degrees: the plain pinhole size again.
+    EXPECT_EQ(sim::ProjectThroughHost(0, world, 1).width, 320.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEdition, ProjectionJump, ::testing::Values(sim::kEdition10, sim::kEdition11));
