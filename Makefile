@@ -38,8 +38,9 @@ test: linux win asan
 	cd $(LINUX) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -E '^Artifacts'
 
+# In a folder of its own: the plug-in writes its settings file into the current directory.
 demo: linux
-	$(LINUX)/vantorel-sim
+	mkdir -p out/demo && cd out/demo && $(CURDIR)/$(LINUX)/vantorel-sim
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -4,6 +4,7 @@
 
 #include "core/host_address.h"
 #include "core/host_call.h"
+#include "core/host_player.h"
 #include "core/mode.h"
 #include "settings/settings_record.h"
 
@@ -11,9 +12,8 @@ namespace vt {
 
 namespace {
 
-constexpr HostAddress kHostPlayerCharacter{0x4A1150, 0x4A1240, 0}; // cdecl, no arguments
-constexpr HostAddress kHostGetPad{0x492F60, 0x493020, 0};          // cdecl (pad index)
-constexpr HostAddress kHostPadAimHeld{0x493970, 0x493A30, 0};      // thiscall on the pad: aim held
+constexpr HostAddress kHostGetPad{0x492F60, 0x493020, 0};     // cdecl (pad index)
+constexpr HostAddress kHostPadAimHeld{0x493970, 0x493A30, 0}; // thiscall on the pad: aim held
 
 constexpr uint32_t kCharacterWeaponSlot = 1364; // int8: slot of the weapon in hand
 
@@ -27,7 +27,7 @@ bool AimHeld() {
 float Target() {
     const float base = SettingsRecord.fieldOfView;
     if (!AimHeld() || ModeState.viewKind != OnFoot) return base;
-    const uint32_t player = CallCdecl<uint32_t>(kHostPlayerCharacter.Translate());
+    const uint32_t player = HostPlayerCharacter();
     if (player == 0) return base; // no character, so no weapon in hand
     switch (HostField<int8_t>(player, kCharacterWeaponSlot)) {
     case 2:

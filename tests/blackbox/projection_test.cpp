@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "core/host_call.h"
+#include "scratch_dir.h"
+#include "sim/camera_object.h"
 #include "sim/field_of_view.h"
 #include "sim/frame.h"
 #include "sim/host.h"
@@ -98,9 +100,19 @@ TEST_P(ProjectionJump, ProjectsThroughTheHostsViewMatrix) {
     EXPECT_EQ(p.height, 224.0f);
 }
 
+bool FirstPersonOn() {
+    return sim::GetU8(sim::map::kCameraSkipSite) == 0xE9;
+}
+
+void Frame(const sim::CameraWrites& writes = {}) {
+    sim::CameraNext = writes;
+    sim::RunFrame(16);
+}
+
 // The host's sprite drawing runs every frame while first-person mode stays off: the plug-in's
 // projection answers it.
 TEST_P(ProjectionJump, ActiveWithFirstPersonModeOff) {
+    ScratchDir dir;
     sim::Session session(GetParam());
     ASSERT_TRUE(session.Loaded()) << session.Error();
     sim::SetHostFov(35.0f);
@@ -108,7 +120,8 @@ TEST_P(ProjectionJump, ActiveWithFirstPersonModeOff) {
     sim::AddSprite(0.0f, 0.0f, 0.5f, true);
     sim::AddSprite(0.0f, 0.0f, 900.0f, true);
     for (int f = 0; f < 3; ++f)
-        sim::RunFrame(16);
+        Frame();
+    ASSERT_FALSE(FirstPersonOn());
     const float fov = sim::HostFov(); // the host may have set its own field of view meanwhile
     const sim::Sprite* s = sim::Sprites.items;
     EXPECT_EQ(s[0].result.visible, 1);
@@ -117,6 +130,28 @@ TEST_P(ProjectionJump, ActiveWithFirstPersonModeOff) {
     EXPECT_EQ(s[1].result.visible, 1);
     EXPECT_EQ(s[2].result.visible, 0);
     EXPECT_EQ(s[2].result.screen[2], 900.0f);
+    EXPECT_EQ(sim::HostProjectionCalls(), 0);
+}
+
+// In first-person mode the host's field-of-view sites hand its routine the plug-in's field of view
+// (100 from the settings on entering), and the sprites the host draws scale with it.
+TEST_P(ProjectionJump, ActiveInFirstPersonModeWithItsFieldOfView) {
+    ScratchDir dir;
+    sim::Session session(GetParam());
+    ASSERT_TRUE(session.Loaded()) << session.Error();
+    sim::AddSprite(1.0f, -1.0f, 2.0f, true);
+    sim::AddSprite(0.0f, 0.0f, 0.5f, true);
+    Frame({.zoom = 4.0f});
+    Frame({.zoom = 1.0f});
+    ASSERT_TRUE(FirstPersonOn());
+    vt::CallCdecl<float>(sim::Pieces.fov[0], 70.0f);
+    ASSERT_EQ(sim::HostFov(), 100.0f);
+    Frame();
+    const sim::Sprite* s = sim::Sprites.items;
+    EXPECT_EQ(s[0].result.visible, 1);
+    EXPECT_FLOAT_EQ(s[0].result.width, 224.0f);
+    EXPECT_FLOAT_EQ(s[0].result.height, 156.8f);
+    EXPECT_EQ(s[1].result.visible, 1);
     EXPECT_EQ(sim::HostProjectionCalls(), 0);
 }
 
