@@ -40,14 +40,14 @@ template <typename T> T* HostPointer(uint32_t address) {
 
 VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, float* spriteWidth,
                                  float* spriteHeight, uint8_t farTest) {
-    // The host's values are read into locals first: a store through the out pointers could
-    // otherwise make the compiler read them again after it.
+    float v[3];
+    CallCdecl<void*>(g_host.transformPoint, v, g_host.viewMatrix, worldPoint);
+    // The host's values are read before anything is written: a store through the out pointers
+    // could otherwise make the compiler read them again after it.
     const float farClip = *g_host.farClip;
     const float fov = *g_host.fovDegrees;
     const float w = static_cast<float>(*g_host.screenWidth);
     const float h = static_cast<float>(*g_host.screenHeight);
-    float v[3];
-    CallCdecl<void*>(g_host.transformPoint, v, g_host.viewMatrix, worldPoint);
     if (v[2] <= kNearDepth || (v[2] >= farClip && farTest != 0)) {
         screenPoint[0] = v[0];
         screenPoint[1] = v[1];
