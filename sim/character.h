@@ -9,7 +9,6 @@ namespace sim {
 constexpr uint32_t kCharacterSize = 0x800;
 
 constexpr uint32_t kCharacterModel = 0x4C; // pointer to the character's model instance (clump)
-constexpr uint32_t kCharacterWeaponSlot = 1364; // int8: slot of the weapon in hand
 constexpr uint32_t kClumpSize = 0x100;
 // The clump keeps its association data at +0x3C and its animation-frame data at the offset the
 // host global HostClumpAnimOffset holds (kClumpAnimOffsetValue).

@@ -20,6 +20,8 @@
 #include "sim/session.h"
 #include "sim/sites.h"
 #include "sim/winapi.h"
+#include "sim/animation.h"
+#include "sim/weapons.h"
 
 namespace {
 
@@ -150,11 +152,13 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--edition=1.1") == 0) edition = sim::kEdition11;
 
     std::remove(kSettingsFile);
+    sim::WriteTestAnimationFile();
     sim::Session session(edition);
     if (!session.Loaded()) {
         std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
         return 1;
     }
+    vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, at its start
     const uint32_t cameraSite = sim::map::kCameraProcessSite();
     const uint32_t target = cameraSite + 5 + sim::GetU32(cameraSite + 1);
     std::printf("host edition %s, plug-in loaded; camera site calls 0x%08X (%s)\n", edition == sim::kEdition11 ? "1.1" : "1.0",
@@ -186,7 +190,9 @@ int main(int argc, char** argv) {
                     sim::GetU8(sim::World.player + sim::kCharacterInVehicle), fov, step.note);
         if (sim::Frames.frame == 1) std::printf("      settings file now: %ld bytes\n", FileSize(kSettingsFile));
     }
+    sim::RunWeaponDemo();
     RunWindowScript();
+    sim::DestroyGroupTable(); // the host's shutdown: its group table first
     sim::ShutDownHost();
     std::printf("\nsettings file at the end: %ld bytes\n", FileSize(kSettingsFile));
     return 0;

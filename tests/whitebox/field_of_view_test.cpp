@@ -10,6 +10,7 @@
 #include "sim/character.h"
 #include "sim/host.h"
 #include "sim/input.h"
+#include "sim/weapons.h"
 
 namespace {
 
