@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "core/host_address.h"
+#include "camera/host_character.h"
+#include "camera/host_routines.h"
 #include "core/host_call.h"
 #include "core/host_player.h"
 #include "core/mode.h"
@@ -12,21 +13,13 @@ namespace vt {
 
 namespace {
 
-constexpr HostAddress kHostGetPad{0x492F60, 0x493020, 0};     // cdecl (pad index)
-constexpr HostAddress kHostPadAimHeld{0x493970, 0x493A30, 0}; // thiscall on the pad: aim held
-
 constexpr uint32_t kCharacterWeaponSlot = 1364; // int8: slot of the weapon in hand
 
 constexpr float kDegreesPerSecond = 200.0f;
 
-bool AimHeld() {
-    void* pad = CallCdecl<void*>(kHostGetPad.Translate(), 0);
-    return CallThis<uint8_t>(kHostPadAimHeld.Translate(), pad) != 0;
-}
-
 float Target() {
     const float base = SettingsRecord.fieldOfView;
-    if (!AimHeld() || ModeState.viewKind != OnFoot) return base;
+    if (!HostPadAimHeld(PlayerPad()) || ModeState.viewKind != OnFoot) return base;
     const uint32_t player = HostPlayerCharacter();
     if (player == 0) return base; // no character, so no weapon in hand
     switch (HostField<int8_t>(player, kCharacterWeaponSlot)) {
