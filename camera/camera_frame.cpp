@@ -17,7 +17,6 @@ HostMatrix ViewMatrix;
 
 namespace {
 
-constexpr float kRadToDeg = 57.295776f;
 constexpr float kQuarterTurn = 1.57079637f;
 constexpr float kHeadToCamera = 0.1f; // along the head node's own X axis
 constexpr float kNearPlane = 0.01f;
