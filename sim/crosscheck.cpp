@@ -19,6 +19,7 @@
 #include "sim/input.h"
 #include "sim/models.h"
 #include "sim/os.h"
+#include "sim/projection.h"
 #include "sim/render.h"
 #include "sim/routines.h"
 #include "sim/session.h"
@@ -596,6 +597,12 @@ void WriteSiteResults(FILE* out) {
     for (uint32_t entry : Pieces.entityTest)
         for (uint32_t c : {World.player, World.other})
             std::fprintf(out, " %d", vt::CallCdecl<bool>(entry, c) ? 1 : 0);
+    std::fprintf(out, "\n  sprites:");
+    for (int i = 0; i < Sprites.count; ++i) {
+        const Projected& p = Sprites.items[i].result;
+        std::fprintf(out, " %d %08X %08X %08X %08X %08X", p.visible, Bits(p.screen[0]), Bits(p.screen[1]),
+                     Bits(p.screen[2]), Bits(p.width), Bits(p.height));
+    }
     std::fprintf(out, "\n  head method saw: %d %08X %02X; scale method saw: %d %08X %08X\n",
                  HeadMethodSeen.calls, HeadMethodSeen.character, HeadMethodSeen.playerHeadFlags,
                  ScaleMethodSeen.calls, ScaleMethodSeen.character, Bits(ScaleMethodSeen.playerScaledValue));
@@ -643,6 +650,15 @@ int RunCrossCheck(const char* folder) {
     WriteProtections(out);
     vt::CallCdecl<void>(Pieces.animSetup); // the host's animation set-up, at its start
     ReadyGraphics();
+    // Lamps the host draws every frame through its projection entry (depth along the view matrix's
+    // third row): ahead, off to the side, too near, just near enough, beyond the far distance with
+    // the far test on.
+    SetViewMatrix({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}});
+    AddSprite(0.0f, 0.0f, 5.0f, false);
+    AddSprite(1.5f, 0.75f, 12.0f, true);
+    AddSprite(0.0f, 0.0f, 0.2f, false);
+    AddSprite(0.0f, 0.0f, 0.21f, false);
+    AddSprite(0.0f, 0.0f, 900.0f, true);
     now.Take();
     std::fprintf(out, "animation set-up and graphics ready:\n");
     WriteChanges(out, previous, now);
