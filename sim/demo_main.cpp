@@ -10,7 +10,6 @@
 #include "core/host_call.h"
 #include "sim/camera_object.h"
 #include "sim/character.h"
-#include "sim/crosscheck.h"
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
@@ -148,8 +147,6 @@ void RunWindowScript() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // vantorel-sim --crosscheck FOLDER: the session both builds record for comparison.
-    if (argc == 3 && std::strcmp(argv[1], "--crosscheck") == 0) return sim::RunCrossCheck(argv[2]);
     int edition = sim::kEdition10;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--edition=1.1") == 0) edition = sim::kEdition11;

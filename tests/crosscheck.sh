@@ -5,9 +5,10 @@
 #
 # 1. Checks the Windows simulator's image: based at 0x400000 without relocations, the host range
 #    0x401000..0x9FFFFF its first section (uninitialised), everything of its own above 0x9FFFFF.
-# 2. Runs `vantorel-sim --crosscheck` of the Linux build (vantorel.so through dlopen) and of the
-#    Windows build under Wine (Vantorel.asi through LoadLibraryA, the system's VirtualProtect,
-#    GetModuleHandleA, GetKeyState and MoveFileExA), headless, in a private prefix.
+# 2. Runs `--crosscheck` of the same program in both builds: build/linux32/vantorel-crosscheck
+#    (vantorel.so through dlopen) and, under Wine, build/win32/vantorel-sim.exe (Vantorel.asi through
+#    LoadLibraryA, the system's VirtualProtect, GetModuleHandleA, GetKeyState and MoveFileExA),
+#    headless, in a private prefix.
 # 3. Requires every file the two sessions wrote (trace, settings file, pictures) to be identical.
 set -uo pipefail
 

@@ -1,5 +1,6 @@
 # The host simulator as a Windows program: build/win32/vantorel-sim.exe, the same simulator sources as
-# the Linux build with the Windows side of the operating-system files. It loads Vantorel.asi from its
+# the Linux build (and the same program as build/linux32/vantorel-crosscheck) with the Windows side
+# of the operating-system files. It loads Vantorel.asi from its
 # own folder with LoadLibraryA, so start-up runs from DllMain under the system's loader, and the
 # plug-in calls the system's VirtualProtect, GetModuleHandleA, GetKeyState and MoveFileExA.
 #
@@ -7,7 +8,9 @@
 # its first section (host_range.S) is 0x401000..0x9FFFFF, uninitialised, and its own code and data
 # start at 0xA00000. The header page 0x400000 is the launcher's PE header.
 file(GLOB VT_WIN_SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sim/*.cpp)
-list(FILTER VT_WIN_SIM_SOURCES EXCLUDE REGEX "/sim/(os_linux|winapi_linux)\\.cpp$")
+# The Linux side's operating-system files, and the demo program (its renderer, sim/demo/, is
+# Linux-only and adds host behaviour of its own); crosscheck_main.cpp is the program.
+list(FILTER VT_WIN_SIM_SOURCES EXCLUDE REGEX "/sim/(os_linux|winapi_linux|demo_main)\\.cpp$")
 
 add_executable(vantorel_sim_win ${CMAKE_SOURCE_DIR}/sim/windows/host_range.S ${VT_WIN_SIM_SOURCES}
   ${CMAKE_SOURCE_DIR}/sim/windows/os_windows.cpp ${CMAKE_SOURCE_DIR}/sim/windows/winapi_windows.cpp)
