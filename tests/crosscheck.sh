@@ -12,8 +12,8 @@
 # 3. Requires every file the two sessions wrote (trace, settings file, pictures) to be identical.
 set -uo pipefail
 
-linux_sim=$(realpath "$1")
-windows_sim=$(realpath "$2")
+linux_sim=$(realpath -m "$1")
+windows_sim=$(realpath -m "$2")
 out=$3
 prefix=$4
 
