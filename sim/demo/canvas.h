@@ -1,0 +1,45 @@
+// The picture the demo writes: an RGBA framebuffer with a depth buffer for the 3D view, and the
+// few drawing operations the demo's own overlays need.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+class Canvas {
+  public:
+    Canvas(int width, int height);
+
+    [[nodiscard]] int Width() const { return width_; }
+    [[nodiscard]] int Height() const { return height_; }
+    // Rows top to bottom, four bytes red, green, blue, alpha per pixel.
+    [[nodiscard]] uint8_t* Pixels() { return pixels_.data(); }
+    [[nodiscard]] const uint8_t* Pixels() const { return pixels_.data(); }
+    [[nodiscard]] float* Depth() { return depth_.data(); }
+
+    [[nodiscard]] Rgba At(int x, int y) const;
+    void Set(int x, int y, Rgba c);
+    // Source-over blend of `c` with its alpha.
+    void Blend(int x, int y, Rgba c);
+    void FillRect(int x0, int y0, int x1, int y1, Rgba c); // [x0, x1) x [y0, y1), blended
+    // Text in the built-in stroke font; `scale` 1 is about 7 pixels high.
+    void Text(float x, float y, const std::string& text, Rgba c, float scale = 1.0f);
+    [[nodiscard]] static float TextWidth(const std::string& text, float scale = 1.0f);
+
+    // Copies `src` into this canvas with its top-left corner at (x, y).
+    void Paste(const Canvas& src, int x, int y);
+    [[nodiscard]] bool WritePng(const std::string& path) const;
+
+  private:
+    int width_, height_;
+    std::vector<uint8_t> pixels_;
+    std::vector<float> depth_;
+};
+
+} // namespace demo

@@ -1,0 +1,56 @@
+#include "sim/demo/viewer.h"
+
+#include "core/host_call.h"
+#include "sim/frame.h"
+#include "sim/host.h"
+#include "sim/host_map.h"
+#include "sim/demo/host_side.h"
+#include "sim/demo/scene.h"
+
+namespace demo {
+
+namespace {
+
+Canvas* g_target = nullptr;
+bool g_hostProjection = false;
+Renderer g_renderer;
+
+constexpr float kGlowRadius = 0.32f; // metres of lamp glow per unit of the host's sprite size
+
+// The host's projection entry: world point, screen point out, sprite width and height out, far test.
+bool HostProjectionPresent() { return sim::GetU8(sim::map::kProjectPoint()) != 0xCC; }
+
+void DrawHostFrame() {
+    if (g_target == nullptr) return;
+    const View view = HostView();
+    g_renderer.Begin(*g_target, view, kGroundZ);
+    DrawWorld(g_renderer, ReadMatrix(Car() + kObjectMatrix));
+
+    g_hostProjection = HostProjectionPresent();
+    for (const Vec3& lamp : LampHeads()) {
+        float world[3] = {lamp.x, lamp.y, lamp.z}, screen[3] = {0, 0, 0}, w = 0, h = 0;
+        if (g_hostProjection) {
+            const bool visible = vt::CallCdecl<uint8_t>(sim::map::kProjectPoint(), world, screen, &w, &h, uint8_t{1}) != 0;
+            if (!visible) continue;
+        } else {
+            if (!g_renderer.Project(lamp, screen[0], screen[1], screen[2])) continue;
+            w = g_renderer.Focal() / screen[2];
+        }
+        g_renderer.Glow(screen[0], screen[1], screen[2], w * kGlowRadius, {255, 214, 120, 230});
+    }
+}
+
+SIM_STAGE(Drawing, -100, DrawHostFrame);
+
+} // namespace
+
+void SetDrawTarget(Canvas* canvas) { g_target = canvas; }
+
+View HostView() {
+    const Frame m = ReadMatrix(sim::map::kCamera + kCameraMatrix);
+    return {m.origin, -m.right, m.forward, m.up, HostFieldOfView()};
+}
+
+bool GlowsUsedHostProjection() { return g_hostProjection; }
+
+} // namespace demo
