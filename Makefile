@@ -3,8 +3,9 @@
 JOBS ?= $(shell nproc)
 LINUX := build/linux32
 WIN := build/win32
+ASAN := build/asan32
 
-.PHONY: all deps linux win asi test demo clean format
+.PHONY: all deps linux win asan asi test demo clean format
 
 all: linux win
 
@@ -17,6 +18,13 @@ $(LINUX)/CMakeCache.txt:
 $(WIN)/CMakeCache.txt:
 	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release
 
+$(ASAN)/CMakeCache.txt:
+	cmake -S . -B $(ASAN) -DCMAKE_TOOLCHAIN_FILE=cmake/linux32.cmake -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE=ON
+
+# The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps $(ASAN)/CMakeCache.txt
+	cmake --build $(ASAN) -j $(JOBS)
+
 linux: deps $(LINUX)/CMakeCache.txt
 	cmake --build $(LINUX) -j $(JOBS)
 
@@ -26,8 +34,9 @@ win: deps $(WIN)/CMakeCache.txt
 # The release DLL only.
 asi: win
 
-test: linux win
+test: linux win asan
 	cd $(LINUX) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -E '^Artifacts'
 
 demo: linux
 	$(LINUX)/vantorel-sim
