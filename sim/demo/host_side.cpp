@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 
 #include "core/host_call.h"
 #include "sim/character.h"
@@ -68,11 +69,18 @@ void HostCamera() {
     const Vec3 eye = target.origin - target.forward * back + Vec3{0, 0, high};
     const Vec3 forward = Normalised(focus - eye);
     const Vec3 right = Normalised(Cross(forward, {0, 0, 1}));
-    const Vec3 up = Cross(right, forward);
+    Vec3 up = Cross(right, forward);
+    Vec3 eyeAt = eye, fwd = forward, rgt = right;
+    if (std::getenv("DEMO_FAKE_FP")) {
+        eyeAt = PlayerInCar() ? target.Apply(kDriverSeat + Vec3{0, 0.05f, 0.55f}) : target.origin + Vec3{0, 0, 0.65f};
+        fwd = target.forward, rgt = target.right, up = target.up;
+        if (std::getenv("DEMO_FAKE_TURN")) { fwd = -target.right; rgt = target.forward; }
+    }
+    const Vec3 eye2 = eyeAt, forward2 = fwd, right2 = rgt;
     const uint32_t cam = sim::map::kCamera;
-    WriteMatrix(cam + kCameraMatrix, {-right, forward, up, eye});
-    WriteVec(cam + kCameraLook, forward);
-    WriteVec(cam + kCameraPosition, eye);
+    WriteMatrix(cam + kCameraMatrix, {-right2, forward2, up, eye2});
+    WriteVec(cam + kCameraLook, forward2);
+    WriteVec(cam + kCameraPosition, eye2);
     WriteVec(cam + kCameraUp, up);
     // The host hands its field of view on at its first field-of-view site while it sets the camera up.
     vt::CallCdecl<float>(sim::Pieces.fov[0], kHostFov);

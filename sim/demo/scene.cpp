@@ -82,38 +82,38 @@ void DrawCar(Renderer& r, const Frame& c) {
         for (float sy : {-1.45f, 1.45f})
             r.Box(c, {sx * 0.95f - 0.12f, sy - 0.34f, -0.55f}, {sx * 0.95f + 0.12f, sy + 0.34f, -0.12f}, {20, 20, 20, 255});
     // Cabin: dashboard, steering wheel, seats.
-    r.Box(c, {-0.84f, 0.55f, 0.02f}, {0.84f, 0.90f, 0.30f}, dash);
-    r.Box(c, {-0.70f, 0.62f, 0.30f}, {-0.10f, 0.78f, 0.36f}, {30, 30, 34, 255}); // instrument hood
+    r.Box(c, {-0.84f, 0.50f, 0.00f}, {0.84f, 0.90f, 0.18f}, dash);
+    r.Box(c, {-0.62f, 0.60f, 0.18f}, {-0.14f, 0.74f, 0.23f}, {30, 30, 34, 255}); // instrument hood
     {
         // Steering wheel: a ring of eight segments in front of the driver, tilted towards him.
-        const Vec3 centre{kDriverSeat.x, 0.42f, 0.30f};
+        const Vec3 centre{kDriverSeat.x, 0.40f, 0.14f};
         const Vec3 ax{1, 0, 0}, ay = Normalised({0, 0.35f, 1.0f});
         for (int i = 0; i < 8; ++i) {
             const float a0 = static_cast<float>(i) * 0.785398f, a1 = a0 + 0.785398f;
-            const Vec3 p0 = centre + ax * (0.19f * std::cos(a0)) + ay * (0.19f * std::sin(a0));
-            const Vec3 p1 = centre + ax * (0.19f * std::cos(a1)) + ay * (0.19f * std::sin(a1));
-            const Vec3 q0 = centre + ax * (0.15f * std::cos(a0)) + ay * (0.15f * std::sin(a0));
-            const Vec3 q1 = centre + ax * (0.15f * std::cos(a1)) + ay * (0.15f * std::sin(a1));
+            const Vec3 p0 = centre + ax * (0.17f * std::cos(a0)) + ay * (0.17f * std::sin(a0));
+            const Vec3 p1 = centre + ax * (0.17f * std::cos(a1)) + ay * (0.17f * std::sin(a1));
+            const Vec3 q0 = centre + ax * (0.14f * std::cos(a0)) + ay * (0.14f * std::sin(a0));
+            const Vec3 q1 = centre + ax * (0.14f * std::cos(a1)) + ay * (0.14f * std::sin(a1));
             r.Quad(c.Apply(p0), c.Apply(p1), c.Apply(q1), c.Apply(q0), {24, 24, 26, 255});
         }
-        r.Box(c, {kDriverSeat.x - 0.03f, 0.42f, 0.1f}, {kDriverSeat.x + 0.03f, 0.62f, 0.3f}, {24, 24, 26, 255});
+        r.Box(c, {kDriverSeat.x - 0.03f, 0.42f, 0.0f}, {kDriverSeat.x + 0.03f, 0.60f, 0.12f}, {24, 24, 26, 255});
     }
     for (float sx : {-0.38f, 0.38f}) {
-        r.Box(c, {sx - 0.25f, -0.55f, -0.30f}, {sx + 0.25f, -0.05f, -0.05f}, seat);  // cushion
-        r.Box(c, {sx - 0.25f, -0.62f, -0.05f}, {sx + 0.25f, -0.50f, 0.55f}, seat);   // back
+        r.Box(c, {sx - 0.25f, -0.62f, -0.30f}, {sx + 0.25f, -0.12f, -0.08f}, seat);  // cushion
+        r.Box(c, {sx - 0.24f, -0.72f, -0.05f}, {sx + 0.24f, -0.60f, 0.42f}, seat);   // back
     }
     r.Box(c, {-0.8f, -1.20f, -0.30f}, {0.8f, -0.75f, 0.0f}, seat);                   // rear bench
     // Pillars and roof.
     const float roof = 0.88f;
     for (float sx : {-0.86f, 0.86f}) {
+        // A pillar: from the front of the door up to the roof, a painted face and a trim face.
         const Vec3 aBottom{sx, 0.85f, 0.28f}, aTop{sx * 0.94f, 0.25f, roof};
-        const Vec3 d{0.05f, 0.05f, 0.0f};
-        r.Quad(c.Apply(aBottom - Vec3{0, 0.07f, 0}), c.Apply(aBottom + Vec3{0, 0.0f, 0}), c.Apply(aTop + Vec3{0, 0.0f, 0}),
-               c.Apply(aTop - Vec3{0, 0.09f, 0}), paint);
-        r.Quad(c.Apply(aBottom - Vec3{0, 0.07f, 0} + Vec3{-sx * 0.06f, 0, 0}), c.Apply(aBottom + Vec3{-sx * 0.06f, 0, 0}),
-               c.Apply(aTop + Vec3{-sx * 0.06f, 0, 0}), c.Apply(aTop - Vec3{0, 0.09f, 0} + Vec3{-sx * 0.06f, 0, 0}), trim);
-        (void)d;
-        r.Box(c, {sx - 0.04f, -0.40f, 0.28f}, {sx + 0.04f, -0.30f, roof}, paint);    // B pillar
+        for (int side = 0; side < 2; ++side) {
+            const Vec3 in{side == 0 ? 0.0f : -sx * 0.06f, 0, 0};
+            r.Quad(c.Apply(aBottom - Vec3{0, 0.07f, 0} + in), c.Apply(aBottom + in), c.Apply(aTop + in),
+                   c.Apply(aTop - Vec3{0, 0.09f, 0} + in), side == 0 ? paint : trim);
+        }
+        r.Box(c, {sx - 0.04f, -0.86f, 0.28f}, {sx + 0.04f, -0.76f, roof}, paint);    // B pillar
         const Vec3 cBottom{sx, -1.25f, 0.26f}, cTop{sx * 0.94f, -0.95f, roof};
         r.Quad(c.Apply(cBottom), c.Apply(cBottom + Vec3{0, 0.12f, 0}), c.Apply(cTop + Vec3{0, 0.10f, 0}), c.Apply(cTop), paint);
     }
@@ -131,6 +131,19 @@ const std::vector<Vec3>& LampHeads() {
         return v;
     }();
     return heads;
+}
+
+void DrawFigure(Renderer& r, const Frame& me, bool seated) {
+    const Rgba shirt{60, 96, 160, 255}, trousers{40, 40, 52, 255}, skin{220, 176, 140, 255}, hair{50, 36, 28, 255};
+    if (!seated) {
+        r.Box(me, {-0.17f, -0.09f, -1.0f}, {-0.03f, 0.07f, -0.05f}, trousers);
+        r.Box(me, {0.03f, -0.09f, -1.0f}, {0.17f, 0.07f, -0.05f}, trousers);
+        r.Box(me, {-0.30f, -0.07f, -0.05f}, {-0.21f, 0.07f, 0.52f}, shirt); // arms
+        r.Box(me, {0.21f, -0.07f, -0.05f}, {0.30f, 0.07f, 0.52f}, shirt);
+    }
+    r.Box(me, {-0.20f, -0.11f, -0.08f}, {0.20f, 0.11f, 0.55f}, shirt);
+    r.Box(me, {-0.10f, -0.10f, 0.56f}, {0.10f, 0.12f, 0.82f}, skin);
+    r.Box(me, {-0.11f, -0.12f, 0.78f}, {0.11f, 0.10f, 0.86f}, hair);
 }
 
 void DrawWorld(Renderer& r, const Frame& car) {

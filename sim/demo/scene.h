@@ -18,6 +18,10 @@ const std::vector<Vec3>& LampHeads();
 // above the ground, +Y forward).
 void DrawWorld(Renderer& r, const Frame& car);
 
+// A person whose origin (hips, 1 m above the feet when standing) and heading are `me`; seated
+// draws the upper body only.
+void DrawFigure(Renderer& r, const Frame& me, bool seated);
+
 // The driver's seat in the car's local coordinates: where the host puts the player's character.
 constexpr Vec3 kDriverSeat{-0.38f, -0.30f, 0.0f};
 

@@ -1,6 +1,7 @@
 #include "sim/demo/viewer.h"
 
 #include "core/host_call.h"
+#include "sim/character.h"
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
@@ -25,6 +26,11 @@ void DrawHostFrame() {
     const View view = HostView();
     g_renderer.Begin(*g_target, view, kGroundZ);
     DrawWorld(g_renderer, ReadMatrix(Car() + kObjectMatrix));
+    // The player's body, while the camera is outside it (the host's own camera).
+    if (sim::World.player != 0) {
+        const Frame me = ReadMatrix(sim::World.player + kObjectMatrix);
+        if (Length(view.position - (me.origin + Vec3{0, 0, 0.7f})) > 0.8f) DrawFigure(g_renderer, me, PlayerInCar());
+    }
 
     g_hostProjection = HostProjectionPresent();
     for (const Vec3& lamp : LampHeads()) {
