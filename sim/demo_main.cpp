@@ -2,4 +2,6 @@
 // runs a scripted session, writing what the host camera saw (frames, video, trace, plot).
 #include "sim/demo/demo.h"
 
-int main(int argc, char** argv) { return demo::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return demo::Main(argc, argv);
+}

@@ -47,7 +47,8 @@ void Canvas::FillRect(int x0, int y0, int x1, int y1, Rgba c) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, width_), y1 = std::min(y1, height_);
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) Blend(x, y, c);
+        for (int x = x0; x < x1; ++x)
+            Blend(x, y, c);
 }
 
 void Canvas::Text(float x, float y, const std::string& text, Rgba c, float scale) {
@@ -59,8 +60,10 @@ void Canvas::Text(float x, float y, const std::string& text, Rgba c, float scale
     for (int q = 0; q < quads; ++q) {
         const float* v = reinterpret_cast<const float*>(buffer + q * 4 * 16);
         const float qx0 = v[0], qy0 = v[1], qx1 = v[8], qy1 = v[9];
-        const int px0 = static_cast<int>(std::lround(x + qx0 * scale)), py0 = static_cast<int>(std::lround(y + qy0 * scale));
-        int px1 = static_cast<int>(std::lround(x + qx1 * scale)), py1 = static_cast<int>(std::lround(y + qy1 * scale));
+        const int px0 = static_cast<int>(std::lround(x + qx0 * scale)),
+                  py0 = static_cast<int>(std::lround(y + qy0 * scale));
+        int px1 = static_cast<int>(std::lround(x + qx1 * scale)),
+            py1 = static_cast<int>(std::lround(y + qy1 * scale));
         if (px1 == px0) ++px1;
         if (py1 == py0) ++py1;
         FillRect(px0, py0, px1, py1, c);
@@ -80,7 +83,8 @@ void Canvas::Paste(const Canvas& src, int x, int y) {
         const int sx0 = std::max(0, -x), sx1 = std::min(src.width_, width_ - x);
         if (sx1 <= sx0) continue;
         std::memcpy(&pixels_[(static_cast<size_t>(dy) * width_ + x + sx0) * 4],
-                    &src.pixels_[(static_cast<size_t>(sy) * src.width_ + sx0) * 4], static_cast<size_t>(sx1 - sx0) * 4);
+                    &src.pixels_[(static_cast<size_t>(sy) * src.width_ + sx0) * 4],
+                    static_cast<size_t>(sx1 - sx0) * 4);
     }
 }
 

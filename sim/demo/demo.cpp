@@ -38,9 +38,10 @@ struct Options {
 };
 
 void Usage() {
-    std::printf("usage: vantorel-sim [--scenario FILE] [--out FOLDER] [--png-every N] [--edition=1.1]\n"
-                "  Runs the built-in session (or the scenario FILE, see README.md) in the simulated host with\n"
-                "  the plug-in loaded and writes frames, a video, a trace and a plot to FOLDER (out/demo).\n");
+    std::printf(
+        "usage: vantorel-sim [--scenario FILE] [--out FOLDER] [--png-every N] [--edition=1.1]\n"
+        "  Runs the built-in session (or the scenario FILE, see README.md) in the simulated host with\n"
+        "  the plug-in loaded and writes frames, a video, a trace and a plot to FOLDER (out/demo).\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -52,12 +53,18 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--edition=1.1") o.edition = sim::kEdition11;
-        else if (a == "--edition=1.0") o.edition = sim::kEdition10;
-        else if (a == "--scenario" && value(o.scenarioFile)) continue;
-        else if (a == "--out" && value(o.folder)) continue;
-        else if (a == "--png-every" && value(v) && std::atoi(v.c_str()) > 0) o.pngEvery = std::atoi(v.c_str());
-        else if (a == "--help" || a == "-h") return Usage(), false;
+        if (a == "--edition=1.1")
+            o.edition = sim::kEdition11;
+        else if (a == "--edition=1.0")
+            o.edition = sim::kEdition10;
+        else if (a == "--scenario" && value(o.scenarioFile))
+            continue;
+        else if (a == "--out" && value(o.folder))
+            continue;
+        else if (a == "--png-every" && value(v) && std::atoi(v.c_str()) > 0)
+            o.pngEvery = std::atoi(v.c_str());
+        else if (a == "--help" || a == "-h")
+            return Usage(), false;
         else {
             std::fprintf(stderr, "unknown or incomplete option: %s\n", a.c_str());
             Usage();
@@ -76,10 +83,14 @@ struct PluginView {
 const char* ViewName(const PluginView& p) {
     if (p.mode == nullptr) return "?";
     switch (p.mode->viewKind) {
-    case vt::OnFoot: return "on-foot";
-    case vt::Animated: return "animated";
-    case vt::InVehicle: return "in-vehicle";
-    default: return "none";
+    case vt::OnFoot:
+        return "on-foot";
+    case vt::Animated:
+        return "animated";
+    case vt::InVehicle:
+        return "in-vehicle";
+    default:
+        return "none";
     }
 }
 
@@ -191,8 +202,10 @@ int Main(int argc, char** argv) {
         }
         // Yaw: 0 looks along +Y, positive turns left; unwrapped from frame to frame.
         const float yaw = std::atan2(-r.look[0], r.look[1]) * 57.295776f;
-        if (firstRow) yawUnwrapped = yaw;
-        else yawUnwrapped += std::remainder(yaw - yawUnwrapped, 360.0f);
+        if (firstRow)
+            yawUnwrapped = yaw;
+        else
+            yawUnwrapped += std::remainder(yaw - yawUnwrapped, 360.0f);
         firstRow = false;
         r.yaw = yawUnwrapped;
         r.pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, r.look[2]))) * 57.295776f;

@@ -19,7 +19,7 @@ HostActions Actions{0, 0, 0, 40};
 
 namespace {
 
-constexpr float kHostFov = 70.0f;      // the host's own field of view
+constexpr float kHostFov = 70.0f; // the host's own field of view
 constexpr uint32_t kVehicleSize = 0x600;
 constexpr Vec3 kPlayerStart{0.0f, 0.0f, 1.0f}; // a standing character's origin is 1 m above its feet
 constexpr Vec3 kCarStart{6.0f, 2.0f, 0.55f};
@@ -47,7 +47,8 @@ void MoveThings() {
     const float dt = static_cast<float>(Actions.stepMs) / 1000.0f;
     if (PlayerInCar()) {
         Frame car = ReadMatrix(Car() + kObjectMatrix);
-        const float heading = std::atan2(-car.forward.x, car.forward.y) + Actions.driveTurn * 0.017453292f * dt;
+        const float heading =
+            std::atan2(-car.forward.x, car.forward.y) + Actions.driveTurn * 0.017453292f * dt;
         const Vec3 origin = car.origin + car.forward * (Actions.driveSpeed * dt);
         WriteMatrix(Car() + kObjectMatrix, HeadingFrame(heading, origin));
         sim::PutF32(Car() + kVehicleMoving, std::fabs(Actions.driveSpeed));
@@ -72,9 +73,13 @@ void HostCamera() {
     Vec3 up = Cross(right, forward);
     Vec3 eyeAt = eye, fwd = forward, rgt = right;
     if (std::getenv("DEMO_FAKE_FP")) {
-        eyeAt = PlayerInCar() ? target.Apply(kDriverSeat + Vec3{0, 0.05f, 0.55f}) : target.origin + Vec3{0, 0, 0.65f};
+        eyeAt = PlayerInCar() ? target.Apply(kDriverSeat + Vec3{0, 0.05f, 0.55f})
+                              : target.origin + Vec3{0, 0, 0.65f};
         fwd = target.forward, rgt = target.right, up = target.up;
-        if (std::getenv("DEMO_FAKE_TURN")) { fwd = -target.right; rgt = target.forward; }
+        if (std::getenv("DEMO_FAKE_TURN")) {
+            fwd = -target.right;
+            rgt = target.forward;
+        }
     }
     const Vec3 eye2 = eyeAt, forward2 = fwd, right2 = rgt;
     const uint32_t cam = sim::map::kCamera;
@@ -112,9 +117,13 @@ void SetUpWorld() {
     Actions = {0, 0, 0, Actions.stepMs};
 }
 
-uint32_t Car() { return g_car; }
+uint32_t Car() {
+    return g_car;
+}
 
-bool PlayerInCar() { return sim::World.player != 0 && sim::GetU8(sim::World.player + kCharacterInVehicle) != 0; }
+bool PlayerInCar() {
+    return sim::World.player != 0 && sim::GetU8(sim::World.player + kCharacterInVehicle) != 0;
+}
 
 void EnterCar() {
     sim::PutU32(sim::World.player + kCharacterVehicle, Car());

@@ -26,10 +26,10 @@ constexpr int16_t kCarModel = 101;
 
 // What the player's hands ask of the host this frame.
 struct HostActions {
-    float walkSpeed;    // metres per second along the character's heading
-    float driveSpeed;   // metres per second along the car's heading
-    float driveTurn;    // degrees per second, positive turns left
-    uint32_t stepMs;    // host milliseconds per frame
+    float walkSpeed;  // metres per second along the character's heading
+    float driveSpeed; // metres per second along the car's heading
+    float driveTurn;  // degrees per second, positive turns left
+    uint32_t stepMs;  // host milliseconds per frame
 };
 extern HostActions Actions;
 

@@ -10,11 +10,14 @@ namespace demo {
 
 namespace {
 
-std::string Path(const RecorderOptions& o, const std::string& name) { return o.folder + "/" + name; }
+std::string Path(const RecorderOptions& o, const std::string& name) {
+    return o.folder + "/" + name;
+}
 
 std::string CsvText(const std::string& s) {
     std::string out = "\"";
-    for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (char c : s)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
     return out + "\"";
 }
 
@@ -25,10 +28,12 @@ Recorder::Recorder(const RecorderOptions& options) : options_(options) {
     for (const auto& e : std::filesystem::directory_iterator(Path(options_, "frames")))
         if (e.path().extension() == ".png") std::filesystem::remove(e.path());
     csv_ = std::fopen(Path(options_, "trace.csv").c_str(), "w");
-    if (csv_ == nullptr) failures_.push_back("could not write trace.csv");
+    if (csv_ == nullptr)
+        failures_.push_back("could not write trace.csv");
     else
-        std::fprintf(csv_, "frame,time_ms,mode,view,window,yaw_deg,pitch_deg,fov_deg,cam_x,cam_y,cam_z,look_x,look_y,"
-                           "look_z,caption\n");
+        std::fprintf(
+            csv_, "frame,time_ms,mode,view,window,yaw_deg,pitch_deg,fov_deg,cam_x,cam_y,cam_z,look_x,look_y,"
+                  "look_z,caption\n");
     tty_ = isatty(STDOUT_FILENO) != 0;
 }
 
@@ -40,17 +45,20 @@ Recorder::~Recorder() {
 void Recorder::WritePng(const Canvas& frame, unsigned index) {
     char name[64];
     std::snprintf(name, sizeof name, "frames/frame_%05u.png", index);
-    if (frame.WritePng(Path(options_, name))) ++pngs_;
-    else failures_.push_back(std::string("could not write ") + name);
+    if (frame.WritePng(Path(options_, name)))
+        ++pngs_;
+    else
+        failures_.push_back(std::string("could not write ") + name);
 }
 
 void Recorder::Add(const Canvas& frame, const TraceRow& r) {
     if (video_ == nullptr && frames_ == 0) {
-        const std::string cmd = "ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgba -s " +
-                                std::to_string(frame.Width()) + "x" + std::to_string(frame.Height()) + " -r " +
-                                std::to_string(options_.framesPerSecond) +
-                                " -i - -c:v libx264 -preset veryfast -crf 24 -pix_fmt yuv420p -movflags +faststart '" +
-                                Path(options_, "session.mp4") + "'";
+        const std::string cmd =
+            "ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgba -s " +
+            std::to_string(frame.Width()) + "x" + std::to_string(frame.Height()) + " -r " +
+            std::to_string(options_.framesPerSecond) +
+            " -i - -c:v libx264 -preset veryfast -crf 24 -pix_fmt yuv420p -movflags +faststart '" +
+            Path(options_, "session.mp4") + "'";
         video_ = popen(cmd.c_str(), "w");
         if (video_ == nullptr) failures_.push_back("could not start ffmpeg");
     }
@@ -69,16 +77,18 @@ void Recorder::Add(const Canvas& frame, const TraceRow& r) {
     lastW_ = frame.Width(), lastH_ = frame.Height();
 
     if (csv_ != nullptr)
-        std::fprintf(csv_, "%u,%u,%s,%s,%s,%.3f,%.3f,%.3f,%.4f,%.4f,%.4f,%.5f,%.5f,%.5f,%s\n", r.frame, r.timeMs, r.mode,
-                     r.view, r.window, static_cast<double>(r.yaw), static_cast<double>(r.pitch),
-                     static_cast<double>(r.fov), static_cast<double>(r.camera[0]), static_cast<double>(r.camera[1]),
-                     static_cast<double>(r.camera[2]), static_cast<double>(r.look[0]), static_cast<double>(r.look[1]),
-                     static_cast<double>(r.look[2]), CsvText(r.caption).c_str());
+        std::fprintf(
+            csv_, "%u,%u,%s,%s,%s,%.3f,%.3f,%.3f,%.4f,%.4f,%.4f,%.5f,%.5f,%.5f,%s\n", r.frame, r.timeMs,
+            r.mode, r.view, r.window, static_cast<double>(r.yaw), static_cast<double>(r.pitch),
+            static_cast<double>(r.fov), static_cast<double>(r.camera[0]), static_cast<double>(r.camera[1]),
+            static_cast<double>(r.camera[2]), static_cast<double>(r.look[0]), static_cast<double>(r.look[1]),
+            static_cast<double>(r.look[2]), CsvText(r.caption).c_str());
     ++frames_;
     const bool report = tty_ ? (frames_ % 5 == 0 || frames_ == options_.totalFrames)
                              : (frames_ % 100 == 0 || frames_ == options_.totalFrames);
     if (report) {
-        std::printf(tty_ ? "\rrendering: %d of %d frames" : "rendering: %d of %d frames\n", frames_, options_.totalFrames);
+        std::printf(tty_ ? "\rrendering: %d of %d frames" : "rendering: %d of %d frames\n", frames_,
+                    options_.totalFrames);
         std::fflush(stdout);
     }
 }
@@ -92,7 +102,8 @@ bool Recorder::Finish(const std::string& scenarioName, double seconds) {
     }
     if (csv_ != nullptr) std::fclose(csv_), csv_ = nullptr;
     if (video_ != nullptr) {
-        if (pclose(video_) != 0) failures_.push_back("ffmpeg failed; is it installed (tools/install_deps.sh)?");
+        if (pclose(video_) != 0)
+            failures_.push_back("ffmpeg failed; is it installed (tools/install_deps.sh)?");
         video_ = nullptr;
     }
     // The plot: yaw, pitch and field of view over host time, with the view kind underneath.
@@ -107,26 +118,31 @@ bool Recorder::Finish(const std::string& scenarioName, double seconds) {
                      "set multiplot layout 4,1 title 'Vantorel demo: %s'\n"
                      "set lmargin 10\n"
                      "set ylabel 'yaw (deg)'\n"
-                     "plot '%s' using ($2/1000):6 with lines lw 2 lc rgb '#1f77b4' title 'yaw (from the look direction)'\n"
+                     "plot '%s' using ($2/1000):6 with lines lw 2 lc rgb '#1f77b4' title 'yaw (from the look "
+                     "direction)'\n"
                      "set ylabel 'pitch (deg)'\n"
                      "plot '%s' using ($2/1000):7 with lines lw 2 lc rgb '#d62728' title 'pitch'\n"
                      "set ylabel 'FOV (deg)'\n"
-                     "plot '%s' using ($2/1000):8 with lines lw 2 lc rgb '#2ca02c' title 'field of view the host receives'\n"
+                     "plot '%s' using ($2/1000):8 with lines lw 2 lc rgb '#2ca02c' title 'field of view the "
+                     "host receives'\n"
                      "set ylabel 'view'\n"
                      "set xlabel 'host time (s)'\n"
                      "set yrange [-0.5:4.5]\n"
                      "set ytics ('host' 0, 'on foot' 1, 'animated' 2, 'in vehicle' 3, 'window' 4)\n"
                      "view(s) = s eq 'on-foot' ? 1 : s eq 'animated' ? 2 : s eq 'in-vehicle' ? 3 : 0\n"
-                     "plot '%s' using ($2/1000):(view(strcol(4))) with steps lw 2 lc rgb '#444444' title 'view kind', \\\n"
-                     "     '' using ($2/1000):(strcol(5) eq 'open' ? 4 : 1/0) with points pt 7 ps 0.4 lc rgb '#9467bd' "
+                     "plot '%s' using ($2/1000):(view(strcol(4))) with steps lw 2 lc rgb '#444444' title "
+                     "'view kind', \\\n"
+                     "     '' using ($2/1000):(strcol(5) eq 'open' ? 4 : 1/0) with points pt 7 ps 0.4 lc rgb "
+                     "'#9467bd' "
                      "title 'settings window open'\n"
                      "unset multiplot\n",
-                     Path(options_, "plot.png").c_str(), scenarioName.c_str(), Path(options_, "trace.csv").c_str(),
+                     Path(options_, "plot.png").c_str(), scenarioName.c_str(),
                      Path(options_, "trace.csv").c_str(), Path(options_, "trace.csv").c_str(),
-                     Path(options_, "trace.csv").c_str());
+                     Path(options_, "trace.csv").c_str(), Path(options_, "trace.csv").c_str());
         std::fclose(f);
         const std::string cmd = "gnuplot '" + gp + "'";
-        if (std::system(cmd.c_str()) != 0) failures_.push_back("gnuplot failed; is it installed (tools/install_deps.sh)?");
+        if (std::system(cmd.c_str()) != 0)
+            failures_.push_back("gnuplot failed; is it installed (tools/install_deps.sh)?");
     } else {
         failures_.push_back("could not write plot.gp");
     }
@@ -137,7 +153,8 @@ bool Recorder::Finish(const std::string& scenarioName, double seconds) {
     std::printf("  trace:   %s/trace.csv\n", options_.folder.c_str());
     std::printf("  plot:    %s/plot.png\n", options_.folder.c_str());
     std::printf("  settings the session ended with: %s/Vantorel.cfg\n", options_.folder.c_str());
-    for (const std::string& f : failures_) std::printf("  PROBLEM: %s\n", f.c_str());
+    for (const std::string& f : failures_)
+        std::printf("  PROBLEM: %s\n", f.c_str());
     return failures_.empty();
 }
 

@@ -14,18 +14,18 @@ namespace demo {
 struct TraceRow {
     unsigned frame;
     unsigned timeMs;
-    const char* mode;    // "first-person" or "host"
-    const char* view;    // none, on-foot, animated, in-vehicle, or ? when unknown
-    const char* window;  // open, closed or ?
-    float yaw, pitch;    // degrees, from the host camera's look direction; yaw unwrapped
-    float fov;           // the host's field of view
+    const char* mode;   // "first-person" or "host"
+    const char* view;   // none, on-foot, animated, in-vehicle, or ? when unknown
+    const char* window; // open, closed or ?
+    float yaw, pitch;   // degrees, from the host camera's look direction; yaw unwrapped
+    float fov;          // the host's field of view
     float camera[3], look[3];
     std::string caption;
 };
 
 struct RecorderOptions {
     std::string folder;
-    int pngEvery;       // write every n-th frame as PNG (the first and the last always)
+    int pngEvery; // write every n-th frame as PNG (the first and the last always)
     int framesPerSecond;
     int totalFrames;
 };

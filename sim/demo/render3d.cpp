@@ -12,9 +12,15 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 const Vec3 kLight = Normalised({-0.35f, -0.55f, 0.76f});
 constexpr Rgba kZenithColour{92, 140, 204, 255};
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-uint8_t Mix(uint8_t a, uint8_t b, float t) { return static_cast<uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t); }
-Rgba Mix(Rgba a, Rgba b, float t) { return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), 255}; }
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+uint8_t Mix(uint8_t a, uint8_t b, float t) {
+    return static_cast<uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t);
+}
+Rgba Mix(Rgba a, Rgba b, float t) {
+    return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), 255};
+}
 Rgba Scale(Rgba c, float s) {
     auto ch = [s](uint8_t v) { return static_cast<uint8_t>(std::min(255.0f, static_cast<float>(v) * s)); };
     return {ch(c.r), ch(c.g), ch(c.b), c.a};
@@ -38,7 +44,8 @@ Rgba GroundColour(float x, float y, float footprint) {
         c = Mix(c, Rgba{220, 220, 220, 255}, lineCover(x - kRoadRight + 0.25f, 1000.0f, 0.07f));
         return c;
     }
-    const bool odd = ((static_cast<int>(std::floor(x / 8.0f)) + static_cast<int>(std::floor(y / 8.0f))) & 1) != 0;
+    const bool odd =
+        ((static_cast<int>(std::floor(x / 8.0f)) + static_cast<int>(std::floor(y / 8.0f))) & 1) != 0;
     Rgba c = odd ? Rgba{104, 138, 82, 255} : Rgba{96, 128, 76, 255};
     const float cover = std::max(lineCover(x, 2.0f, 0.035f), lineCover(y, 2.0f, 0.035f));
     return Mix(c, Rgba{178, 196, 150, 255}, cover);
@@ -171,20 +178,26 @@ void Renderer::Box(const Frame& frame, Vec3 lo, Vec3 hi, Rgba colour) {
         v[i] = frame.Apply({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
     // Skip boxes wholly behind the camera before any per-face work.
     bool anyInFront = false;
-    for (const Vec3& p : v) anyInFront = anyInFront || Dot(p - view_.position, view_.forward) > kNearPlane;
+    for (const Vec3& p : v)
+        anyInFront = anyInFront || Dot(p - view_.position, view_.forward) > kNearPlane;
     if (!anyInFront) return;
-    const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-    for (const auto& f : faces) Quad(v[f[0]], v[f[1]], v[f[2]], v[f[3]], colour);
+    const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (const auto& f : faces)
+        Quad(v[f[0]], v[f[1]], v[f[2]], v[f[3]], colour);
 }
 
 void Renderer::Glow(float x, float y, float depth, float radius, Rgba colour) {
     if (radius < 0.5f) radius = 0.5f;
     const int w = canvas_->Width(), h = canvas_->Height();
     const int cx = static_cast<int>(x), cy = static_cast<int>(y);
-    if (cx >= 0 && cy >= 0 && cx < w && cy < h && canvas_->Depth()[static_cast<size_t>(cy) * w + cx] < depth - 0.25f)
+    if (cx >= 0 && cy >= 0 && cx < w && cy < h &&
+        canvas_->Depth()[static_cast<size_t>(cy) * w + cx] < depth - 0.25f)
         return; // its centre is hidden
-    const int x0 = std::max(0, static_cast<int>(x - radius)), x1 = std::min(w - 1, static_cast<int>(x + radius));
-    const int y0 = std::max(0, static_cast<int>(y - radius)), y1 = std::min(h - 1, static_cast<int>(y + radius));
+    const int x0 = std::max(0, static_cast<int>(x - radius)),
+              x1 = std::min(w - 1, static_cast<int>(x + radius));
+    const int y0 = std::max(0, static_cast<int>(y - radius)),
+              y1 = std::min(h - 1, static_cast<int>(y + radius));
     uint8_t* px = canvas_->Pixels();
     for (int yy = y0; yy <= y1; ++yy)
         for (int xx = x0; xx <= x1; ++xx) {

@@ -71,7 +71,8 @@ int KeyCode(const std::string& s) {
     if (s == "alt") return 18;
     if (s == "ctrl") return 17;
     if (s == "shift") return 16;
-    if (s.size() == 1 && std::isalnum(static_cast<unsigned char>(s[0]))) return std::toupper(static_cast<unsigned char>(s[0]));
+    if (s.size() == 1 && std::isalnum(static_cast<unsigned char>(s[0])))
+        return std::toupper(static_cast<unsigned char>(s[0]));
     if (IsNumber(s)) {
         const double v = Number(s);
         if (v >= 1 && v <= 254 && v == std::floor(v)) return static_cast<int>(v);
@@ -103,8 +104,10 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
         c.rest = body.substr(after);
         c.rest.erase(0, c.rest.find_first_not_of(" \t"));
         c.rest.erase(c.rest.find_last_not_of(" \t\r") + 1);
-        for (std::string w; words >> w;) c.args.push_back(w);
-        const auto spec = std::find_if(Specs().begin(), Specs().end(), [&](const Spec& s) { return c.name == s.name; });
+        for (std::string w; words >> w;)
+            c.args.push_back(w);
+        const auto spec =
+            std::find_if(Specs().begin(), Specs().end(), [&](const Spec& s) { return c.name == s.name; });
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(line) + ": " + why;
             return false;
@@ -116,14 +119,17 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
                 return fail("\"" + c.name + "\" takes " + std::to_string(spec->args.size()) + " argument(s)");
             for (size_t i = 0; i < c.args.size(); ++i) {
                 const std::string& a = c.args[i];
-                if (spec->args[i] == Arg::Number && !IsNumber(a)) return fail("\"" + a + "\" is not a number");
-                if (spec->args[i] == Arg::Switch && a != "on" && a != "off") return fail("\"" + a + "\" is neither on nor off");
+                if (spec->args[i] == Arg::Number && !IsNumber(a))
+                    return fail("\"" + a + "\" is not a number");
+                if (spec->args[i] == Arg::Switch && a != "on" && a != "off")
+                    return fail("\"" + a + "\" is neither on nor off");
                 if (spec->args[i] == Arg::Key && KeyCode(a) == 0) return fail("\"" + a + "\" is not a key");
             }
         }
         if (c.name == "step" && (Number(c.args[0]) < 1 || Number(c.args[0]) > 1000))
             return fail("the frame step must be 1 to 1000 ms");
-        if ((c.name == "run" || c.name == "cursor") && Number(c.args.back()) < 0) return fail("a negative duration");
+        if ((c.name == "run" || c.name == "cursor") && Number(c.args.back()) < 0)
+            return fail("a negative duration");
         out.commands.push_back(std::move(c));
     }
     return true;
@@ -139,7 +145,9 @@ int CountFrames(const Scenario& s) {
     return frames;
 }
 
-const std::string& CurrentCaption() { return g_caption; }
+const std::string& CurrentCaption() {
+    return g_caption;
+}
 
 void RunScenario(const Scenario& s, const ScenarioHooks& hooks) {
     uint32_t step = 40;
@@ -158,7 +166,8 @@ void RunScenario(const Scenario& s, const ScenarioHooks& hooks) {
         } else if (n == "caption") {
             g_caption = c.rest;
         } else if (n == "run") {
-            for (int i = FramesFor(Number(c.args[0]), step); i > 0; --i) hooks.frame(step);
+            for (int i = FramesFor(Number(c.args[0]), step); i > 0; --i)
+                hooks.frame(step);
         } else if (n == "mouse") {
             sim::Mouse.dx = num(c, 0), sim::Mouse.dy = num(c, 1);
         } else if (n == "button") {

@@ -10,10 +10,10 @@
 namespace demo {
 
 struct Command {
-    int line;                       // 1-based line in the scenario text
+    int line; // 1-based line in the scenario text
     std::string name;
-    std::vector<std::string> args;  // words after the name
-    std::string rest;               // the rest of the line after the name (captions)
+    std::vector<std::string> args; // words after the name
+    std::string rest;              // the rest of the line after the name (captions)
 };
 
 struct Scenario {

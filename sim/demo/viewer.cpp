@@ -19,7 +19,9 @@ Renderer g_renderer;
 constexpr float kGlowRadius = 0.32f; // metres of lamp glow per unit of the host's sprite size
 
 // The host's projection entry: world point, screen point out, sprite width and height out, far test.
-bool HostProjectionPresent() { return sim::GetU8(sim::map::kProjectPoint()) != 0xCC; }
+bool HostProjectionPresent() {
+    return sim::GetU8(sim::map::kProjectPoint()) != 0xCC;
+}
 
 void DrawHostFrame() {
     if (g_target == nullptr) return;
@@ -29,14 +31,16 @@ void DrawHostFrame() {
     // The player's body, while the camera is outside it (the host's own camera).
     if (sim::World.player != 0) {
         const Frame me = ReadMatrix(sim::World.player + kObjectMatrix);
-        if (Length(view.position - (me.origin + Vec3{0, 0, 0.7f})) > 0.8f) DrawFigure(g_renderer, me, PlayerInCar());
+        if (Length(view.position - (me.origin + Vec3{0, 0, 0.7f})) > 0.8f)
+            DrawFigure(g_renderer, me, PlayerInCar());
     }
 
     g_hostProjection = HostProjectionPresent();
     for (const Vec3& lamp : LampHeads()) {
         float world[3] = {lamp.x, lamp.y, lamp.z}, screen[3] = {0, 0, 0}, w = 0, h = 0;
         if (g_hostProjection) {
-            const bool visible = vt::CallCdecl<uint8_t>(sim::map::kProjectPoint(), world, screen, &w, &h, uint8_t{1}) != 0;
+            const bool visible =
+                vt::CallCdecl<uint8_t>(sim::map::kProjectPoint(), world, screen, &w, &h, uint8_t{1}) != 0;
             if (!visible) continue;
         } else {
             if (!g_renderer.Project(lamp, screen[0], screen[1], screen[2])) continue;
@@ -50,13 +54,17 @@ SIM_STAGE(Drawing, -100, DrawHostFrame);
 
 } // namespace
 
-void SetDrawTarget(Canvas* canvas) { g_target = canvas; }
+void SetDrawTarget(Canvas* canvas) {
+    g_target = canvas;
+}
 
 View HostView() {
     const Frame m = ReadMatrix(sim::map::kCamera + kCameraMatrix);
     return {m.origin, -m.right, m.forward, m.up, HostFieldOfView()};
 }
 
-bool GlowsUsedHostProjection() { return g_hostProjection; }
+bool GlowsUsedHostProjection() {
+    return g_hostProjection;
+}
 
 } // namespace demo
