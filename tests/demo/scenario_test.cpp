@@ -8,6 +8,7 @@
 namespace {
 
 struct Refused {
+    const char* name;
     const char* text;
     const char* error;
 };
@@ -23,15 +24,17 @@ TEST_P(ScenarioErrors, NameTheLineAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ScenarioErrors,
-    ::testing::Values(Refused{"run 1\njump 2\n", "line 2: unknown command \"jump\""},
-                      Refused{"# only a comment\n\nmouse 1\n", "line 3: \"mouse\" takes 2 argument(s)"},
-                      Refused{"walk fast\n", "line 1: \"fast\" is not a number"},
-                      Refused{"aim yes\n", "line 1: \"yes\" is neither on nor off"},
-                      Refused{"key ? on\n", "line 1: \"?\" is not a key"},
-                      Refused{"key 300 on\n", "line 1: \"300\" is not a key"},
-                      Refused{"step 0\n", "line 1: the frame step must be 1 to 1000 ms"},
-                      Refused{"run -1\n", "line 1: a negative duration"},
-                      Refused{"drive 1 2 3\n", "line 1: \"drive\" takes 2 argument(s)"}));
+    ::testing::Values(Refused{"UnknownCommand", "run 1\njump 2\n", "line 2: unknown command \"jump\""},
+                      Refused{"MissingArgument", "# only a comment\n\nmouse 1\n",
+                              "line 3: \"mouse\" takes 2 argument(s)"},
+                      Refused{"NotANumber", "walk fast\n", "line 1: \"fast\" is not a number"},
+                      Refused{"NotASwitch", "aim yes\n", "line 1: \"yes\" is neither on nor off"},
+                      Refused{"NotAKey", "key ? on\n", "line 1: \"?\" is not a key"},
+                      Refused{"KeyOutOfRange", "key 300 on\n", "line 1: \"300\" is not a key"},
+                      Refused{"ZeroStep", "step 0\n", "line 1: the frame step must be 1 to 1000 ms"},
+                      Refused{"NegativeDuration", "run -1\n", "line 1: a negative duration"},
+                      Refused{"TooManyArguments", "drive 1 2 3\n", "line 1: \"drive\" takes 2 argument(s)"}),
+    [](const ::testing::TestParamInfo<Refused>& p) { return std::string(p.param.name); });
 
 TEST(Scenario, AcceptsCommentsCaptionsOptionalArgumentsAndHexadecimal) {
     demo::Scenario s;
