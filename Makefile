@@ -38,6 +38,7 @@ test: linux win asan
 	cd $(LINUX) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -E '^Artifacts'
 
+# The demo writes into out/demo/ and runs the plug-in there (its settings file lands there too).
 demo: linux
 	$(LINUX)/vantorel-sim
 

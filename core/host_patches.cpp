@@ -28,6 +28,9 @@ constexpr HostPatch Operand(HostAddress site, uint32_t value) {
 // cameraFloatA of the host camera (0x6FACF8 + 0x19C), the same in both editions, written as it is.
 constexpr uint32_t kCameraFloatAAddress = 0x6FAE94;
 constexpr float kPatchFloat = 0.5f;
+// The two float entries of the table (entries 10 and 11).
+constexpr int kFloatEntryA = 9;
+constexpr int kFloatEntryB = 10;
 } // namespace
 
 const HostPatch kHostPatchSet[kHostPatchCount] = {
@@ -52,11 +55,7 @@ const HostPatch kHostPatchSet[kHostPatchCount] = {
 HostPatchSaved HostPatchState;
 
 void ApplyHostPatches(bool apply) {
-    // Both floats are saved before either is written.
-    if (apply) {
-        HostPatchState.savedPatchFloatA = ReadF32(kHostPatchSet[9].site.Translate());
-        HostPatchState.savedPatchFloatB = ReadF32(kHostPatchSet[10].site.Translate());
-    }
+    bool floatsSaved = false;
     int floatIndex = 0;
     for (const HostPatch& p : kHostPatchSet) {
         const uint32_t site = p.site.Translate();
@@ -69,6 +68,12 @@ void ApplyHostPatches(bool apply) {
             break;
         case PatchKind::Bytes: WriteBytes(site, apply ? p.apply : p.revert, p.length); break;
         case PatchKind::Float: {
+            // Both host floats are saved, when the first is reached, before either is written.
+            if (apply && !floatsSaved) {
+                HostPatchState.savedPatchFloatA = ReadF32(kHostPatchSet[kFloatEntryA].site.Translate());
+                HostPatchState.savedPatchFloatB = ReadF32(kHostPatchSet[kFloatEntryB].site.Translate());
+                floatsSaved = true;
+            }
             const float saved = floatIndex++ == 0 ? HostPatchState.savedPatchFloatA : HostPatchState.savedPatchFloatB;
             WriteF32(site, apply ? kPatchFloat : saved);
             break;

@@ -1,7 +1,140 @@
+// The first-person mode controller: follows the host camera's zoom fields, suspends while the host
+// takes the camera over, and changes the host's values and code on entering and back on leaving.
 #include "core/mode.h"
+
+#include "core/host_address.h"
+#include "core/host_call.h"
+#include "core/host_camera.h"
+#include "core/host_globals.h"
+#include "core/host_patches.h"
+#include "core/host_player.h"
+#include "settings/settings_record.h"
 
 namespace vt {
 
 ModeStateBlock ModeState;
+
+namespace {
+
+// Set by the host while it keeps the camera for itself; read as it is, without the module base.
+constexpr HostAddress kHostModeByte{0x8F5F7C, 0x8F6030, 0};
+
+// Special camera modes during which first-person mode is suspended.
+constexpr uint16_t kSpecialCameraModes[] = {7, 8, 34};
+
+constexpr float kZoomNearest = 1.0f;
+constexpr float kZoomFarthest = 4.0f;
+constexpr uint16_t kVehicleZoomFirstPerson = 0x4000;
+constexpr uint16_t kVehicleZoomLeft = 0x40A0;
+constexpr float kCameraFloatInMode = 0.5f;
+
+uint8_t HostModeByte() {
+    const uint32_t a = kHostModeByte.Select();
+    return a == 0 ? 0 : HostField<uint8_t>(a, 0);
+}
+
+bool SpecialCameraMode(uint16_t mode) {
+    for (uint16_t m : kSpecialCameraModes)
+        if (mode == m) return true;
+    return false;
+}
+
+// A missing player counts as on foot: nothing is read through it.
+bool PlayerInVehicle() {
+    const uint32_t player = HostPlayerCharacter();
+    return player != 0 && HostField<uint8_t>(player, kCharacterInVehicle) != 0;
+}
+
+void TakeFrameTime() {
+    const int32_t t = HostTimerMs();
+    if (!ModeState.previousTimerSet) {
+        ModeState.previousTimerMs = t;
+        ModeState.previousTimerSet = true;
+    }
+    ModeState.frameDeltaMs =
+        static_cast<int32_t>(static_cast<uint32_t>(t) - static_cast<uint32_t>(ModeState.previousTimerMs));
+    ModeState.previousTimerMs = t;
+}
+
+} // namespace
+
+void EnterMode(bool resume) {
+    const uint32_t camera = HostCamera();
+    ModeState.active = true;
+    WriteCameraSkipJump();
+    ModeState.savedCameraFloatA = HostField<float>(camera, kCameraFloatA);
+    ModeState.savedCameraFloatB = HostField<float>(camera, kCameraFloatB);
+    HostField<float>(camera, kCameraFloatA) = kCameraFloatInMode;
+    HostField<float>(camera, kCameraFloatB) = kCameraFloatInMode;
+    ApplyHostPatches(true);
+    if (resume) {
+        ModeState.resumePending = false;
+    } else {
+        HostField<float>(camera, kCameraZoom) = kZoomNearest;
+        HostField<uint16_t>(camera, kVehicleZoomWord) = kVehicleZoomFirstPerson;
+    }
+    // HANDOFF(camera): LookState.footPitch = 0.0f;
+    ModeState.currentFov = SettingsRecord.fieldOfView;
+}
+
+void LeaveMode(bool suspend) {
+    const uint32_t camera = HostCamera();
+    ModeState.active = false;
+    RevertCameraSkipJump();
+    HostField<float>(camera, kCameraFloatA) = ModeState.savedCameraFloatA;
+    HostField<float>(camera, kCameraFloatB) = ModeState.savedCameraFloatB;
+    ApplyHostPatches(false);
+    if (suspend) {
+        ModeState.resumePending = true;
+    } else {
+        HostField<float>(camera, kCameraZoom) = kZoomNearest;
+        HostField<uint16_t>(camera, kVehicleZoomWord) =
+            PlayerInVehicle() ? kVehicleZoomLeft : kVehicleZoomFirstPerson;
+    }
+    // HANDOFF(animation): EndStrongestCustomAnimation(model instance of HostPlayerCharacter(), false);
+    ModeState.viewKind = None;
+    ModeState.previousViewKind = None;
+}
+
+void UpdateMode() {
+    const uint32_t camera = HostCamera();
+    TakeFrameTime();
+    const float zoom = HostField<float>(camera, kCameraZoom);
+    if (zoom == kZoomFarthest) ModeState.zoomFourSeen = true;
+
+    if (HostField<uint8_t>(camera, kCameraUsable) == 0 ||
+        SpecialCameraMode(HostField<uint16_t>(camera, kCameraMode))) {
+        if (ModeState.active) LeaveMode(true);
+        return;
+    }
+    if (ModeState.resumePending) EnterMode(true);
+    if (HostModeByte() != 0) {
+        if (ModeState.active) LeaveMode(false);
+        return;
+    }
+    const uint16_t vehicleZoom = HostField<uint16_t>(camera, kVehicleZoomWord);
+    if (PlayerInVehicle()) {
+        if (!ModeState.active) {
+            if (vehicleZoom == 0) EnterMode(false);
+        } else if (!(vehicleZoom == kVehicleZoomFirstPerson && zoom != kZoomFarthest)) {
+            ModeState.zoomFourSeen = false;
+            LeaveMode(false);
+        }
+    } else {
+        if (!ModeState.active) {
+            if (ModeState.zoomFourSeen && zoom == kZoomNearest) EnterMode(false);
+        } else if (zoom == kZoomFarthest) {
+            ModeState.zoomFourSeen = false;
+            LeaveMode(false);
+        }
+    }
+}
+
+void CameraProcessHandler() {
+    UpdateMode();
+    if (ModeState.active) {
+        // HANDOFF(camera): CameraFrame();
+    }
+}
 
 } // namespace vt

@@ -27,4 +27,16 @@ struct ModeStateBlock {
 // Zero at load; only the mode controller writes `active`, and only inside the camera handler.
 extern ModeStateBlock ModeState;
 
+// The per-frame camera handler, after the host's camera processing: decides the mode, then runs the
+// camera frame while the mode is on.
+void CameraProcessHandler();
+
+// Decides, once per camera frame, whether first-person mode is on (enters, leaves, suspends).
+void UpdateMode();
+
+// Called only by UpdateMode: entering while the mode is off, leaving while it is on. Resuming keeps
+// the host's zoom values; suspending marks the mode to be resumed.
+void EnterMode(bool resume);
+void LeaveMode(bool suspend);
+
 } // namespace vt

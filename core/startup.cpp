@@ -2,8 +2,11 @@
 
 #include "core/host_address.h"
 #include "core/host_events.h"
+#include "core/mode.h"
+#include "core/mode_handlers.h"
 #include "core/patch.h"
 #include "core/startup_sites.h"
+#include "settings/settings_frame.h"
 
 namespace vt {
 
@@ -14,6 +17,14 @@ template <typename F> void Redirect(const SiteList& list, F* handler) {
     for (int i = 0; i < list.count; ++i) WriteCall(list.sites[i].Translate(), AddressOf(handler));
 }
 
+// The routine the first site of a list calls, as a nominal host address: the site's nominal address + 5 +
+// the displacement the host has there.
+uint32_t FirstCallTarget(const SiteList& list) {
+    const uint32_t nominal = list.sites[0].Select();
+    if (nominal == 0) return 0;
+    return nominal + 5 + ReadU32(list.sites[0].Translate() + 1);
+}
+
 } // namespace
 
 // The order below is the order of installation; the frame order of the host decides when each
@@ -22,14 +33,23 @@ void StartUp() {
     if (HostVersion() == kEditionUnknown) return;
 
     // 1. The per-frame camera handler, after the host's camera processing.
+    Subscribe(CameraProcessEvent, EventList::After, CameraProcessHandler);
     // 2. The neck pose handler, first before the character processing step.
     // 3. Start values of the first-person weapon table.
     // 4. The entity test at its four sites.
+    Redirect(kEntityTestSites, PlayerEntityTestHandler);
     // 5. The host's world-to-screen projection, replaced as a whole.
     // 6. Animation set-up.
     // 7. Field of view: remember the host routine of the first site, then redirect the four sites.
+    ModeState.fovRoutine = FirstCallTarget(kFovSites);
+    Redirect(kFovSites, FovArgumentHandler);
     // 8. Settings: the frame handler, mouse capture and window images.
+    Subscribe(DrawingEvent, EventList::After, SettingsFrame);
     // 9. Character events: the head object and the character scale.
+    Subscribe(CharacterHeadEvent, EventList::Before, HideHeadObject);
+    Subscribe(CharacterHeadEvent, EventList::After, RestoreHeadObject);
+    Subscribe(CharacterScaleEvent, EventList::Before, EnlargeCharacterScale);
+    Subscribe(CharacterScaleEvent, EventList::After, RestoreCharacterScale);
 }
 
 } // namespace vt

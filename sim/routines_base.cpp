@@ -27,7 +27,6 @@ void Record(RoutineCall& c, uint32_t self, uint32_t a0 = 0, uint32_t a1 = 0, uin
     c.args[0] = a0, c.args[1] = a1, c.args[2] = a2, c.args[3] = a3;
 }
 
-SIM_THISCALL void CameraProcess(void* camera) { Record(Routines.cameraProcess, Addr(camera)); }
 SIM_CDECL void AnimSetup() { Record(Routines.animSetup, 0); }
 SIM_THISCALL void WeaponAnimStep(void* character) { Record(Routines.weaponAnimStep, Addr(character)); }
 SIM_CDECL void DrawFrame() { Record(Routines.drawFrame, 0); }
@@ -37,10 +36,6 @@ SIM_CDECL void Shutdown() { Record(Routines.shutdown, 0); }
 SIM_CDECL float FovRoutine(float degrees) {
     Record(Routines.fovRoutine, 0, Bits(degrees));
     return degrees * kFovRoutineFactor;
-}
-SIM_THISCALL bool EntityTest(void* entity) {
-    Record(Routines.entityTest, Addr(entity));
-    return entity != nullptr;
 }
 SIM_CDECL uint32_t StrongestPartial(uint32_t instance) {
     Record(Routines.strongestPartial, 0, instance);
@@ -63,13 +58,10 @@ SIM_CDECL uint32_t GetAssociation(uint32_t instance, int id) {
     return 0;
 }
 SIM_THISCALL void CharacterProcess(void* character) { Record(Routines.characterProcess, Addr(character)); }
-SIM_THISCALL void CharacterScale(void* character) { Record(Routines.characterScale, Addr(character)); }
-SIM_THISCALL void CharacterHead(void* character) { Record(Routines.characterHead, Addr(character)); }
 
 void LayRoutines() {
     using namespace map;
     Routines = {};
-    PlaceRoutine(kCameraProcess(), reinterpret_cast<const void*>(&CameraProcess), "camera processing");
     PlaceRoutine(kAnimSetup(), reinterpret_cast<const void*>(&AnimSetup), "animation set-up");
     PlaceRoutine(kWeaponAnimStep(), reinterpret_cast<const void*>(&WeaponAnimStep), "weapon animation step");
     PlaceRoutine(kDrawFrame(), reinterpret_cast<const void*>(&DrawFrame), "drawing");
@@ -77,15 +69,12 @@ void LayRoutines() {
     PlaceRoutine(kGraphicsReady(), reinterpret_cast<const void*>(&GraphicsReady), "graphics ready");
     PlaceRoutine(kShutdown(), reinterpret_cast<const void*>(&Shutdown), "shutdown");
     PlaceRoutine(kFovRoutine(), reinterpret_cast<const void*>(&FovRoutine), "field of view");
-    PlaceRoutine(kEntityTest(), reinterpret_cast<const void*>(&EntityTest), "entity test");
     PlaceRoutine(kStrongestPartial(), reinterpret_cast<const void*>(&StrongestPartial), "strongest partial");
     PlaceRoutine(kPartialAt(), reinterpret_cast<const void*>(&PartialAt), "partial at");
     PlaceRoutine(kAddAnimation(), reinterpret_cast<const void*>(&AddAnimation), "add animation");
     PlaceRoutine(kBlendAnimation(), reinterpret_cast<const void*>(&BlendAnimation), "blend animation");
     PlaceRoutine(kGetAssociation(), reinterpret_cast<const void*>(&GetAssociation), "get association");
     PlaceRoutine(kCharacterProcess(), reinterpret_cast<const void*>(&CharacterProcess), "character process");
-    PlaceRoutine(kCharacterScale(), reinterpret_cast<const void*>(&CharacterScale), "character scale");
-    PlaceRoutine(kCharacterHead(), reinterpret_cast<const void*>(&CharacterHead), "character head");
 }
 
 SIM_LAYER(5, LayRoutines);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/mode.h"
+#include "sim/camera_object.h"
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
@@ -197,8 +198,8 @@ int Main(int argc, char** argv) {
         r.view = ViewName(pv);
         r.window = pv.windowOpen == nullptr ? "?" : (*pv.windowOpen != 0 ? "open" : "closed");
         for (int i = 0; i < 3; ++i) {
-            r.camera[i] = sim::GetF32(sim::map::kCamera + kCameraPosition + 4 * i);
-            r.look[i] = sim::GetF32(sim::map::kCamera + kCameraLook + 4 * i);
+            r.camera[i] = sim::GetF32(sim::map::kCamera + sim::cam::kPosition + 4 * i);
+            r.look[i] = sim::GetF32(sim::map::kCamera + sim::cam::kLookDirection + 4 * i);
         }
         // Yaw: 0 looks along +Y, positive turns left; unwrapped from frame to frame.
         const float yaw = std::atan2(-r.look[0], r.look[1]) * 57.295776f;

@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "core/host_call.h"
+#include "sim/camera_object.h"
 #include "sim/character.h"
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
+#include "sim/models.h"
 #include "sim/routines.h"
 #include "sim/sites.h"
 #include "sim/demo/scene.h"
@@ -83,10 +85,10 @@ void HostCamera() {
     }
     const Vec3 eye2 = eyeAt, forward2 = fwd, right2 = rgt;
     const uint32_t cam = sim::map::kCamera;
-    WriteMatrix(cam + kCameraMatrix, {-right2, forward2, up, eye2});
-    WriteVec(cam + kCameraLook, forward2);
-    WriteVec(cam + kCameraPosition, eye2);
-    WriteVec(cam + kCameraUp, up);
+    WriteMatrix(cam + sim::cam::kMatrix, {-right2, forward2, up, eye2});
+    WriteVec(cam + sim::cam::kLookDirection, forward2);
+    WriteVec(cam + sim::cam::kPosition, eye2);
+    WriteVec(cam + sim::cam::kUp, up);
     // The host hands its field of view on at its first field-of-view site while it sets the camera up.
     vt::CallCdecl<float>(sim::Pieces.fov[0], kHostFov);
 }
@@ -122,18 +124,18 @@ uint32_t Car() {
 }
 
 bool PlayerInCar() {
-    return sim::World.player != 0 && sim::GetU8(sim::World.player + kCharacterInVehicle) != 0;
+    return sim::World.player != 0 && sim::GetU8(sim::World.player + sim::kCharacterInVehicle) != 0;
 }
 
 void EnterCar() {
     sim::PutU32(sim::World.player + kCharacterVehicle, Car());
-    sim::PutU8(sim::World.player + kCharacterInVehicle, 1);
+    sim::SetPlayerInVehicle(true);
     SeatDriver();
 }
 
 void LeaveCar() {
     const Frame car = ReadMatrix(Car() + kObjectMatrix);
-    sim::PutU8(sim::World.player + kCharacterInVehicle, 0);
+    sim::SetPlayerInVehicle(false);
     sim::PutU32(sim::World.player + kCharacterVehicle, 0);
     sim::PutF32(Car() + kVehicleMoving, 0.0f);
     // The player steps out on the driver's side, facing the way the car faces.

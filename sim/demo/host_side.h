@@ -9,19 +9,12 @@
 
 namespace demo {
 
-// Host offsets the demo's host behaviour uses.
+// Host offsets the demo's host behaviour uses (the camera's are in sim/camera_object.h).
 constexpr uint32_t kObjectMatrix = 4;         // HostMatrix of a character or vehicle
 constexpr uint32_t kCharacterVehicle = 0x310; // the vehicle the character sits in
-constexpr uint32_t kCharacterInVehicle = 0x314;
 constexpr uint32_t kCharacterWeaponSlot = 1364;
 constexpr uint32_t kVehicleModelIndex = 0x5C; // i16
 constexpr uint32_t kVehicleMoving = 264;      // f32; the demo's host keeps the speed there
-constexpr uint32_t kCameraMatrix = 4;
-constexpr uint32_t kCameraLook = 740;
-constexpr uint32_t kCameraPosition = 752;
-constexpr uint32_t kCameraUp = 776;
-constexpr uint32_t kCameraZoom = 0x160;
-constexpr uint32_t kCameraVehicleZoom = 0xDA;
 constexpr int16_t kCarModel = 101;
 
 // What the player's hands ask of the host this frame.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "sim/camera_object.h"
 #include "sim/character.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
@@ -191,9 +192,9 @@ void RunScenario(const Scenario& s, const ScenarioHooks& hooks) {
             if (sim::World.player != 0)
                 sim::PutU8(sim::World.player + kCharacterWeaponSlot, static_cast<uint8_t>(Number(c.args[0])));
         } else if (n == "zoom") {
-            sim::PutF32(sim::map::kCamera + kCameraZoom, num(c, 0));
+            sim::CameraNext.zoom = num(c, 0);
         } else if (n == "vehicle-zoom") {
-            sim::PutU16(sim::map::kCamera + kCameraVehicleZoom, static_cast<uint16_t>(Number(c.args[0])));
+            sim::CameraNext.vehicleZoomWord = static_cast<uint16_t>(Number(c.args[0]));
         } else if (n == "enter-vehicle") {
             EnterCar();
         } else if (n == "leave-vehicle") {

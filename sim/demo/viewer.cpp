@@ -1,6 +1,7 @@
 #include "sim/demo/viewer.h"
 
 #include "core/host_call.h"
+#include "sim/camera_object.h"
 #include "sim/character.h"
 #include "sim/frame.h"
 #include "sim/host.h"
@@ -59,7 +60,7 @@ void SetDrawTarget(Canvas* canvas) {
 }
 
 View HostView() {
-    const Frame m = ReadMatrix(sim::map::kCamera + kCameraMatrix);
+    const Frame m = ReadMatrix(sim::map::kCamera + sim::cam::kMatrix);
     return {m.origin, -m.right, m.forward, m.up, HostFieldOfView()};
 }
 

@@ -1,0 +1,79 @@
+// The mode controller's own flags and timing, frame by frame, against the simulated host image.
+#include <gtest/gtest.h>
+
+#include "core/mode.h"
+#include "sim/camera_object.h"
+#include "sim/host.h"
+#include "sim/host_map.h"
+#include "sim/models.h"
+#include "tests/mode_frames.h"
+
+namespace {
+
+class ModeController : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sim::LayHostImage(sim::kEdition10);
+        vt::ModeState = {};
+    }
+    // One camera frame: the host's time and camera values, then the plug-in's camera handler.
+    void Frame(uint32_t deltaMs = 16) {
+        sim::PutU32(sim::map::kTimerMs(), sim::GetU32(sim::map::kTimerMs()) + deltaMs);
+        vt::CameraProcessHandler();
+    }
+};
+
+TEST_F(ModeController, FollowsTheHostCameraFrameByFrame) {
+    const uint32_t camera = sim::CameraAddress();
+    for (const modeframes::Frame& f : modeframes::kFrames) {
+        if (f.modeByte) sim::SetHostModeByte(*f.modeByte);
+        if (f.inVehicle) sim::SetPlayerInVehicle(*f.inVehicle);
+        if (f.zoom) sim::PutF32(camera + sim::cam::kZoom, *f.zoom);
+        if (f.vehicleWord) sim::PutU16(camera + sim::cam::kVehicleZoomWord, *f.vehicleWord);
+        if (f.cameraMode) sim::PutU16(camera + sim::cam::kMode, *f.cameraMode);
+        if (f.usable) sim::PutU8(camera + sim::cam::kUsable, *f.usable);
+        const bool wasActive = vt::ModeState.active;
+        if (wasActive) {
+            vt::ModeState.viewKind = vt::OnFoot; // as the camera frame would leave them
+            vt::ModeState.previousViewKind = vt::Animated;
+        }
+        Frame();
+        EXPECT_EQ(vt::ModeState.active, f.active) << f.what;
+        EXPECT_EQ(vt::ModeState.resumePending, f.resumePending) << f.what;
+        EXPECT_EQ(vt::ModeState.zoomFourSeen, f.zoomFourSeen) << f.what;
+        EXPECT_EQ(sim::CameraZoom(), f.zoomAfter) << f.what;
+        EXPECT_EQ(sim::VehicleZoomWord(), f.vehicleWordAfter) << f.what;
+        if (wasActive && !f.active) {
+            EXPECT_EQ(vt::ModeState.viewKind, vt::None) << f.what;
+            EXPECT_EQ(vt::ModeState.previousViewKind, vt::None) << f.what;
+        }
+    }
+}
+
+TEST_F(ModeController, EnteringTakesTheFieldOfViewAndTheCameraFloats) {
+    sim::PutF32(sim::CameraAddress() + sim::cam::kZoom, 4.0f);
+    Frame();
+    sim::PutF32(sim::CameraAddress() + sim::cam::kZoom, 1.0f);
+    Frame();
+    ASSERT_TRUE(vt::ModeState.active);
+    EXPECT_EQ(vt::ModeState.currentFov, 100.0f);
+    EXPECT_EQ(vt::ModeState.savedCameraFloatA, sim::kStartFloatA);
+    EXPECT_EQ(vt::ModeState.savedCameraFloatB, sim::kStartFloatB);
+}
+
+TEST_F(ModeController, FrameTimeStartsAtZeroAndWrapsAround) {
+    sim::PutU32(sim::map::kTimerMs(), 0xFFFFFFE0u);
+    Frame(0);
+    EXPECT_EQ(vt::ModeState.frameDeltaMs, 0) << "the first frame has no previous time";
+    Frame(16);
+    EXPECT_EQ(vt::ModeState.frameDeltaMs, 16);
+    Frame(40); // the host's millisecond counter wraps
+    EXPECT_EQ(vt::ModeState.frameDeltaMs, 40);
+    EXPECT_EQ(sim::GetU32(sim::map::kTimerMs()), 0x18u);
+    // Whether or not the mode is on: the camera is taken over, time still runs.
+    sim::PutU8(sim::CameraAddress() + sim::cam::kUsable, 0);
+    Frame(33);
+    EXPECT_EQ(vt::ModeState.frameDeltaMs, 33);
+}
+
+} // namespace
