@@ -140,9 +140,9 @@ bool Recorder::Finish(const std::string& scenarioName, double seconds) {
                      Path(options_, "trace.csv").c_str(), Path(options_, "trace.csv").c_str(),
                      Path(options_, "trace.csv").c_str(), Path(options_, "trace.csv").c_str());
         std::fclose(f);
-        const std::string cmd = "gnuplot '" + gp + "'";
+        const std::string cmd = "gnuplot '" + gp + "' 2> '" + Path(options_, "plot.log") + "'";
         if (std::system(cmd.c_str()) != 0)
-            failures_.push_back("gnuplot failed; is it installed (tools/install_deps.sh)?");
+            failures_.push_back("gnuplot failed (see plot.log); is it installed (tools/install_deps.sh)?");
     } else {
         failures_.push_back("could not write plot.gp");
     }
