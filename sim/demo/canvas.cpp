@@ -20,22 +20,25 @@ namespace demo {
 
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height * 4, 0),
-      depth_(static_cast<size_t>(width) * height, 0.0f) {}
+      data_(pixels_.data()), depth_(static_cast<size_t>(width) * height, 0.0f) {}
+
+Canvas::Canvas(uint8_t* pixels, int width, int height)
+    : width_(width), height_(height), data_(pixels), depth_(static_cast<size_t>(width) * height, 0.0f) {}
 
 Rgba Canvas::At(int x, int y) const {
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    const uint8_t* p = &data_[(static_cast<size_t>(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
 void Canvas::Set(int x, int y, Rgba c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    uint8_t* p = &data_[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
 }
 
 void Canvas::Blend(int x, int y, Rgba c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    uint8_t* p = &data_[(static_cast<size_t>(y) * width_ + x) * 4];
     const int a = c.a;
     p[0] = static_cast<uint8_t>((c.r * a + p[0] * (255 - a)) / 255);
     p[1] = static_cast<uint8_t>((c.g * a + p[1] * (255 - a)) / 255);
@@ -82,14 +85,14 @@ void Canvas::Paste(const Canvas& src, int x, int y) {
         if (dy < 0 || dy >= height_) continue;
         const int sx0 = std::max(0, -x), sx1 = std::min(src.width_, width_ - x);
         if (sx1 <= sx0) continue;
-        std::memcpy(&pixels_[(static_cast<size_t>(dy) * width_ + x + sx0) * 4],
-                    &src.pixels_[(static_cast<size_t>(sy) * src.width_ + sx0) * 4],
+        std::memcpy(&data_[(static_cast<size_t>(dy) * width_ + x + sx0) * 4],
+                    &src.data_[(static_cast<size_t>(sy) * src.width_ + sx0) * 4],
                     static_cast<size_t>(sx1 - sx0) * 4);
     }
 }
 
 bool Canvas::WritePng(const std::string& path) const {
-    return stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) != 0;
+    return stbi_write_png(path.c_str(), width_, height_, 4, data_, width_ * 4) != 0;
 }
 
 } // namespace demo

@@ -15,12 +15,16 @@ struct Rgba {
 class Canvas {
   public:
     Canvas(int width, int height);
+    // A canvas over pixels someone else owns (rows top to bottom, 4 bytes a pixel, no padding).
+    Canvas(uint8_t* pixels, int width, int height);
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
     [[nodiscard]] int Width() const { return width_; }
     [[nodiscard]] int Height() const { return height_; }
     // Rows top to bottom, four bytes red, green, blue, alpha per pixel.
-    [[nodiscard]] uint8_t* Pixels() { return pixels_.data(); }
-    [[nodiscard]] const uint8_t* Pixels() const { return pixels_.data(); }
+    [[nodiscard]] uint8_t* Pixels() { return data_; }
+    [[nodiscard]] const uint8_t* Pixels() const { return data_; }
     [[nodiscard]] float* Depth() { return depth_.data(); }
 
     [[nodiscard]] Rgba At(int x, int y) const;
@@ -38,7 +42,8 @@ class Canvas {
 
   private:
     int width_, height_;
-    std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> pixels_; // empty over someone else's pixels
+    uint8_t* data_;
     std::vector<float> depth_;
 };
 
