@@ -4,8 +4,10 @@ JOBS ?= $(shell nproc)
 LINUX := build/linux32
 WIN := build/win32
 ASAN := build/asan32
+FUZZ := build/fuzz32
+FUZZ_SECONDS ?= 300
 
-.PHONY: all deps linux win asan asi test demo clean format
+.PHONY: all deps linux win asan fuzz asi test demo clean format
 
 all: linux win
 
@@ -24,6 +26,15 @@ $(ASAN)/CMakeCache.txt:
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
+
+# A coverage-guided campaign over the settings file and frame input for FUZZ_SECONDS; new cases
+# are kept in $(FUZZ)/corpus (copy the interesting ones to tests/fuzz/corpus, which every test run
+# replays).
+fuzz: deps
+	cmake -S . -B $(FUZZ) -DCMAKE_TOOLCHAIN_FILE=cmake/linux32-clang.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_FUZZ=ON -DVT_WERROR=OFF
+	cmake --build $(FUZZ) -j $(JOBS) --target frame_fuzzer
+	mkdir -p $(FUZZ)/corpus
+	$(FUZZ)/frame_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(abspath $(FUZZ)/corpus) $(abspath tests/fuzz/corpus)
 
 linux: deps $(LINUX)/CMakeCache.txt
 	cmake --build $(LINUX) -j $(JOBS)
