@@ -23,7 +23,7 @@ namespace {
 
 constexpr float kHostFov = 70.0f; // the host's own field of view
 constexpr uint32_t kVehicleSize = 0x600;
-constexpr Vec3 kPlayerStart{0.0f, 0.0f, 1.0f}; // a standing character's origin is 1 m above its feet
+constexpr Vec3 kPlayerStart{0.0f, 0.0f, kGroundZ}; // a character stands on its origin
 constexpr Vec3 kCarStart{6.0f, 2.0f, 0.55f};
 
 uint32_t g_car;
@@ -39,7 +39,7 @@ void WriteVec(uint32_t address, Vec3 v) {
 void SeatDriver() {
     const Frame car = ReadMatrix(Car() + kObjectMatrix);
     Frame seated = car;
-    seated.origin = car.Apply(kDriverSeat + Vec3{0, 0, 0.45f});
+    seated.origin = car.Apply(kDriverSeat + Vec3{0, 0, -0.55f});
     WriteMatrix(sim::World.player + kObjectMatrix, seated);
 }
 
@@ -67,8 +67,8 @@ void MoveThings() {
 void HostCamera() {
     if (sim::World.player == 0) return;
     Frame target = ReadMatrix((PlayerInCar() ? Car() : sim::World.player) + kObjectMatrix);
-    const float back = PlayerInCar() ? 7.0f : 3.6f, high = PlayerInCar() ? 2.4f : 1.3f;
-    const Vec3 focus = target.origin + Vec3{0, 0, PlayerInCar() ? 0.6f : 0.6f};
+    const float back = PlayerInCar() ? 7.0f : 3.6f, high = PlayerInCar() ? 2.4f : 2.3f;
+    const Vec3 focus = target.origin + Vec3{0, 0, PlayerInCar() ? 0.6f : 1.6f};
     const Vec3 eye = target.origin - target.forward * back + Vec3{0, 0, high};
     const Vec3 forward = Normalised(focus - eye);
     const Vec3 right = Normalised(Cross(forward, {0, 0, 1}));
@@ -76,7 +76,7 @@ void HostCamera() {
     Vec3 eyeAt = eye, fwd = forward, rgt = right;
     if (std::getenv("DEMO_FAKE_FP")) {
         eyeAt = PlayerInCar() ? target.Apply(kDriverSeat + Vec3{0, 0.05f, 0.55f})
-                              : target.origin + Vec3{0, 0, 0.65f};
+                              : target.origin + Vec3{0, 0, 1.65f};
         fwd = target.forward, rgt = target.right, up = target.up;
         if (std::getenv("DEMO_FAKE_TURN")) {
             fwd = -target.right;

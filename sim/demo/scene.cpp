@@ -144,14 +144,14 @@ void DrawFigure(Renderer& r, const Frame& me, bool seated) {
     const Rgba shirt{60, 96, 160, 255}, trousers{40, 40, 52, 255}, skin{220, 176, 140, 255},
         hair{50, 36, 28, 255};
     if (!seated) {
-        r.Box(me, {-0.17f, -0.09f, -1.0f}, {-0.03f, 0.07f, -0.05f}, trousers);
-        r.Box(me, {0.03f, -0.09f, -1.0f}, {0.17f, 0.07f, -0.05f}, trousers);
-        r.Box(me, {-0.30f, -0.07f, -0.05f}, {-0.21f, 0.07f, 0.52f}, shirt); // arms
-        r.Box(me, {0.21f, -0.07f, -0.05f}, {0.30f, 0.07f, 0.52f}, shirt);
+        r.Box(me, {-0.17f, -0.09f, 0.0f}, {-0.03f, 0.07f, 0.95f}, trousers);
+        r.Box(me, {0.03f, -0.09f, 0.0f}, {0.17f, 0.07f, 0.95f}, trousers);
+        r.Box(me, {-0.30f, -0.07f, 0.95f}, {-0.21f, 0.07f, 1.52f}, shirt); // arms
+        r.Box(me, {0.21f, -0.07f, 0.95f}, {0.30f, 0.07f, 1.52f}, shirt);
     }
-    r.Box(me, {-0.20f, -0.11f, -0.08f}, {0.20f, 0.11f, 0.55f}, shirt);
-    r.Box(me, {-0.10f, -0.10f, 0.56f}, {0.10f, 0.12f, 0.82f}, skin);
-    r.Box(me, {-0.11f, -0.12f, 0.78f}, {0.11f, 0.10f, 0.86f}, hair);
+    r.Box(me, {-0.20f, -0.11f, 0.92f}, {0.20f, 0.11f, 1.55f}, shirt);
+    r.Box(me, {-0.10f, -0.10f, 1.56f}, {0.10f, 0.12f, 1.82f}, skin);
+    r.Box(me, {-0.11f, -0.12f, 1.78f}, {0.11f, 0.10f, 1.86f}, hair);
 }
 
 void DrawWorld(Renderer& r, const Frame& car) {

@@ -18,8 +18,8 @@ const std::vector<Vec3>& LampHeads();
 // above the ground, +Y forward).
 void DrawWorld(Renderer& r, const Frame& car);
 
-// A person whose origin (hips, 1 m above the feet when standing) and heading are `me`; seated
-// draws the upper body only.
+// A person standing on its origin (the feet) facing `me`'s forward, 1.86 m tall; seated draws the
+// upper body only.
 void DrawFigure(Renderer& r, const Frame& me, bool seated);
 
 // The driver's seat in the car's local coordinates: where the host puts the player's character.

@@ -29,6 +29,11 @@ void DrawHostFrame() {
     const View view = HostView();
     g_renderer.Begin(*g_target, view, kGroundZ);
     DrawWorld(g_renderer, ReadMatrix(Car() + kObjectMatrix));
+    // The other character the host keeps, wherever it stands.
+    if (sim::World.other != 0) {
+        const Frame other = ReadMatrix(sim::World.other + kObjectMatrix);
+        if (Length(other.forward) > 0.5f) DrawFigure(g_renderer, other, false);
+    }
     // The player's body, while the camera is outside it (the host's own camera).
     if (sim::World.player != 0) {
         const Frame me = ReadMatrix(sim::World.player + kObjectMatrix);
