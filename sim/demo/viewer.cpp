@@ -1,5 +1,7 @@
 #include "sim/demo/viewer.h"
 
+#include <cmath>
+
 #include "core/host_call.h"
 #include "sim/camera_object.h"
 #include "sim/character.h"
@@ -67,6 +69,20 @@ void SetDrawTarget(Canvas* canvas) {
 View HostView() {
     const Frame m = ReadMatrix(sim::map::kCamera + sim::cam::kMatrix);
     return {m.origin, -m.right, m.forward, m.up, HostFieldOfView()};
+}
+
+Frame ViewMatrixFor(const View& view, int width, int height) {
+    const Vec3 r = Normalised(view.right), f = Normalised(view.forward), u = Normalised(view.up);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float focal = w * 0.5f / std::tan(view.fovDegrees * 0.5f * 0.017453292f);
+    const Vec3 a = f * 0.5f + r * (focal / w), b = f * 0.5f - u * (focal / h);
+    const Vec3 e = view.position;
+    Frame m;
+    m.right = {a.x, b.x, f.x};
+    m.forward = {a.y, b.y, f.y};
+    m.up = {a.z, b.z, f.z};
+    m.origin = {-Dot(a, e), -Dot(b, e), -Dot(f, e)};
+    return m;
 }
 
 bool GlowsUsedHostProjection() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sim/demo/canvas.h"
+#include "sim/demo/math3d.h"
 #include "sim/demo/render3d.h"
 
 namespace demo {
@@ -15,6 +16,13 @@ void SetDrawTarget(Canvas* canvas);
 // The view as the host camera holds it now: position, the matrix's rows (its right row carries
 // the host's negation) and the host's field of view.
 View HostView();
+
+// The host's view matrix for `view` on a width x height screen: it takes a world point p to
+// v = (x * z, y * z, z), with z the depth along the view and (x, y) the point's place on the screen
+// as fractions of its width and height from the top-left corner, so that the host's projection
+// (width * v.x / v.z, height * v.y / v.z) lands on the pixel the renderer draws the point at.
+// Rows in the host's convention: v = origin + p.x * right + p.y * forward + p.z * up.
+Frame ViewMatrixFor(const View& view, int width, int height);
 
 // True when the glows of the last frame were projected by the host's projection entry (false: the
 // entry holds no code yet and the renderer's own projection stood in).

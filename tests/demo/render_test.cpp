@@ -138,4 +138,24 @@ TEST(HostView, IsTheHostCameraWithItsRightRowNegatedAndTheHostFieldOfView) {
     EXPECT_FLOAT_EQ(v.fovDegrees, 87.5f);
 }
 
+// The view matrix the host projects sprites with puts every point where the renderer draws it.
+TEST(HostView, ViewMatrixProjectsLikeTheRenderer) {
+    const float yaw = 0.7f, pitch = -0.2f;
+    const Vec3 forward{-std::sin(yaw) * std::cos(pitch), std::cos(yaw) * std::cos(pitch), std::sin(pitch)};
+    const Vec3 right = demo::Normalised(demo::Cross(forward, {0, 0, 1}));
+    const View v{{2, -3, 1.7f}, right, forward, demo::Cross(right, forward), 100};
+    Canvas c(kW, kH);
+    demo::Renderer r;
+    r.Begin(c, v, 0.0f);
+    const demo::Frame m = demo::ViewMatrixFor(v, kW, kH);
+    for (const Vec3 p : {Vec3{0, 5, 2}, Vec3{-4, 3, 0}, Vec3{-10, 8, 6}, Vec3{1, 20, -1}}) {
+        float x, y, depth;
+        ASSERT_TRUE(r.Project(p, x, y, depth));
+        const Vec3 q = m.Apply(p);
+        EXPECT_NEAR(q.z, depth, 1e-4f);
+        EXPECT_NEAR(kW * q.x / q.z, x, 1e-3f);
+        EXPECT_NEAR(kH * q.y / q.z, y, 1e-3f);
+    }
+}
+
 } // namespace
