@@ -7,6 +7,8 @@
 #include "core/patch.h"
 #include "core/startup_sites.h"
 #include "settings/settings_frame.h"
+#include "settings/settings_window.h"
+#include "settings/window_images.h"
 
 namespace vt {
 
@@ -45,6 +47,9 @@ void StartUp() {
     Redirect(kFovSites, FovArgumentHandler);
     // 8. Settings: the frame handler, mouse capture and window images.
     Subscribe(DrawingEvent, EventList::After, SettingsFrame);
+    Subscribe(InputEvent, EventList::After, CaptureMouse);
+    Subscribe(GraphicsReadyEvent, EventList::After, CreateWindowImages);
+    Subscribe(ShutdownEvent, EventList::After, ReleaseWindowImages);
     // 9. Character events: the head object and the character scale.
     Subscribe(CharacterHeadEvent, EventList::Before, HideHeadObject);
     Subscribe(CharacterHeadEvent, EventList::After, RestoreHeadObject);

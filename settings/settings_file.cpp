@@ -7,6 +7,7 @@
 #include "platform/winapi.h"
 #include "settings/settings_frame.h"
 #include "settings/settings_record.h"
+#include "settings/settings_window.h"
 
 namespace vt {
 
@@ -125,7 +126,7 @@ void SettingsFrame() {
     ReadSettings();
     CheckToggleChord();
     if (settingsWindowOpen != 0) {
-        // HANDOFF(window): DrawSettingsWindow();
+        DrawSettingsWindow();
     }
     g_lastSaveFailed = !SaveSettings(kSettingsTempFile);
 }

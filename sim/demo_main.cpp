@@ -1,7 +1,7 @@
 // The simulated host session: lays the host image, loads the plug-in as the host's loader would and
 // runs a scripted session. By default that is the demo (sim/demo/): the rendered session with its
-// frames, video, trace and plot in out/demo/. With --mode-trace it is the mode controller's text
-// trace below, a per-frame table of what the host sees.
+// frames, video, trace and plot in out/demo/. With --mode-trace it is the text trace below: a
+// per-frame table of what the host sees of the mode controller and the settings window.
 //
 // Run the mode trace in a folder of its own: the plug-in keeps its settings file, Vantorel.cfg, in
 // the current directory.
@@ -15,10 +15,13 @@
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
+#include "sim/input.h"
 #include "sim/models.h"
+#include "sim/render.h"
 #include "sim/routines.h"
 #include "sim/session.h"
 #include "sim/sites.h"
+#include "sim/winapi.h"
 #include "sim/demo/demo.h"
 
 namespace {
@@ -91,6 +94,57 @@ void EditFieldOfView(float fov) {
     std::fclose(f);
 }
 
+// The settings window: opened with Alt+B, the mouse moves its cursor onto the mouse sensitivity
+// track and drags it; the open window is saved as settings_window.png.
+struct WindowStep {
+    const char* note;
+    bool chord;
+    float dx, dy;
+    bool button;
+};
+
+const WindowStep kWindowScript[] = {
+    {"Alt+B: the settings window opens", true, 0, 0, false},
+    {"the mouse moves the cursor, not the view", false, -400, 300, false},
+    {"", false, -300, 113.33334f, false},
+    {"pressed on the mouse sensitivity track", false, 0, 0, true},
+    {"dragged to the right", false, 150, 0, true},
+    {"released", false, 0, 0, false},
+};
+
+float FileFloat(long at) {
+    float f = 0;
+    std::FILE* file = std::fopen(kSettingsFile, "rb");
+    if (file == nullptr) return f;
+    std::fseek(file, at, SEEK_SET);
+    if (std::fread(&f, 4, 1, file) != 1) f = 0;
+    std::fclose(file);
+    return f;
+}
+
+void RunWindowScript() {
+    sim::SetPlayerInVehicle(false);
+    std::printf("\n%5s %6s %9s %6s %s\n", "frame", "window", "cursor", "mouse",
+                "(mouse: the sensitivity in the file)");
+    for (const WindowStep& step : kWindowScript) {
+        sim::SetKeyHeld(18, step.chord);
+        sim::SetKeyHeld(66, step.chord);
+        sim::Mouse = {step.button, step.dx, step.dy};
+        sim::RunFrame(16);
+        const bool open = !sim::Render.draws.empty();
+        char cursor[32] = "-";
+        if (open)
+            std::snprintf(cursor, sizeof cursor, "%.0f,%.0f", double(sim::Render.draws.back().left),
+                          double(sim::Render.draws.back().top));
+        std::printf("%5u %6s %9s %6.2f %s\n", sim::Frames.frame, open ? "open" : "closed", cursor,
+                    double(FileFloat(20)), step.note);
+    }
+    sim::ReleaseAllKeys();
+    sim::Mouse = {};
+    std::printf("the open window: %s\n",
+                sim::WriteFramebufferPng("settings_window.png") ? "settings_window.png" : "(not saved)");
+}
+
 } // namespace
 
 static int ModeTrace(int argc, char** argv) {
@@ -108,6 +162,7 @@ static int ModeTrace(int argc, char** argv) {
     const uint32_t target = cameraSite + 5 + sim::GetU32(cameraSite + 1);
     std::printf("host edition %s, plug-in loaded; camera site calls 0x%08X (%s)\n", edition == sim::kEdition11 ? "1.1" : "1.0",
                 target, target >= 0x400000 && target < 0xA00000 ? "the host" : "the plug-in");
+    sim::ReadyGraphics(); // the plug-in makes the window's pictures
     std::printf("settings file before the first frame: %s\n", FileSize(kSettingsFile) < 0 ? "none" : "present");
     std::printf("'resume' is what the host can tell: the mode went off while the host had the camera, and the\n"
                 "camera is still the host's. fov: what the host's routine receives at the four sites when\n"
@@ -134,6 +189,8 @@ static int ModeTrace(int argc, char** argv) {
                     sim::GetU8(sim::World.player + sim::kCharacterInVehicle), fov, step.note);
         if (sim::Frames.frame == 1) std::printf("      settings file now: %ld bytes\n", FileSize(kSettingsFile));
     }
+    RunWindowScript();
+    sim::ShutDownHost();
     std::printf("\nsettings file at the end: %ld bytes\n", FileSize(kSettingsFile));
     return 0;
 }

@@ -79,15 +79,14 @@ float Canvas::TextWidth(const std::string& text, float scale) {
     return static_cast<float>(stb_easy_font_width(s.data())) * scale;
 }
 
-void Canvas::Paste(const Canvas& src, int x, int y) {
-    for (int sy = 0; sy < src.height_; ++sy) {
+void Canvas::Paste(const uint8_t* rgba, int width, int height, int x, int y) {
+    for (int sy = 0; sy < height; ++sy) {
         const int dy = y + sy;
         if (dy < 0 || dy >= height_) continue;
-        const int sx0 = std::max(0, -x), sx1 = std::min(src.width_, width_ - x);
+        const int sx0 = std::max(0, -x), sx1 = std::min(width, width_ - x);
         if (sx1 <= sx0) continue;
         std::memcpy(&data_[(static_cast<size_t>(dy) * width_ + x + sx0) * 4],
-                    &src.data_[(static_cast<size_t>(sy) * src.width_ + sx0) * 4],
-                    static_cast<size_t>(sx1 - sx0) * 4);
+                    &rgba[(static_cast<size_t>(sy) * width + sx0) * 4], static_cast<size_t>(sx1 - sx0) * 4);
     }
 }
 

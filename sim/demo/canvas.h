@@ -37,7 +37,8 @@ class Canvas {
     [[nodiscard]] static float TextWidth(const std::string& text, float scale = 1.0f);
 
     // Copies `src` into this canvas with its top-left corner at (x, y).
-    void Paste(const Canvas& src, int x, int y);
+    void Paste(const Canvas& src, int x, int y) { Paste(src.data_, src.width_, src.height_, x, y); }
+    void Paste(const uint8_t* rgba, int width, int height, int x, int y);
     [[nodiscard]] bool WritePng(const std::string& path) const;
 
   private:

@@ -17,6 +17,7 @@
 #include "sim/host.h"
 #include "sim/host_map.h"
 #include "sim/input.h"
+#include "sim/render.h"
 #include "sim/session.h"
 #include "sim/demo/canvas.h"
 #include "sim/demo/host_side.h"
@@ -168,8 +169,9 @@ int Main(int argc, char** argv) {
 
     const int w = static_cast<int>(sim::GetU32(sim::ScreenAddress() + 12));
     const int h = static_cast<int>(sim::GetU32(sim::ScreenAddress() + 16));
-    Canvas screen(w, h), out(w, h + kBarHeight);
-    SetDrawTarget(&screen);
+    Canvas out(w, h + kBarHeight);
+    sim::ReadyGraphics(); // the plug-in makes the window's pictures
+    DrawWorldEachFrame(true);
 
     const int total = CountFrames(scenario);
     std::printf("Vantorel demo: %s, host edition %s, %d frames of %dx%d into %s\n", name.c_str(),
@@ -212,12 +214,14 @@ int Main(int argc, char** argv) {
         r.pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, r.look[2]))) * 57.295776f;
         r.fov = HostFieldOfView();
         r.caption = CurrentCaption();
-        out.Paste(screen, 0, 0);
+        out.Paste(reinterpret_cast<const uint8_t*>(sim::FramebufferPixels()), sim::FramebufferWidth(),
+                  sim::FramebufferHeight(), 0, 0);
         DrawBar(out, h, r);
         recorder.Add(out, r);
     };
     RunScenario(scenario, hooks);
-    SetDrawTarget(nullptr);
+    DrawWorldEachFrame(false);
+    sim::ShutDownHost();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return recorder.Finish(name, seconds) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "sim/demo/viewer.h"
 
 #include <cmath>
+#include <memory>
 
 #include "core/host_call.h"
 #include "sim/camera_object.h"
@@ -8,6 +9,7 @@
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
+#include "sim/render.h"
 #include "sim/demo/host_side.h"
 #include "sim/demo/scene.h"
 
@@ -15,7 +17,8 @@ namespace demo {
 
 namespace {
 
-Canvas* g_target = nullptr;
+bool g_drawWorld = false;
+std::unique_ptr<Canvas> g_target; // over the host's framebuffer
 bool g_hostProjection = false;
 Renderer g_renderer;
 
@@ -27,7 +30,13 @@ bool HostProjectionPresent() {
 }
 
 void DrawHostFrame() {
-    if (g_target == nullptr) return;
+    if (!g_drawWorld) return;
+    uint8_t* pixels = reinterpret_cast<uint8_t*>(sim::FramebufferPixels());
+    const int w = sim::FramebufferWidth(), h = sim::FramebufferHeight();
+    if (pixels == nullptr || w <= 0 || h <= 0) return;
+    if (g_target == nullptr || g_target->Pixels() != pixels || g_target->Width() != w ||
+        g_target->Height() != h)
+        g_target = std::make_unique<Canvas>(pixels, w, h);
     const View view = HostView();
     g_renderer.Begin(*g_target, view, kGroundZ);
     DrawWorld(g_renderer, ReadMatrix(Car() + kObjectMatrix));
@@ -39,31 +48,33 @@ void DrawHostFrame() {
     // The player's body, while the camera is outside it (the host's own camera).
     if (sim::World.player != 0) {
         const Frame me = ReadMatrix(sim::World.player + kObjectMatrix);
-        if (Length(view.position - (me.origin + Vec3{0, 0, 0.7f})) > 0.8f)
+        if (Length(me.forward) > 0.5f && Length(view.position - (me.origin + me.up * 1.6f)) > 0.8f)
             DrawFigure(g_renderer, me, PlayerInCar());
     }
 
     g_hostProjection = HostProjectionPresent();
     for (const Vec3& lamp : LampHeads()) {
-        float world[3] = {lamp.x, lamp.y, lamp.z}, screen[3] = {0, 0, 0}, w = 0, h = 0;
+        float world[3] = {lamp.x, lamp.y, lamp.z}, screen[3] = {0, 0, 0}, spriteW = 0, spriteH = 0;
         if (g_hostProjection) {
-            const bool visible =
-                vt::CallCdecl<uint8_t>(sim::map::kProjectPoint(), world, screen, &w, &h, uint8_t{1}) != 0;
+            const bool visible = vt::CallCdecl<uint8_t>(sim::map::kProjectPoint(), world, screen, &spriteW,
+                                                        &spriteH, uint8_t{1}) != 0;
             if (!visible) continue;
         } else {
             if (!g_renderer.Project(lamp, screen[0], screen[1], screen[2])) continue;
-            w = g_renderer.Focal() / screen[2];
+            spriteW = g_renderer.Focal() / screen[2];
         }
-        g_renderer.Glow(screen[0], screen[1], screen[2], w * kGlowRadius, {255, 214, 120, 230});
+        g_renderer.Glow(screen[0], screen[1], screen[2], spriteW * kGlowRadius, {255, 214, 120, 230});
     }
 }
 
-SIM_STAGE(Drawing, -100, DrawHostFrame);
+// After the host has cleared its framebuffer (its drawing stage at order 0).
+SIM_STAGE(Drawing, 10, DrawHostFrame);
 
 } // namespace
 
-void SetDrawTarget(Canvas* canvas) {
-    g_target = canvas;
+void DrawWorldEachFrame(bool on) {
+    g_drawWorld = on;
+    if (!on) g_target.reset();
 }
 
 View HostView() {

@@ -1,7 +1,8 @@
-// The host's 3D drawing in the demo: at the start of the drawing stage, before the host's drawing
-// call (where the plug-in draws its window), the world is drawn from the host camera as it stands
-// then, with the host's field of view, into the framebuffer. Lamp glows go through the host's
-// projection entry, so their size is whatever that entry reports.
+// The host's 3D drawing in the demo: in the drawing stage, after the host has cleared its
+// framebuffer and before its drawing call (where the plug-in draws its window over the game), the
+// world is drawn from the host camera as it stands then, with the host's field of view, into the
+// host's framebuffer. Lamp glows go through the host's projection entry, so their size is whatever
+// that entry reports.
 #pragma once
 
 #include "sim/demo/canvas.h"
@@ -10,8 +11,9 @@
 
 namespace demo {
 
-// Where the host draws; nothing is drawn while it is null.
-void SetDrawTarget(Canvas* canvas);
+// Whether the host draws its world each frame (off unless the demo turns it on, so that other
+// programs built with the simulator see the plain backdrop).
+void DrawWorldEachFrame(bool on);
 
 // The view as the host camera holds it now: position, the matrix's rows (its right row carries
 // the host's negation) and the host's field of view.

@@ -1,0 +1,30 @@
+// While the settings window is open the host's mouse input of each frame goes to the window: it is
+// copied into the window's mouse copy and cleared in the host, so neither the game nor the look
+// control sees it. Keyboard and pad input stay with the game.
+#include <cstring>
+
+#include "core/host_address.h"
+#include "settings/settings_record.h"
+#include "settings/settings_window.h"
+
+namespace vt {
+
+namespace {
+
+constexpr HostAddress kHostMouseState{0x8809F0, 0x8809A0, 0x890AE0};    // 16 bytes
+constexpr HostAddress kHostMouseBusyFlag{0x95CD7C, 0x95CF34, 0x96D074}; // u8
+constexpr size_t kMouseStateSize = sizeof(MouseCopy);
+
+} // namespace
+
+void CaptureMouse() {
+    MouseCopy* copy = SettingsWindowState.mouseCopy;
+    if (settingsWindowOpen == 0 || copy == nullptr) return;
+    const uint32_t busy = kHostMouseBusyFlag.Translate();
+    if (busy == 0 || *reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(busy)) != 0) return;
+    void* state = reinterpret_cast<void*>(static_cast<uintptr_t>(kHostMouseState.Translate()));
+    std::memcpy(copy, state, kMouseStateSize);
+    std::memset(state, 0, kMouseStateSize);
+}
+
+} // namespace vt

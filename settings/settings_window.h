@@ -1,0 +1,59 @@
+// The settings window: an immediate-mode menu over the game, laid out every frame from constants in
+// a 640 x 448 design space, editing the settings record in place.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+// A host sprite as the window draws it: its only field is the host texture. The window's images
+// are sprites the plug-in allocates itself (window_images.cpp).
+struct HostSprite {
+    void* texture;
+};
+static_assert(sizeof(HostSprite) == 4);
+
+// The host's mouse input of one frame, 16 bytes (HostMouseState); the window keeps a copy.
+struct MouseCopy {
+    uint8_t leftButton; // nonzero while held
+    uint8_t otherButtons[7];
+    float moveX; // horizontal movement
+    float moveY; // vertical movement; positive moves the cursor up
+};
+static_assert(sizeof(MouseCopy) == 16);
+
+struct SettingsWindowStateBlock {
+    HostSprite* knobImage = nullptr;
+    HostSprite* tickImage = nullptr;
+    HostSprite* trackImage = nullptr;
+    uint8_t activeWidget = 0;         // 0, or the id (1..11) of the control that holds the mouse
+    HostSprite* fontAtlasB = nullptr; // installed as the host's font 2 (the heading)
+    HostSprite* knobHighlightImage = nullptr;
+    MouseCopy* mouseCopy = nullptr;
+    HostSprite* fontAtlasA = nullptr; // installed as the host's font 0 (every other text)
+    HostSprite* cursorImage = nullptr;
+    HostSprite* badgeImage = nullptr;
+    HostSprite* boxImage = nullptr;
+    // Design units, starting at (310, 214); kept while the window is closed, never saved.
+    float cursorX = 310.0f;
+    float cursorY = 214.0f;
+};
+
+extern SettingsWindowStateBlock SettingsWindowState;
+
+// Draws and runs the window for one frame; nothing while the mouse copy does not exist.
+void DrawSettingsWindow();
+
+// An 8-bit text at a design position, in the current font, colour, scale and alignment.
+void WindowText(const char* text, float x, float y);
+// A checkbox over the 15 x 15 box at (x, y): +1 ticked, -1 not.
+void WindowCheckbox(uint8_t id, int8_t* value, float x, float y);
+// A slider over the 150 x 20 track with its left end at x and its top at y, for min..max.
+void WindowRangeSlider(uint8_t id, float* value, float x, float y, float min, float max);
+// A slider over the 100 x 15 track centred on centreX with its top at y, for -0.2..+0.2.
+void WindowOffsetSlider(uint8_t id, float* value, float centreX, float y);
+
+// On the host's input: while the window is open, the window takes the host's mouse input.
+void CaptureMouse();
+
+} // namespace vt

@@ -1,0 +1,98 @@
+// The window's pictures, turned into host textures by the host's own image reader straight from the
+// plug-in's static data.
+#include "settings/window_images.h"
+
+#include <cstdlib>
+
+#include "core/host_address.h"
+#include "core/host_call.h"
+#include "core/patch.h"
+#include "settings/settings_window.h"
+#include "settings/window_pictures.h"
+
+namespace vt {
+
+namespace {
+
+constexpr HostAddress kHostImageReadBmp{0x5AFE70, 0x5B0130}; // cdecl (stream*) -> image
+// The immediate byte inside the reader's code giving the kind of stream it opens: 2 (a file) as the
+// host has it, 3 (a memory block) while the plug-in reads.
+constexpr HostAddress kReaderStreamKind{0x5AFE85, 0x5B0145};
+constexpr uint8_t kStreamKindFile = 2;
+constexpr uint8_t kStreamKindMemory = 3;
+constexpr HostAddress kHostImageMakeMask{0x5A92D0, 0x5A9590};     // cdecl (image)
+constexpr HostAddress kHostImageApplyMask{0x5A93A0, 0x5A9660};    // cdecl (image, mask image)
+constexpr HostAddress kHostImageRasterFormat{0x5BBF80, 0x5BC240}; // cdecl (image, 4, int*, int*, int*, int*)
+constexpr HostAddress kHostRasterCreate{0x5AD930, 0x5ADBF0};      // cdecl (w, h, depth, format) -> raster
+constexpr HostAddress kHostRasterSetImage{0x5BBF50, 0x5BC210};    // cdecl (raster, image)
+constexpr HostAddress kHostImageDestroy{0x5A9180, 0x5A9440};      // cdecl (image)
+constexpr HostAddress kHostTextureCreate{0x5A72D0, 0x5A7590};     // cdecl (raster) -> texture
+
+struct WindowImage {
+    HostSprite* SettingsWindowStateBlock::*field;
+    const uint8_t* picture;
+    const uint8_t* mask;
+};
+
+// In the order they are made.
+const WindowImage kWindowImages[] = {
+    {&SettingsWindowStateBlock::badgeImage, vt_picture_badge, vt_picture_badge_mask},
+    {&SettingsWindowStateBlock::fontAtlasA, vt_picture_font_a, vt_picture_font_a},
+    {&SettingsWindowStateBlock::fontAtlasB, vt_picture_font_b, vt_picture_font_b},
+    {&SettingsWindowStateBlock::boxImage, vt_picture_box, vt_picture_box_mask},
+    {&SettingsWindowStateBlock::tickImage, vt_picture_tick, vt_picture_tick_mask},
+    {&SettingsWindowStateBlock::knobImage, vt_picture_knob, vt_picture_knob_mask},
+    {&SettingsWindowStateBlock::knobHighlightImage, vt_picture_knob_highlight, vt_picture_knob_mask},
+    {&SettingsWindowStateBlock::trackImage, vt_picture_track, vt_picture_track_mask},
+    {&SettingsWindowStateBlock::cursorImage, vt_picture_cursor, vt_picture_cursor_mask},
+};
+
+} // namespace
+
+void* ReadBmpFromMemory(const MemoryStream* stream) {
+    const uint32_t kind = kReaderStreamKind.Translate();
+    WriteU8(kind, kStreamKindMemory);
+    void* image = CallCdecl<void*>(kHostImageReadBmp.Translate(), stream);
+    WriteU8(kind, kStreamKindFile);
+    return image;
+}
+
+void* TextureFromBmpPair(const uint8_t* picture, const uint8_t* mask) {
+    const MemoryStream pictureStream{picture, kMemoryStreamLength};
+    const MemoryStream maskStream{mask, kMemoryStreamLength};
+    void* pictureImage = ReadBmpFromMemory(&pictureStream);
+    void* maskImage = ReadBmpFromMemory(&maskStream);
+    CallCdecl<void>(kHostImageMakeMask.Translate(), maskImage);
+    CallCdecl<void>(kHostImageApplyMask.Translate(), pictureImage, maskImage);
+    int32_t width = 0, height = 0, depth = 0, format = 0;
+    CallCdecl<void>(kHostImageRasterFormat.Translate(), pictureImage, int32_t(4), &width, &height, &depth,
+                    &format);
+    void* raster = CallCdecl<void*>(kHostRasterCreate.Translate(), width, height, depth, format);
+    CallCdecl<void>(kHostRasterSetImage.Translate(), raster, pictureImage);
+    CallCdecl<void>(kHostImageDestroy.Translate(), pictureImage);
+    CallCdecl<void>(kHostImageDestroy.Translate(), maskImage);
+    return CallCdecl<void*>(kHostTextureCreate.Translate(), raster);
+}
+
+void CreateWindowImages() {
+    SettingsWindowStateBlock& s = SettingsWindowState;
+    s.mouseCopy = static_cast<MouseCopy*>(std::calloc(1, sizeof(MouseCopy)));
+    for (const WindowImage& w : kWindowImages) {
+        HostSprite* holder = static_cast<HostSprite*>(std::malloc(sizeof(HostSprite)));
+        s.*w.field = holder;
+        holder->texture = nullptr;
+        holder->texture = TextureFromBmpPair(w.picture, w.mask);
+    }
+}
+
+void ReleaseWindowImages() {
+    SettingsWindowStateBlock& s = SettingsWindowState;
+    std::free(s.mouseCopy);
+    s.mouseCopy = nullptr;
+    for (const WindowImage& w : kWindowImages) {
+        std::free(s.*w.field);
+        s.*w.field = nullptr;
+    }
+}
+
+} // namespace vt

@@ -1,0 +1,29 @@
+// The window's pictures as host textures, made from the stored BMP files when the host's graphics
+// are ready, and the window's mouse copy; both released at host shutdown.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+// What the host's image reader takes when it reads from memory: the first byte of a BMP file and a
+// length the reader never reaches (it reads as far as the file's headers say).
+struct MemoryStream {
+    const void* data;
+    uint32_t length;
+};
+static_assert(sizeof(MemoryStream) == 8);
+
+constexpr uint32_t kMemoryStreamLength = 0x200000;
+
+// On the host's graphics being ready: the mouse copy, then the nine images in order.
+void CreateWindowImages();
+// At host shutdown: frees the mouse copy and the holders; the textures stay with the host.
+void ReleaseWindowImages();
+
+// A host texture from a stored picture and its mask (which may be the same file).
+[[nodiscard]] void* TextureFromBmpPair(const uint8_t* picture, const uint8_t* mask);
+// The host image read from the described memory block.
+[[nodiscard]] void* ReadBmpFromMemory(const MemoryStream* stream);
+
+} // namespace vt
