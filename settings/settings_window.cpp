@@ -174,11 +174,14 @@ template <typename T> T* RecordField(uint32_t offset) {
     return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(&SettingsRecord) + offset);
 }
 
-// The model id of the player's vehicle, or 0 when the player is not in one.
+// The model id of the player's vehicle, or 0 when the player is not in one. The host may have set the
+// in-vehicle byte before the vehicle pointer (or kept the byte after clearing it): no vehicle, no
+// in-vehicle block.
 int CurrentVehicleModel() {
     const uint32_t character = HostPlayerCharacter();
     if (character == 0 || HostField<uint8_t>(character, kCharacterInVehicle) == 0) return 0;
     const uint32_t vehicle = HostField<uint32_t>(character, kCharacterVehicle);
+    if (vehicle == 0) return 0;
     return HostField<int16_t>(vehicle, kVehicleModel);
 }
 

@@ -316,6 +316,12 @@ TEST_F(Window, InVehicleBlockOnlyForModels90To159AndOnlyItsOwnEntry) {
     Frame(100, 280, true);
     EXPECT_EQ(Printed("Current Vehicle: "), nullptr);
     sim::SetPlayerPresent(true);
+    // In a vehicle by its byte, but with no vehicle behind the pointer: nothing is read through it.
+    SeatPlayer(90);
+    sim::PutU32(sim::World.player + 0x310, 0);
+    Frame(100, 280, true);
+    EXPECT_EQ(Printed("Current Vehicle: "), nullptr);
+    sim::PutU8(sim::World.player + 0x314, 0);
 }
 
 // Every image and text where the layout puts it (640 x 448: design units are pixels), in order.
