@@ -2,6 +2,7 @@
 // takes the camera over, and changes the host's values and code on entering and back on leaving.
 #include "core/mode.h"
 
+#include "animation/associations.h"
 #include "core/host_address.h"
 #include "core/host_call.h"
 #include "core/host_camera.h"
@@ -91,7 +92,8 @@ void LeaveMode(bool suspend) {
         HostField<uint16_t>(camera, kVehicleZoomWord) =
             PlayerInVehicle() ? kVehicleZoomLeft : kVehicleZoomFirstPerson;
     }
-    // HANDOFF(animation): EndStrongestCustomAnimation(model instance of HostPlayerCharacter(), false);
+    if (const uint32_t player = HostPlayerCharacter(); player != 0)
+        EndStrongestCustomAnimation(HostField<uint32_t>(player, kCharacterModel), false);
     ModeState.viewKind = None;
     ModeState.previousViewKind = None;
 }

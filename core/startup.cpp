@@ -1,5 +1,10 @@
 #include "core/startup.h"
 
+#include "animation/call_handlers.h"
+#include "animation/custom_anim_set.h"
+#include "animation/jump_handlers.h"
+#include "animation/weapon_driver.h"
+#include "animation/weapon_swap.h"
 #include "core/host_address.h"
 #include "core/host_events.h"
 #include "core/mode.h"
@@ -38,10 +43,26 @@ void StartUp() {
     Subscribe(CameraProcessEvent, EventList::After, CameraProcessHandler);
     // 2. The neck pose handler, first before the character processing step.
     // 3. Start values of the first-person weapon table.
+    WriteCustomWeaponAnimStartValues();
     // 4. The entity test at its four sites.
     Redirect(kEntityTestSites, PlayerEntityTestHandler);
     // 5. The host's world-to-screen projection, replaced as a whole.
     // 6. Animation set-up.
+    Subscribe(AnimSetupEvent, EventList::After, &LoadCustomAnimations);
+    InstallGroupTableSize();
+    Redirect(kSkipPlayerBlendSites, &SkipPlayerBlend);
+    Redirect(kAddThrowAnimationSites, &AddThrowAnimation);
+    Redirect(kStrongestStandardSites, &StrongestStandardPartial);
+    Redirect(kStandardPartialAtSites, &StandardPartialAt);
+    Redirect(kFindThrowSites, &FindThrowAssociation);
+    InstallGroupDestructor();
+    Redirect(kBlendCustomSites, &BlendCustomAnimation);
+    Redirect(kAddCustomSites, &AddCustomAnimation);
+    InstallAnimationStore();
+    InstallJumpHandlers();
+    Subscribe(WeaponAnimEvent, EventList::After, &DriveWeaponAnimation);
+    Subscribe(CharacterProcessEvent, EventList::Before, &SwapInWeaponAnims);
+    Subscribe(CharacterProcessEvent, EventList::After, &SwapOutWeaponAnims);
     // 7. Field of view: remember the host routine of the first site, then redirect the four sites.
     ModeState.fovRoutine = FirstCallTarget(kFovSites);
     Redirect(kFovSites, FovArgumentHandler);

@@ -1,7 +1,8 @@
 // The simulated host session: lays the host image, loads the plug-in as the host's loader would and
 // runs a scripted session. By default that is the demo (sim/demo/): the rendered session with its
 // frames, video, trace and plot in out/demo/. With --mode-trace it is the text trace below: a
-// per-frame table of what the host sees of the mode controller and the settings window.
+// per-frame table of what the host sees of the mode controller, the settings window and the
+// weapon animations.
 //
 // Run the mode trace in a folder of its own: the plug-in keeps its settings file, Vantorel.cfg, in
 // the current directory.
@@ -23,6 +24,8 @@
 #include "sim/sites.h"
 #include "sim/winapi.h"
 #include "sim/demo/demo.h"
+#include "sim/animation.h"
+#include "sim/weapons.h"
 
 namespace {
 
@@ -153,11 +156,13 @@ static int ModeTrace(int argc, char** argv) {
         if (std::strcmp(argv[i], "--edition=1.1") == 0) edition = sim::kEdition11;
 
     std::remove(kSettingsFile);
+    sim::WriteTestAnimationFile();
     sim::Session session(edition);
     if (!session.Loaded()) {
         std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
         return 1;
     }
+    vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, at its start
     const uint32_t cameraSite = sim::map::kCameraProcessSite();
     const uint32_t target = cameraSite + 5 + sim::GetU32(cameraSite + 1);
     std::printf("host edition %s, plug-in loaded; camera site calls 0x%08X (%s)\n", edition == sim::kEdition11 ? "1.1" : "1.0",
@@ -189,7 +194,9 @@ static int ModeTrace(int argc, char** argv) {
                     sim::GetU8(sim::World.player + sim::kCharacterInVehicle), fov, step.note);
         if (sim::Frames.frame == 1) std::printf("      settings file now: %ld bytes\n", FileSize(kSettingsFile));
     }
+    sim::RunWeaponDemo();
     RunWindowScript();
+    sim::DestroyGroupTable(); // the host's shutdown: its group table first
     sim::ShutDownHost();
     std::printf("\nsettings file at the end: %ld bytes\n", FileSize(kSettingsFile));
     return 0;

@@ -11,14 +11,17 @@
 #include <sstream>
 #include <string>
 
+#include "core/host_call.h"
 #include "core/mode.h"
 #include "sim/camera_object.h"
+#include "sim/animation.h"
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
 #include "sim/input.h"
 #include "sim/render.h"
 #include "sim/session.h"
+#include "sim/sites.h"
 #include "sim/demo/canvas.h"
 #include "sim/demo/host_side.h"
 #include "sim/demo/inspect.h"
@@ -148,19 +151,22 @@ int Main(int argc, char** argv) {
 
     std::filesystem::create_directories(o.folder);
     o.folder = std::filesystem::absolute(o.folder).lexically_normal().string();
-    // The plug-in keeps its settings file in the host's working folder: run there, from defaults.
-    std::filesystem::remove(o.folder + "/Vantorel.cfg");
     const std::string plugin = std::filesystem::absolute(sim::DefaultPluginPath()).string();
+    // The host's working folder: the plug-in keeps its settings file there (the session starts from
+    // the defaults) and the host reads its animation file from there.
+    if (chdir(o.folder.c_str()) != 0) {
+        std::fprintf(stderr, "cannot enter %s\n", o.folder.c_str());
+        return 1;
+    }
+    std::filesystem::remove("Vantorel.cfg");
+    sim::WriteTestAnimationFile();
 
     sim::Session session(o.edition, plugin.c_str());
     if (!session.Loaded()) {
         std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
         return 1;
     }
-    if (chdir(o.folder.c_str()) != 0) {
-        std::fprintf(stderr, "cannot enter %s\n", o.folder.c_str());
-        return 1;
-    }
+    vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, at its start
     SetUpWorld();
     const PluginInspector inspector(plugin);
     PluginView pv;
@@ -222,6 +228,7 @@ int Main(int argc, char** argv) {
     RunScenario(scenario, hooks);
     DrawWorldEachFrame(false);
     sim::ShutDownHost();
+    sim::DestroyGroupTable(); // the host's shutdown: its group table first
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return recorder.Finish(name, seconds) ? 0 : 1;
 }

@@ -12,7 +12,6 @@ namespace demo {
 // Host offsets the demo's host behaviour uses (the camera's are in sim/camera_object.h).
 constexpr uint32_t kObjectMatrix = 4;         // HostMatrix of a character or vehicle
 constexpr uint32_t kCharacterVehicle = 0x310; // the vehicle the character sits in
-constexpr uint32_t kCharacterWeaponSlot = 1364;
 constexpr uint32_t kVehicleModelIndex = 0x5C; // i16
 constexpr uint32_t kVehicleMoving = 264;      // f32; the demo's host keeps the speed there
 constexpr int16_t kCarModel = 101;

@@ -11,6 +11,7 @@
 #include "sim/host.h"
 #include "sim/host_map.h"
 #include "sim/input.h"
+#include "sim/weapons.h"
 #include "sim/winapi.h"
 #include "sim/demo/host_side.h"
 
@@ -127,6 +128,9 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
                 if (spec->args[i] == Arg::Key && KeyCode(a) == 0) return fail("\"" + a + "\" is not a key");
             }
         }
+        if (c.name == "weapon" && (Number(c.args[0]) < 0 || Number(c.args[0]) > 12 ||
+                                   Number(c.args[0]) != std::floor(Number(c.args[0]))))
+            return fail("a weapon slot is 0 to 12");
         if (c.name == "step" && (Number(c.args[0]) < 1 || Number(c.args[0]) > 1000))
             return fail("the frame step must be 1 to 1000 ms");
         if ((c.name == "run" || c.name == "cursor") && Number(c.args.back()) < 0)
@@ -177,7 +181,9 @@ void RunScenario(const Scenario& s, const ScenarioHooks& hooks) {
             sim::Pad.lookLeftRight = static_cast<int32_t>(num(c, 0));
             sim::Pad.lookUpDown = static_cast<int32_t>(num(c, 1));
         } else if (n == "aim") {
+            // The pad's aim control; the host's weapon code takes its aim pose while it is held.
             sim::Pad.aim = on(c);
+            if (sim::World.player != 0) sim::ControlOf(sim::World.player).aim = on(c);
         } else if (n == "look-behind") {
             sim::Pad.lookBehind = on(c);
         } else if (n == "look-left") {
@@ -189,8 +195,10 @@ void RunScenario(const Scenario& s, const ScenarioHooks& hooks) {
         } else if (n == "walk") {
             Actions.walkSpeed = num(c, 0);
         } else if (n == "weapon") {
-            if (sim::World.player != 0)
-                sim::PutU8(sim::World.player + kCharacterWeaponSlot, static_cast<uint8_t>(Number(c.args[0])));
+            // The player picks the weapon of that slot (the demo gives each slot the weapon type of
+            // the same number).
+            const auto slot = static_cast<int8_t>(Number(c.args[0]));
+            if (sim::World.player != 0) sim::SetWeapon(sim::World.player, slot, slot);
         } else if (n == "zoom") {
             sim::CameraNext.zoom = num(c, 0);
         } else if (n == "vehicle-zoom") {

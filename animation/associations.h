@@ -1,0 +1,41 @@
+// Associations: the animations playing on a host model instance, and the three operations on them
+// the rest of the animation code and the mode controller share.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+// Model instance (clump): +0x3C points to its animation data, whose first word points to the link
+// of the first association (null for an empty list).
+constexpr uint32_t kClumpAnimData = 0x3C;
+
+// Association fields. The link points to the next association's link; an association sits 4 bytes
+// before its link.
+constexpr uint32_t kAssocLink = 0x04;
+constexpr uint32_t kAssocBlendAmount = 0x18;
+constexpr uint32_t kAssocBlendDelta = 0x1C;
+constexpr uint32_t kAssocAnimId = 0x2C;
+constexpr uint32_t kAssocFlags = 0x30;
+constexpr uint32_t kAssocPartialFlag = 0x10;
+constexpr uint32_t kAssocEndingFlag = 0x04;
+constexpr float kEndBlendDelta = -1000.0f;
+
+enum class AssocKind : uint8_t { FullBody, PartialStandard, PartialCustom };
+
+// The association of `kind` with the largest blend amount above 0 (the first of equal ones), or 0.
+[[nodiscard]] uint32_t FindStrongestAssociation(uint32_t instance, AssocKind kind);
+
+// Ends one association: flag bit 0x4 and blend delta -1000; the host fades it out and removes it.
+void EndAssociation(uint32_t association);
+
+// Ends the strongest partial custom association, when `stanceOnly` only if it is a stance.
+void EndStrongestCustomAnimation(uint32_t instance, bool stanceOnly);
+
+// The player's model instance, or 0 when the host has no player character.
+[[nodiscard]] uint32_t PlayerInstance();
+
+// The host's player character, or 0.
+[[nodiscard]] uint32_t PlayerCharacter();
+
+} // namespace vt

@@ -1,0 +1,96 @@
+#include "animation/call_handlers.h"
+
+#include "animation/associations.h"
+#include "animation/custom_anim_set.h"
+#include "core/host_address.h"
+#include "core/mode.h"
+
+namespace vt {
+
+namespace {
+
+// Called at their addresses as they stand; the association look-up moves with the module base.
+constexpr HostAddress HostAddAnimation{0x403620, 0x403620, 0};
+constexpr HostAddress HostBlendAnimation{0x403710, 0x403710, 0};
+constexpr HostAddress HostGetAssociation{0x4055C0, 0x4055C0, 0};
+
+// Host throw animations and the custom ones standing in for them.
+constexpr int32_t kHostThrowAnim = 53;
+constexpr int32_t kHostThrowFindAnim = 54;
+constexpr int32_t kGrenadeThrow = 224;
+constexpr int32_t kGrenadeThrowUnder = 225;
+
+uint32_t Add(uint32_t instance, int32_t group, int32_t id) {
+    return CallCdecl<uint32_t>(HostAddAnimation.Select(), instance, group, id);
+}
+uint32_t Blend(uint32_t instance, int32_t group, int32_t id, float delta) {
+    return CallCdecl<uint32_t>(HostBlendAnimation.Select(), instance, group, id, delta);
+}
+uint32_t GetAssociation(uint32_t instance, int32_t id) {
+    return CallCdecl<uint32_t>(HostGetAssociation.Translate(), instance, id);
+}
+
+bool IsPlayerInMode(uint32_t instance) {
+    if (!ModeState.active) return false;
+    const uint32_t player = PlayerInstance();
+    return player != 0 && instance == player;
+}
+
+// Ids 200..231 name group 25's animations. Group 25 has no entry beyond 231, so a larger id (or a
+// negative one, which is large unsigned) goes to the host as it was asked rather than indexing
+// past the group's entry array.
+bool IsCustomId(int32_t id) {
+    return static_cast<uint32_t>(id) - static_cast<uint32_t>(kCustomAnimFirst) <
+           static_cast<uint32_t>(kCustomAnimCount);
+}
+
+} // namespace
+
+uint32_t SkipPlayerBlend(uint32_t instance, int32_t group, int32_t id, float delta) {
+    if (IsPlayerInMode(instance)) return 0;
+    return Blend(instance, group, id, delta);
+}
+
+uint32_t AddThrowAnimation(uint32_t instance, int32_t group, int32_t id) {
+    // The custom throws only exist once the set is bound.
+    if (IsPlayerInMode(instance) && CustomAnimSet.ready)
+        return Add(instance, CustomAnimGroup, id == kHostThrowAnim ? kGrenadeThrow : kGrenadeThrowUnder);
+    return Add(instance, group, id);
+}
+
+uint32_t FindThrowAssociation(uint32_t instance, int32_t /*id: the host always asks for 54*/) {
+    if (IsPlayerInMode(instance) && CustomAnimSet.ready) return GetAssociation(instance, kGrenadeThrowUnder);
+    return GetAssociation(instance, kHostThrowFindAnim);
+}
+
+uint32_t StrongestStandardPartial(uint32_t instance) {
+    return FindStrongestAssociation(instance, AssocKind::PartialStandard);
+}
+
+uint32_t StandardPartialAt(uint32_t instance, int32_t n) {
+    const uint32_t data = HostField<uint32_t>(instance, kClumpAnimData);
+    if (data == 0) return 0;
+    int32_t position = 0;
+    for (uint32_t link = HostField<uint32_t>(data, 0); link != 0;
+         link = HostField<uint32_t>(link, 0), ++position) {
+        if (position != n) continue;
+        const uint32_t association = link - kAssocLink;
+        const bool partial = (HostField<uint32_t>(association, kAssocFlags) & kAssocPartialFlag) != 0;
+        return partial && HostField<int32_t>(association, kAssocAnimId) < kCustomAnimFirst ? association : 0;
+    }
+    return 0;
+}
+
+uint32_t AddCustomAnimation(uint32_t instance, int32_t group, int32_t id) {
+    if (!IsCustomId(id)) return Add(instance, group, id);
+    EndStrongestCustomAnimation(instance, true);
+    return Add(instance, CustomAnimGroup, id);
+}
+
+uint32_t BlendCustomAnimation(uint32_t instance, int32_t group, int32_t id, float delta) {
+    if (!IsCustomId(id)) return Blend(instance, group, id, delta);
+    EndStrongestCustomAnimation(instance, true);
+    return Add(instance, CustomAnimGroup, id);
+}
+
+} // namespace vt

@@ -1,0 +1,145 @@
+#include "animation/jump_handlers.h"
+
+#include "core/host_address.h"
+#include "core/host_call.h"
+#include "core/patch.h"
+
+extern "C" {
+// The stub's entries (jump_stub.S): entry i is at vt_jump_slots + i * kJumpSlotSize.
+void vt_jump_slots();
+VT_CDECL uint32_t vt_jump_dispatch(vt::JumpContext* context);
+}
+
+namespace vt {
+
+JumpResumePoints JumpResume;
+
+namespace {
+
+constexpr uint32_t kJumpSlotSize = 16;
+// The stub pushed the slot number and the flags before pushad.
+constexpr uint32_t kJumpEspBias = 8;
+
+constexpr HostAddress At(uint32_t v10, uint32_t v11) {
+    return HostAddress{v10, v11, 0};
+}
+
+struct JumpSite {
+    HostAddress site;
+    uint32_t (*handler)(JumpContext&);
+};
+
+// In installation order; the slot number of a handler is its index here.
+const JumpSite kJumpSites[] = {
+    {At(0x4E6C20, 0x4E6CD0), &SetReloadAnimation},
+    {At(0x4E68AE, 0x4E695E), &GrenadeStartTest},
+    {At(0x4E693C, 0x4E69EC), &GrenadeThrowTest},
+    {At(0x4E6F55, 0x4E7005), &BatHitTest},
+};
+constexpr uint32_t kJumpSiteCount = sizeof kJumpSites / sizeof kJumpSites[0];
+
+constexpr HostAddress kReloadResume = At(0x4E6C3D, 0x4E6CED);
+constexpr HostAddress kGrenadeStartMatched = At(0x4E68B4, 0x4E6964);
+constexpr HostAddress kGrenadeStartOther = At(0x4E6910, 0x4E69C0);
+constexpr HostAddress kGrenadeThrowMatched = At(0x4E6941, 0x4E69F1);
+constexpr HostAddress kGrenadeThrowOther = At(0x4E6976, 0x4E6A26);
+constexpr HostAddress kBatHitMatched = At(0x4E6F70, 0x4E7020);
+constexpr HostAddress kBatHitOther = At(0x4E6F5B, 0x4E700B);
+
+// Where the reload id goes, relative to ESP at the site; where the grenade test's id is, relative
+// to the host routine's frame pointer.
+constexpr uint32_t kReloadSlot = 0x14;
+constexpr uint32_t kGrenadeStartIdSlot = 0x2C;
+
+// The host ids the custom ones stand in for.
+constexpr int32_t kHostGrenadeStart = 55;
+constexpr int32_t kGrenadeStart = 223;
+constexpr int32_t kHostGrenadeThrow = 54;
+constexpr int32_t kGrenadeThrow = 224;
+constexpr int32_t kGrenadeThrowUnder = 225;
+constexpr int32_t kBatHit = 227;
+constexpr int32_t kBatHitFloor = 228;
+// The host's own bat test: sub eax, 47 then cmp eax, 1 (its hits are 47 and 48).
+constexpr uint32_t kHostBatHitFirst = 47;
+
+struct ReloadPair {
+    int32_t fire, reload;
+};
+constexpr ReloadPair kReloadTable[] = {{49, 57}, {50, 58}, {213, 214}, {215, 216}, {218, 219}, {220, 221}};
+constexpr int32_t kDefaultReload = 173;
+
+// Arithmetic flags of EFLAGS.
+constexpr uint32_t kCF = 0x001, kPF = 0x004, kAF = 0x010, kZF = 0x040, kSF = 0x080, kOF = 0x800;
+
+int32_t Signed(uint32_t v) {
+    return static_cast<int32_t>(v);
+}
+
+} // namespace
+
+uint32_t JumpContext::SiteEsp() const {
+    return espAtSave + kJumpEspBias;
+}
+
+int32_t ReloadAnimFor(int32_t firingId) {
+    for (const ReloadPair& p : kReloadTable)
+        if (p.fire == firingId) return p.reload;
+    return kDefaultReload;
+}
+
+uint32_t FlagsOfCompare(uint32_t eflags, uint32_t a, uint32_t b) {
+    const uint32_t r = a - b;
+    uint32_t f = eflags & ~(kCF | kPF | kAF | kZF | kSF | kOF);
+    if (a < b) f |= kCF;
+    if (r == 0) f |= kZF;
+    if (r & 0x80000000u) f |= kSF;
+    if (((a ^ b) & (a ^ r)) & 0x80000000u) f |= kOF;
+    if (((a ^ b ^ r) & 0x10u) != 0) f |= kAF;
+    uint32_t low = r & 0xFF;
+    low ^= low >> 4;
+    low ^= low >> 2;
+    low ^= low >> 1;
+    if ((low & 1) == 0) f |= kPF;
+    return f;
+}
+
+uint32_t SetReloadAnimation(JumpContext& c) {
+    HostField<int32_t>(c.SiteEsp(), kReloadSlot) = ReloadAnimFor(Signed(c.eax));
+    return JumpResume.reload;
+}
+
+uint32_t GrenadeStartTest(JumpContext& c) {
+    const int32_t id = HostField<int32_t>(c.ebp, kGrenadeStartIdSlot);
+    return id == kHostGrenadeStart || id == kGrenadeStart ? JumpResume.grenadeStartMatched
+                                                          : JumpResume.grenadeStartOther;
+}
+
+uint32_t GrenadeThrowTest(JumpContext& c) {
+    const int32_t id = Signed(c.eax);
+    return id == kHostGrenadeThrow || id == kGrenadeThrow || id == kGrenadeThrowUnder
+               ? JumpResume.grenadeThrowMatched
+               : JumpResume.grenadeThrowOther;
+}
+
+uint32_t BatHitTest(JumpContext& c) {
+    const int32_t id = Signed(c.eax);
+    if (id == kBatHit || id == kBatHitFloor) return JumpResume.batHitMatched;
+    c.eax -= kHostBatHitFirst;
+    c.eflags = FlagsOfCompare(c.eflags, c.eax, 1);
+    return JumpResume.batHitOther;
+}
+
+void InstallJumpHandlers() {
+    JumpResume = {kReloadResume.Select(),        kGrenadeStartMatched.Select(), kGrenadeStartOther.Select(),
+                  kGrenadeThrowMatched.Select(), kGrenadeThrowOther.Select(),   kBatHitMatched.Select(),
+                  kBatHitOther.Select()};
+    for (uint32_t i = 0; i < kJumpSiteCount; ++i)
+        WriteJump(kJumpSites[i].site.Translate(), AddressOf(&vt_jump_slots) + i * kJumpSlotSize);
+}
+
+} // namespace vt
+
+// Called by the stub with the saved context; returns where the host continues.
+extern "C" VT_CDECL uint32_t vt_jump_dispatch(vt::JumpContext* context) {
+    return vt::kJumpSites[context->slot].handler(*context);
+}

@@ -1,0 +1,125 @@
+#include "animation/weapon_swap.h"
+
+#include <cstring>
+
+#include "animation/custom_anim_set.h"
+#include "core/host_address.h"
+#include "core/host_call.h"
+#include "core/mode.h"
+
+namespace vt {
+
+WeaponAnimRecord CustomWeaponAnims[kWeaponTypeCount];
+WeaponAnimRecord SavedWeaponAnims[kWeaponTypeCount];
+
+namespace {
+
+// The host's weapon information table (used as it stands) and its fields.
+constexpr uint32_t HostWeaponInfoTable = 0x6503EC;
+constexpr uint32_t kWeaponInfoSize = 84;
+constexpr uint32_t kInfoAnimId = 0x34;
+constexpr uint32_t kInfoAnimId2 = 0x38;
+constexpr uint32_t kInfoLoopStart = 0x3C;
+constexpr uint32_t kInfoLoopEnd = 0x40;
+constexpr uint32_t kInfoFirePoint = 0x44;
+
+constexpr HostAddress HostRightPunchAnim{0x5F985C, 0x5F9644, 0};
+constexpr HostAddress HostLeftPunchAnim{0x5F98BC, 0x5F96A4, 0};
+constexpr int32_t kHostRightPunch = 45;
+constexpr int32_t kHostLeftPunch = 70;
+constexpr int32_t kCustomRightPunch = 229;
+constexpr int32_t kCustomLeftPunch = 231;
+
+// The sniper and the rpg keep the host's animations at all times.
+bool Swapped(int t) {
+    return t != 7 && t != 8;
+}
+// Only these carry a second custom animation.
+bool HasSecondAnim(int t) {
+    return t == 1 || t == 10 || t == 11;
+}
+
+// Float start values by their bits, so they are the exact values on every build.
+constexpr uint32_t k1_30 = 0x3D088889, k2_30 = 0x3D888889, k3_30 = 0x3DCCCCCE, k5_30 = 0x3E2AAAAB,
+                   k7_30 = 0x3E6EEEF0, k12_30 = 0x3ECCCCCE, k14_30 = 0x3EEEEEF0, k20_30 = 0x3F2AAAAB,
+                   k36_30 = 0x3F99999A, k99_30 = 0x40533334;
+
+struct StartValue {
+    int32_t animId, animId2;
+    uint32_t loopStart, firePoint, loopEnd;
+};
+constexpr StartValue kStartValues[kWeaponTypeCount] = {
+    {230, 0, 0, k12_30, k99_30},       // 0 unarmed: punch_run
+    {227, 228, k5_30, k14_30, k20_30}, // 1 bat: bat_hit, bat_hit_floor
+    {213, 0, 0, 0, k7_30},             // 2 pistol: fire_pistol
+    {215, 0, 0, 0, k3_30},             // 3 uzi: fire_uzi
+    {217, 0, 0, 0, k36_30},            // 4 shotgun: fire_shotgun
+    {218, 0, 0, 0, k2_30},             // 5 ak: fire_ak
+    {220, 0, 0, 0, k1_30},             // 6 m16: fire_m16
+    {0, 0, 0, 0, 0},                   // 7 sniper: never swapped
+    {0, 0, 0, 0, 0},                   // 8 rpg: never swapped
+    {222, 0, 0, 0, k1_30},             // 9 flame: fire_flame
+    {223, 224, 0, k99_30, k99_30},     // 10 thrown: grenade_start, grenade_throw
+    {223, 224, 0, k99_30, k99_30},     // 11 thrown
+    {226, 0, 0, k12_30, k20_30},       // 12 detonator
+};
+
+float FromBits(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+uint32_t Info(int t) {
+    return HostWeaponInfoTable + kWeaponInfoSize * static_cast<uint32_t>(t);
+}
+
+} // namespace
+
+void WriteCustomWeaponAnimStartValues() {
+    for (int t = 0; t < kWeaponTypeCount; ++t) {
+        const StartValue& v = kStartValues[t];
+        CustomWeaponAnims[t] = {v.animId, v.animId2, FromBits(v.loopStart), FromBits(v.firePoint),
+                                FromBits(v.loopEnd)};
+    }
+}
+
+void SwapInWeaponAnims() {
+    for (int t = 0; t < kWeaponTypeCount; ++t) {
+        const uint32_t info = Info(t);
+        SavedWeaponAnims[t] = {HostField<int32_t>(info, kInfoAnimId), HostField<int32_t>(info, kInfoAnimId2),
+                               HostField<float>(info, kInfoLoopStart), HostField<float>(info, kInfoFirePoint),
+                               HostField<float>(info, kInfoLoopEnd)};
+    }
+    if (!ModeState.active) return;
+    // The host must never be handed ids of a set that is not bound.
+    if (!CustomAnimSet.ready) return;
+    for (int t = 0; t < kWeaponTypeCount; ++t) {
+        if (!Swapped(t)) continue;
+        const uint32_t info = Info(t);
+        HostField<int32_t>(info, kInfoAnimId) = CustomWeaponAnims[t].animId;
+        HostField<float>(info, kInfoLoopStart) = CustomWeaponAnims[t].loopStart;
+        HostField<float>(info, kInfoLoopEnd) = CustomWeaponAnims[t].loopEnd;
+        HostField<float>(info, kInfoFirePoint) = CustomWeaponAnims[t].firePoint;
+    }
+    for (int t = 0; t < kWeaponTypeCount; ++t)
+        if (HasSecondAnim(t)) HostField<int32_t>(Info(t), kInfoAnimId2) = CustomWeaponAnims[t].animId2;
+    HostField<int32_t>(HostRightPunchAnim.Select(), 0) = kCustomRightPunch;
+    HostField<int32_t>(HostLeftPunchAnim.Select(), 0) = kCustomLeftPunch;
+}
+
+void SwapOutWeaponAnims() {
+    for (int t = 0; t < kWeaponTypeCount; ++t) {
+        const uint32_t info = Info(t);
+        const WeaponAnimRecord& r = SavedWeaponAnims[t];
+        HostField<int32_t>(info, kInfoAnimId) = r.animId;
+        HostField<int32_t>(info, kInfoAnimId2) = r.animId2;
+        HostField<float>(info, kInfoLoopStart) = r.loopStart;
+        HostField<float>(info, kInfoLoopEnd) = r.loopEnd;
+        HostField<float>(info, kInfoFirePoint) = r.firePoint;
+    }
+    HostField<int32_t>(HostRightPunchAnim.Select(), 0) = kHostRightPunch;
+    HostField<int32_t>(HostLeftPunchAnim.Select(), 0) = kHostLeftPunch;
+}
+
+} // namespace vt

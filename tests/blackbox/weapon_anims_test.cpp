@@ -1,0 +1,301 @@
+// The first-person weapon animations in a host with the plug-in loaded: the host's animation
+// set-up builds group 25 through the bytes start-up wrote, the host's weapon code runs through the
+// nineteen sites every frame, and the host's destruction of its group table releases the set.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/host_call.h"
+#include "scratch_dir.h"
+#include "sim/animation.h"
+#include "sim/camera_object.h"
+#include "sim/character.h"
+#include "sim/frame.h"
+#include "sim/host.h"
+#include "sim/host_map.h"
+#include "sim/os.h"
+#include "sim/session.h"
+#include "sim/sites.h"
+#include "sim/weapons.h"
+
+namespace {
+
+struct Params {
+    int edition;
+    bool withFile;
+};
+
+class WeaponAnims : public ::testing::TestWithParam<Params> {
+  protected:
+    void SetUp() override {
+        if (GetParam().withFile) sim::WriteTestAnimationFile();
+        session_ = std::make_unique<sim::Session>(GetParam().edition);
+        ASSERT_TRUE(session_->Loaded()) << session_->Error();
+        vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, once at its start
+    }
+    // The host destroys its group table when it shuts down, which releases the set.
+    void TearDown() override {
+        sim::DestroyGroupTable();
+        session_.reset();
+    }
+    static uint32_t Player() { return sim::World.player; }
+    static uint32_t Clump() { return sim::World.playerClump; }
+    static bool AnyCustomPlaying() {
+        for (uint32_t clump : {sim::World.playerClump, sim::World.otherClump})
+            for (uint32_t a = sim::FirstAssociation(clump); a != 0; a = sim::NextAssociation(a))
+                if (static_cast<int32_t>(sim::GetU32(a + sim::kAssocAnimId)) >= 200) return true;
+        return false;
+    }
+    ScratchDir dir_; // the host's working folder, made before the session
+    std::unique_ptr<sim::Session> session_;
+};
+
+TEST_P(WeaponAnims, SetUpBuildsGroup25ThroughTheStartUpWrites) {
+    ASSERT_EQ(sim::GroupTableCount(), 26u); // the count the host read from 0x403903
+    const uint32_t entry25 = sim::GroupTable() + 200;
+    // The host's loader and finders use the store the seven references name: the plug-in's block.
+    EXPECT_NE(sim::AnimationStore(), 0u);
+    EXPECT_NE(sim::AnimationStore(), sim::HostOwnAnimationStore());
+    EXPECT_EQ(sim::GetU32(sim::HostOwnAnimationStore()), 0u);
+    if (!GetParam().withFile) {
+        EXPECT_EQ(sim::GetU32(entry25), 0u);
+        EXPECT_EQ(sim::Anim.templatesConstructed, 0);
+        return;
+    }
+    const uint32_t entries = sim::GetU32(entry25);
+    ASSERT_NE(entries, 0u);
+    EXPECT_EQ(sim::GetU32(entry25 + 4), 232u);
+    EXPECT_STREQ(sim::At<const char>(sim::GetU32(entries + 200 * 64 + sim::kTemplateAnimation)),
+                 "idle_pistol");
+    EXPECT_STREQ(sim::At<const char>(sim::GetU32(entries + 231 * 64 + sim::kTemplateAnimation)),
+                 "punch_left");
+    EXPECT_EQ(sim::GetU32(entries + 212 * 64 + sim::kTemplateFlags), 530u);
+    EXPECT_EQ(sim::GetU32(entries + 213 * 64 + sim::kTemplateFlags), 536u);
+
+    // A second set-up call leaves the set as it is.
+    vt::CallCdecl<void>(sim::Pieces.animSetup);
+    EXPECT_EQ(sim::GetU32(entry25), entries);
+    EXPECT_EQ(sim::Anim.filesLoaded, 1);
+
+    // The host destroys its table through the destructor it reads from 0x4033F2.
+    sim::DestroyGroupTable();
+    EXPECT_EQ(sim::Anim.groupDestructs, 25);
+    EXPECT_EQ(sim::Anim.templatesDestroyed, 32);
+}
+
+TEST_P(WeaponAnims, OutOfModeTheHostsOwnAnimationsPlay) {
+    sim::SetWeapon(Player(), 1, 2); // pistol
+    sim::WeaponControl& control = sim::ControlOf(Player());
+    const sim::WeaponLog& log = sim::LogOf(Player());
+    for (int f = 0; f < 3; ++f)
+        sim::RunFrame(16);
+    control.fire = true;
+    sim::RunFrame(16);
+    EXPECT_EQ(log.firedId, 49);
+    const uint32_t fire = sim::AssociationById(Clump(), 49);
+    ASSERT_NE(fire, 0u);
+    EXPECT_EQ(sim::GetU32(fire + sim::kAssocGroup), 0u);
+    for (int f = 0; f < 40; ++f)
+        sim::RunFrame(16); // the fire animation plays out and fades
+    control.reload = true;
+    sim::RunFrame(16);
+    EXPECT_EQ(log.reloadId, 57); // asked through the reload site
+    EXPECT_NE(sim::AssociationById(Clump(), 57), 0u);
+    // The host's aim blend is not skipped outside the mode.
+    control.aim = true;
+    sim::RunFrame(16);
+    EXPECT_NE(sim::AssociationById(Clump(), 40), 0u);
+    control.aim = false;
+
+    // Every weapon fires its own host animation; the host's tests see their own ids.
+    struct Case {
+        int32_t type;
+        int32_t fired;
+    };
+    for (const Case c : {Case{1, 47}, Case{3, 50}, Case{10, 55}, Case{12, 56}, Case{0, 45}}) {
+        sim::ClearAssociations(Clump());
+        sim::SetWeapon(Player(), 1, c.type);
+        control.fire = true;
+        sim::RunFrame(16);
+        EXPECT_EQ(log.firedId, c.fired) << c.type;
+    }
+    control.release = true;
+    sim::SetWeapon(Player(), 1, 10);
+    control.fire = true;
+    sim::RunFrame(16);
+    sim::RunFrame(16);
+    EXPECT_EQ(log.grenadeThrown, 1);
+    EXPECT_EQ(sim::Anim.lastAdd[2], 53u);
+    EXPECT_FALSE(AnyCustomPlaying());
+    // Outside the steps the host's table holds its own values.
+    EXPECT_EQ(sim::GetU32(sim::WeaponInfo(2) + sim::kInfoAnimId), 49u);
+    EXPECT_EQ(sim::GetU32(sim::kRightPunchAnim()), 45u);
+}
+
+// The strongest association of the player with an id of 200 or more, 0 for none.
+uint32_t StrongestCustom() {
+    uint32_t best = 0;
+    float amount = 0.0f;
+    for (uint32_t a = sim::FirstAssociation(sim::World.playerClump); a != 0; a = sim::NextAssociation(a))
+        if (static_cast<int32_t>(sim::GetU32(a + sim::kAssocAnimId)) >= 200 &&
+            sim::GetF32(a + sim::kAssocBlendAmount) > amount)
+            best = a, amount = sim::GetF32(a + sim::kAssocBlendAmount);
+    return best;
+}
+int32_t IdOf(uint32_t a) {
+    return a == 0 ? -1 : static_cast<int32_t>(sim::GetU32(a + sim::kAssocAnimId));
+}
+
+TEST_P(WeaponAnims, InFirstPersonThePistolIdlesSprintsFiresAndReloads) {
+    const bool set = GetParam().withFile;
+    sim::SetWeapon(Player(), 1, 2); // pistol
+    sim::WeaponControl& control = sim::ControlOf(Player());
+    const sim::WeaponLog& log = sim::LogOf(Player());
+    auto frame = [](const sim::CameraWrites& w = {}) {
+        sim::CameraNext = w;
+        sim::RunFrame(16);
+    };
+    frame({.zoom = 4.0f});
+    frame({.zoom = 1.0f}); // first-person mode is entered in this frame's camera step
+    ASSERT_EQ(sim::GetU8(0x459A6B), 0xE9);
+    control.aim = true;
+    sim::ControlOf(sim::World.other).aim = true;
+    for (int f = 0; f < 4; ++f)
+        frame();
+    // The host's aim pose is skipped for the player, so nothing stops the stance.
+    EXPECT_EQ(sim::AssociationById(Clump(), 40), 0u);
+    EXPECT_NE(sim::AssociationById(sim::World.otherClump, 41), 0u); // another character keeps its own
+    if (!set) {
+        // Without the set nothing custom is ever asked for, and the host's own weapon code goes on.
+        control.fire = true;
+        frame();
+        EXPECT_EQ(log.firedId, 49);
+        control.reload = true;
+        frame();
+        EXPECT_EQ(log.reloadId, 57);
+        for (int f = 0; f < 20; ++f)
+            frame();
+        EXPECT_FALSE(AnyCustomPlaying());
+        frame({.zoom = 4.0f});
+        EXPECT_EQ(sim::GetU8(0x459A6B), 0x89);
+        return;
+    }
+    const uint32_t idle = StrongestCustom();
+    ASSERT_EQ(IdOf(idle), 200);
+    EXPECT_EQ(sim::GetU32(idle + sim::kAssocGroup), 25u);
+    const int addsAfterIdle = sim::Anim.addCalls;
+    for (int f = 0; f < 4; ++f)
+        frame();
+    EXPECT_EQ(sim::Anim.addCalls, addsAfterIdle); // a stance is not restarted while it is the strongest
+
+    // Sprinting: the host's full-body sprint takes over, the sprint stance replaces the idle one.
+    control.sprint = true;
+    for (int f = 0; f < 12; ++f)
+        frame();
+    EXPECT_EQ(IdOf(StrongestCustom()), 210);
+    EXPECT_EQ(sim::AssociationById(Clump(), 200), 0u); // ended and removed by the host
+
+    // Firing: the host takes 213 from its table inside the step, the stance ends first.
+    control.sprint = false;
+    for (int f = 0; f < 12; ++f)
+        frame();
+    EXPECT_EQ(IdOf(StrongestCustom()), 200);
+    control.fire = true;
+    frame();
+    EXPECT_EQ(log.firedId, 213);
+    const uint32_t fire = sim::AssociationById(Clump(), 213);
+    ASSERT_NE(fire, 0u);
+    EXPECT_EQ(sim::GetU32(fire + sim::kAssocGroup), 25u);
+    const uint32_t endedIdle = sim::AssociationById(Clump(), 200);
+    ASSERT_NE(endedIdle, 0u); // the host removes it in its next blend step
+    EXPECT_EQ(sim::GetU32(endedIdle + sim::kAssocFlags) & 0x4, 0x4u);
+    EXPECT_EQ(sim::GetF32(endedIdle + sim::kAssocBlendDelta), -1000.0f);
+    // Outside the step the host's table is its own again.
+    EXPECT_EQ(sim::GetU32(sim::WeaponInfo(2) + sim::kInfoAnimId), 49u);
+
+    // The fire animation plays out, fades, is hurried out, and the idle stance is back at once.
+    for (int f = 0; f < 40 && IdOf(StrongestCustom()) != 200; ++f)
+        frame();
+    EXPECT_EQ(IdOf(StrongestCustom()), 200);
+    ASSERT_EQ(sim::AssociationById(Clump(), 213), fire); // still fading when the stance came back
+    EXPECT_EQ(sim::GetF32(fire + sim::kAssocBlendDelta), -1000.0f);
+    EXPECT_EQ(sim::GetU32(fire + sim::kAssocFlags), 536u | 0x4); // the host's own end-of-play mark
+
+    // Reloading: the reload site gives the custom reload of the custom fire animation.
+    control.reload = true;
+    frame();
+    EXPECT_EQ(log.reloadId, 214);
+    const uint32_t reload = sim::AssociationById(Clump(), 214);
+    ASSERT_NE(reload, 0u);
+    EXPECT_EQ(sim::GetU32(reload + sim::kAssocGroup), 25u);
+
+    // Leaving the mode ends the strongest custom animation, whichever set it belongs to.
+    frame({.zoom = 4.0f});
+    EXPECT_EQ(sim::GetU8(0x459A6B), 0x89);
+    EXPECT_EQ(sim::GetU32(reload + sim::kAssocFlags) & 0x4, 0x4u);
+    for (int f = 0; f < 40; ++f)
+        frame();
+    control.fire = true;
+    frame();
+    EXPECT_EQ(log.firedId, 49);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, WeaponAnims,
+                         ::testing::Values(Params{sim::kEdition10, true}, Params{sim::kEdition11, true},
+                                           Params{sim::kEdition10, false}, Params{sim::kEdition11, false}),
+                         [](const auto& p) {
+                             return std::string(p.param.edition == sim::kEdition11 ? "v11" : "v10") +
+                                    (p.param.withFile ? "_WithFile" : "_FileAbsent");
+                         });
+
+} // namespace
+
+namespace {
+
+bool InPlugin(uint32_t a) {
+    return a < sim::kImageBegin || a >= sim::kImageEnd;
+}
+uint32_t Target(uint32_t site) {
+    return site + 5 + sim::GetU32(site + 1);
+}
+
+// What start-up leaves in host code for the animation part, before the host runs any of it.
+TEST(AnimationStartUp, WritesTheHostCodeItPromises) {
+    for (int edition : {sim::kEdition10, sim::kEdition11}) {
+        sim::Session session(edition);
+        ASSERT_TRUE(session.Loaded()) << session.Error();
+        EXPECT_EQ(sim::GetU8(0x403903), 26u);
+        EXPECT_EQ(sim::GetU32(0x403911), 216u);
+        EXPECT_TRUE(InPlugin(sim::GetU32(0x4033F2)));
+        const uint32_t store = sim::GetU32(sim::anim::kStoreReferenceSites[0]);
+        EXPECT_TRUE(InPlugin(store));
+        EXPECT_EQ(store % 4, 0u);
+        for (uint32_t site : sim::anim::kStoreReferenceSites)
+            EXPECT_EQ(sim::GetU32(site), store) << std::hex << site;
+        // The plug-in's block is zero until the host loads into it.
+        for (uint32_t i = 0; i < 12008; i += 4)
+            ASSERT_EQ(sim::GetU32(store + i), 0u) << i;
+
+        // Every call site calls into the plug-in; the two kinds of handler are one routine each.
+        const uint32_t blend0 = Target(sim::map::kBlendCustomSites[0]());
+        for (const sim::Ed& s : sim::map::kBlendCustomSites)
+            EXPECT_EQ(Target(s()), blend0);
+        EXPECT_NE(Target(sim::map::kSkipPlayerBlendSites[0]()), blend0);
+        EXPECT_EQ(Target(sim::map::kSkipPlayerBlendSites[0]()), Target(sim::map::kSkipPlayerBlendSites[1]()));
+        for (uint32_t site :
+             {sim::map::kSkipPlayerBlendSites[0](), sim::map::kAddThrowAnimationSite(),
+              sim::map::kStrongestStandardSite(), sim::map::kStandardPartialAtSite(),
+              sim::map::kFindThrowSite(), sim::map::kBlendCustomSites[7](), sim::map::kAddCustomSite()}) {
+            EXPECT_EQ(sim::GetU8(site), 0xE8u) << std::hex << site;
+            EXPECT_TRUE(InPlugin(Target(site))) << std::hex << site;
+        }
+        // The four jump sites jump into the plug-in.
+        for (const sim::Ed& s :
+             {sim::kReloadSite, sim::kGrenadeStartSite, sim::kGrenadeThrowSite, sim::kBatHitSite}) {
+            EXPECT_EQ(sim::GetU8(s()), 0xE9u) << std::hex << s();
+            EXPECT_TRUE(InPlugin(Target(s()))) << std::hex << s();
+        }
+    }
+}
+
+} // namespace

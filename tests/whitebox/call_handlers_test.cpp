@@ -1,0 +1,200 @@
+// The handlers of the host's animation call sites, called through the host's own call
+// instructions, in and out of first-person mode, for the player's instance and another.
+#include "anim_fixture.h"
+#include "animation/call_handlers.h"
+#include "animation/jump_handlers.h"
+#include "core/host_call.h"
+#include "core/patch.h"
+#include "core/startup_sites.h"
+#include "sim/sites.h"
+
+namespace {
+
+using animtest::AnimHost;
+using animtest::Bits;
+
+constexpr uint32_t kPartial = 0x10;
+
+class CallSites : public AnimHost {
+  protected:
+    void SetUp() override {
+        AnimHost::SetUp();
+        Redirect(vt::kSkipPlayerBlendSites, reinterpret_cast<const void*>(&vt::SkipPlayerBlend));
+        Redirect(vt::kAddThrowAnimationSites, reinterpret_cast<const void*>(&vt::AddThrowAnimation));
+        Redirect(vt::kStrongestStandardSites, reinterpret_cast<const void*>(&vt::StrongestStandardPartial));
+        Redirect(vt::kStandardPartialAtSites, reinterpret_cast<const void*>(&vt::StandardPartialAt));
+        Redirect(vt::kFindThrowSites, reinterpret_cast<const void*>(&vt::FindThrowAssociation));
+        Redirect(vt::kBlendCustomSites, reinterpret_cast<const void*>(&vt::BlendCustomAnimation));
+        Redirect(vt::kAddCustomSites, reinterpret_cast<const void*>(&vt::AddCustomAnimation));
+        LoadSet();
+    }
+    static void Redirect(const vt::SiteList& list, const void* handler) {
+        for (int i = 0; i < list.count; ++i)
+            vt::WriteCall(list.sites[i].Translate(),
+                          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler)));
+    }
+    static uint32_t Blend(uint32_t piece, uint32_t clump, int32_t group, int32_t id, float delta) {
+        return vt::CallCdecl<uint32_t>(piece, clump, group, id, delta);
+    }
+    static uint32_t Add(uint32_t piece, uint32_t clump, int32_t group, int32_t id) {
+        return vt::CallCdecl<uint32_t>(piece, clump, group, id);
+    }
+};
+
+struct Who {
+    const char* name;
+    bool mode;
+    bool player;
+};
+const Who kWho[] = {{"PlayerInMode", true, true},
+                    {"OtherInMode", true, false},
+                    {"PlayerOutOfMode", false, true},
+                    {"OtherOutOfMode", false, false}};
+
+TEST_F(CallSites, SkipPlayerBlendSkipsOnlyThePlayerInMode) {
+    for (const Who& w : kWho)
+        for (int site = 0; site < 2; ++site) {
+            vt::ModeState.active = w.mode;
+            const uint32_t clump = w.player ? Clump() : Other();
+            const int before = sim::Anim.blendCalls;
+            const uint32_t r = Blend(sim::Pieces.skipPlayerBlend[site], clump, 3, 40, 4.0f);
+            if (w.mode && w.player) {
+                EXPECT_EQ(r, 0u) << w.name;
+                EXPECT_EQ(sim::Anim.blendCalls, before) << w.name;
+            } else {
+                ASSERT_EQ(sim::Anim.blendCalls, before + 1) << w.name;
+                EXPECT_EQ(r, sim::AssociationById(clump, 40));
+                const uint32_t expected[4] = {clump, 3, 40, Bits(4.0f)};
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_EQ(sim::Anim.lastBlend[i], expected[i]) << w.name << i;
+            }
+            sim::ClearAssociations(clump);
+        }
+}
+
+TEST_F(CallSites, ThrowsUseTheCustomOnesForThePlayerInMode) {
+    struct Case {
+        int32_t requested, custom;
+    };
+    for (const Who& w : kWho)
+        for (const Case c : {Case{53, 224}, Case{54, 225}, Case{7, 225}}) {
+            vt::ModeState.active = w.mode;
+            const uint32_t clump = w.player ? Clump() : Other();
+            const uint32_t r = Add(sim::Pieces.addThrowAnimation, clump, 0, c.requested);
+            const bool custom = w.mode && w.player;
+            EXPECT_EQ(sim::Anim.lastAdd[1], custom ? 25u : 0u) << w.name;
+            EXPECT_EQ(static_cast<int32_t>(sim::Anim.lastAdd[2]), custom ? c.custom : c.requested) << w.name;
+            // The host's look-up of its throw (id 54) finds the custom underarm throw instead.
+            const uint32_t found = vt::CallCdecl<uint32_t>(sim::Pieces.findThrow, clump, 54);
+            EXPECT_EQ(sim::Anim.lastGet[1], custom ? 225u : 54u) << w.name;
+            EXPECT_EQ(found, sim::AssociationById(clump, custom ? 225 : 54)) << w.name;
+            EXPECT_EQ(r, sim::AssociationById(clump, custom ? c.custom : c.requested)) << w.name;
+            sim::ClearAssociations(clump);
+        }
+}
+
+TEST_F(CallSites, StrongestStandardPartialIgnoresCustomAndFullBody) {
+    for (bool mode : {false, true}) {
+        vt::ModeState.active = mode;
+        sim::AppendAssociation(Clump(), 205, 530, 0.9f, 0.0f);
+        sim::AppendAssociation(Clump(), 2, 0, 1.0f, 0.0f);
+        const uint32_t a = sim::AppendAssociation(Clump(), 30, kPartial, 0.5f, 0.0f);
+        sim::AppendAssociation(Clump(), 31, kPartial, 0.5f, 0.0f);
+        EXPECT_EQ(vt::CallCdecl<uint32_t>(sim::Pieces.strongestStandard, Clump()), a);
+        sim::ClearAssociations(Clump());
+        sim::AppendAssociation(Clump(), 231, 536, 1.0f, 0.0f);
+        EXPECT_EQ(vt::CallCdecl<uint32_t>(sim::Pieces.strongestStandard, Clump()), 0u);
+        sim::ClearAssociations(Clump());
+    }
+}
+
+TEST_F(CallSites, StandardPartialAtCountsEveryAssociation) {
+    // [full-body, partial 30] on one instance, [partial 205, partial 30] on the other.
+    sim::AppendAssociation(Other(), 2, 0, 1.0f, 0.0f);
+    const uint32_t partial30 = sim::AppendAssociation(Other(), 30, kPartial, 1.0f, 0.0f);
+    sim::AppendAssociation(Clump(), 205, 530, 1.0f, 0.0f);
+    const uint32_t partialB = sim::AppendAssociation(Clump(), 30, kPartial, 1.0f, 0.0f);
+    struct At {
+        uint32_t clump;
+        int32_t n;
+        uint32_t expected;
+    };
+    for (const At a : {At{Other(), 0, 0}, At{Other(), 1, partial30}, At{Other(), 2, 0}, At{Clump(), 0, 0},
+                       At{Clump(), 1, partialB}, At{Clump(), 5, 0}})
+        EXPECT_EQ(vt::CallCdecl<uint32_t>(sim::Pieces.standardPartialAt, a.clump, a.n), a.expected) << a.n;
+}
+
+TEST_F(CallSites, BlendCustomForwardsHostIdsAndStartsCustomOnes) {
+    vt::ModeState.active = true;
+    for (int site = 0; site < 8; ++site) {
+        // 199: the host's own, forwarded with all four arguments.
+        const int blends = sim::Anim.blendCalls, adds = sim::Anim.addCalls;
+        Blend(sim::Pieces.blendCustom[site], Other(), 7, 199, 2.5f);
+        ASSERT_EQ(sim::Anim.blendCalls, blends + 1);
+        const uint32_t expected[4] = {Other(), 7, 199, Bits(2.5f)};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(sim::Anim.lastBlend[i], expected[i]) << site;
+        EXPECT_EQ(sim::Anim.addCalls, adds);
+
+        // 214 while idle_pistol is strongest: the idle ends and 214 is added from group 25.
+        const uint32_t idle = sim::AppendAssociation(Clump(), 200, 530, 1.0f, 0.0f);
+        const uint32_t r = Blend(sim::Pieces.blendCustom[site], Clump(), 3, 214, 9.0f);
+        EXPECT_EQ(sim::Anim.blendCalls, blends + 1);
+        EXPECT_EQ(sim::Anim.lastAdd[1], 25u);
+        EXPECT_EQ(sim::Anim.lastAdd[2], 214u);
+        EXPECT_EQ(r, sim::AssociationById(Clump(), 214));
+        EXPECT_EQ(sim::GetU32(idle + sim::kAssocFlags), 530u | 0x4);
+        EXPECT_EQ(Bits(sim::GetF32(idle + sim::kAssocBlendDelta)), 0xC47A0000u);
+        sim::ClearAssociations(Clump());
+
+        // An action animation as the strongest custom one is left alone.
+        const uint32_t action = sim::AppendAssociation(Clump(), 213, 536, 1.0f, 0.0f);
+        Blend(sim::Pieces.blendCustom[site], Clump(), 0, 200, 1.0f);
+        EXPECT_EQ(sim::Anim.lastAdd[2], 200u);
+        EXPECT_EQ(sim::GetU32(action + sim::kAssocFlags), 536u);
+        sim::ClearAssociations(Clump());
+    }
+}
+
+TEST_F(CallSites, AddCustomForwardsHostIdsAndStartsCustomOnes) {
+    for (bool mode : {false, true}) {
+        vt::ModeState.active = mode;
+        Add(sim::Pieces.addCustom, Clump(), 4, 199);
+        EXPECT_EQ(sim::Anim.lastAdd[1], 4u);
+        EXPECT_EQ(sim::Anim.lastAdd[2], 199u);
+        const uint32_t idle = sim::AppendAssociation(Clump(), 203, 530, 1.0f, 0.0f);
+        Add(sim::Pieces.addCustom, Clump(), 4, 230);
+        EXPECT_EQ(sim::Anim.lastAdd[1], 25u);
+        EXPECT_EQ(sim::Anim.lastAdd[2], 230u);
+        EXPECT_EQ(sim::GetU32(idle + sim::kAssocFlags), 530u | 0x4);
+        sim::ClearAssociations(Clump());
+    }
+}
+
+TEST_F(CallSites, IdsBeyondTheGroupGoToTheHostAsAsked) {
+    for (int32_t id : {232, -1}) {
+        // Group 25 has no entry for them: the call reaches the host with the host's group, and
+        // the stance playing is not ended.
+        const uint32_t idle = sim::AppendAssociation(Clump(), 200, 530, 1.0f, 0.0f);
+        Blend(sim::Pieces.blendCustom[0], Clump(), 0, id, 1.0f);
+        EXPECT_EQ(sim::Anim.lastBlend[1], 0u);
+        EXPECT_EQ(sim::Anim.lastBlend[2], static_cast<uint32_t>(id));
+        Add(sim::Pieces.addCustom, Clump(), 0, id);
+        EXPECT_EQ(sim::Anim.lastAdd[1], 0u);
+        EXPECT_EQ(sim::Anim.lastAdd[2], static_cast<uint32_t>(id));
+        EXPECT_EQ(sim::GetU32(idle + sim::kAssocFlags), 530u);
+        sim::ClearAssociations(Clump());
+    }
+}
+
+TEST(ReloadAnimFor, KnowsTheCustomPairs) {
+    struct Case {
+        int32_t fire, reload;
+    };
+    for (const Case c :
+         {Case{49, 57}, Case{50, 58}, Case{213, 214}, Case{215, 216}, Case{218, 219}, Case{220, 221},
+          Case{217, 173}, Case{222, 173}, Case{0, 173}, Case{214, 173}, Case{-1, 173}})
+        EXPECT_EQ(vt::ReloadAnimFor(c.fire), c.reload) << c.fire;
+}
+
+} // namespace
