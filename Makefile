@@ -7,7 +7,7 @@ ASAN := build/asan32
 FUZZ := build/fuzz32
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps linux win asan fuzz asi test demo clean format
+.PHONY: all deps linux win asan fuzz soak asi test demo clean format
 
 all: linux win
 
@@ -35,6 +35,11 @@ fuzz: deps
 	cmake --build $(FUZZ) -j $(JOBS) --target frame_fuzzer
 	mkdir -p $(FUZZ)/corpus
 	$(FUZZ)/frame_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(abspath $(FUZZ)/corpus) $(abspath tests/fuzz/corpus)
+
+# A million randomised host frames with the plug-in loaded (SOAK_FRAMES to change).
+SOAK_FRAMES ?= 1000000
+soak: linux
+	$(LINUX)/vantorel-soak $(SOAK_FRAMES) 1
 
 linux: deps $(LINUX)/CMakeCache.txt
 	cmake --build $(LINUX) -j $(JOBS)

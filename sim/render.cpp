@@ -47,6 +47,8 @@ uint8_t Byte(float v) {
     return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
 }
 
+bool g_drawPixels = true;
+
 void Blend(int x, int y, float r, float g, float b, float a) {
     Rgba& d = g_pixels[static_cast<size_t>(y) * static_cast<size_t>(g_width) + static_cast<size_t>(x)];
     d.r = Byte(r * a + d.r * (1.0f - a));
@@ -84,6 +86,7 @@ __attribute__((cdecl)) void DrawRect(uint32_t rect, uint32_t colour) {
     PixelSpan(std::min(r[0], r[2]), std::max(r[0], r[2]), g_width, x0, x1);
     PixelSpan(std::min(r[3], r[1]), std::max(r[3], r[1]), g_height, y0, y1);
     const float a = c.a / 255.0f;
+    if (!g_drawPixels) return;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             Blend(x, y, c.r, c.g, c.b, a);
@@ -163,8 +166,11 @@ Rgba* FramebufferPixels() {
     return g_pixels.data();
 }
 
+void SetPixelDrawing(bool on) { g_drawPixels = on; }
+
 void PaintBackdrop() {
     Resize();
+    if (!g_drawPixels) return;
     const int horizon = g_height * 3 / 5;
     for (int y = 0; y < g_height; ++y) {
         Rgba c;
@@ -201,7 +207,7 @@ void ShutDownHost() {
 
 void DrawTexture(const Texture& t, float sx0, float sy0, float sx1, float sy1, float left, float top,
                  float right, float bottom, Rgba colour) {
-    if (right <= left || bottom <= top || t.width <= 0 || t.height <= 0) return;
+    if (!g_drawPixels || right <= left || bottom <= top || t.width <= 0 || t.height <= 0) return;
     int x0, x1, y0, y1;
     PixelSpan(left, right, g_width, x0, x1);
     PixelSpan(top, bottom, g_height, y0, y1);

@@ -37,6 +37,9 @@ void ClearFramebuffer(Rgba colour);
 // drawing site in every frame.
 void PaintBackdrop();
 bool WriteFramebufferPng(const char* path);
+// Long runs that look only at host memory can leave the pixels alone: every call is still made and
+// logged, nothing is rasterised.
+void SetPixelDrawing(bool on);
 
 // What the host was asked to draw.
 struct DrawCall {
