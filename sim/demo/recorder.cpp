@@ -128,7 +128,7 @@ bool Recorder::Finish(const std::string& scenarioName, double seconds) {
                      "set ylabel 'view'\n"
                      "set xlabel 'host time (s)'\n"
                      "set yrange [-0.5:4.5]\n"
-                     "set ytics ('host' 0, 'on foot' 1, 'animated' 2, 'in vehicle' 3, 'window' 4)\n"
+                     "set ytics ('none' 0, 'on foot' 1, 'animated' 2, 'in vehicle' 3, 'window' 4)\n"
                      "view(s) = s eq 'on-foot' ? 1 : s eq 'animated' ? 2 : s eq 'in-vehicle' ? 3 : 0\n"
                      "plot '%s' using ($2/1000):(view(strcol(4))) with steps lw 2 lc rgb '#444444' title "
                      "'view kind', \\\n"

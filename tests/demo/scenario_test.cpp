@@ -1,6 +1,8 @@
 // Scenario files: what the parser accepts and refuses, and how long a scenario runs.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "sim/demo/scenario.h"
@@ -63,6 +65,16 @@ TEST(Scenario, TheBuiltInSessionParses) {
     std::string error;
     ASSERT_TRUE(demo::ParseScenario(demo::BuiltInScenario(), s, error)) << error;
     EXPECT_GT(demo::CountFrames(s), 500);
+}
+
+TEST(Scenario, TheExampleInTheDocsParses) {
+    std::ifstream in(std::string(VT_SOURCE_DIR) + "/docs/demo-scenario.txt");
+    ASSERT_TRUE(in.good());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    demo::Scenario s;
+    std::string error;
+    EXPECT_TRUE(demo::ParseScenario(text, s, error)) << error;
+    EXPECT_GT(demo::CountFrames(s), 0);
 }
 
 } // namespace
