@@ -1,6 +1,7 @@
 #include "sim/frame.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "core/host_call.h"
@@ -11,6 +12,7 @@
 namespace sim {
 
 FrameState Frames;
+FrameTimings LastFrameTimings;
 
 namespace {
 
@@ -58,18 +60,24 @@ SIM_LAYER(0, ResetFrames);
 
 StageRegistration::StageRegistration(Stage stage, int order, StageFn fn) { StageList(stage).push_back({order, fn}); }
 
+template <typename F> static void Timed(double& ns, F call) {
+    const auto t0 = std::chrono::steady_clock::now();
+    call();
+    ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void RunFrame(uint32_t deltaMs) {
     AdvanceTime(deltaMs);
     RunStage(Stage::Time);
     RunStage(Stage::Input);
-    ReadInput();
+    Timed(LastFrameTimings.input, ReadInput);
     RunStage(Stage::Camera);
-    ProcessCamera();
+    Timed(LastFrameTimings.camera, ProcessCamera);
     RunStage(Stage::Characters);
-    ProcessCharacters();
-    RunStage(Stage::Weapons);
+    Timed(LastFrameTimings.characters, ProcessCharacters);
+    Timed(LastFrameTimings.weapons, [] { RunStage(Stage::Weapons); });
     RunStage(Stage::Drawing);
-    Draw();
+    Timed(LastFrameTimings.drawing, Draw);
     ++Frames.frame;
 }
 

@@ -27,4 +27,11 @@ struct StageRegistration {
 
 void RunFrame(uint32_t deltaMs);
 
+// How long each of the host's calls took in the last frame (nanoseconds), hooks included: a
+// benchmark compares them with and without the plug-in.
+struct FrameTimings {
+    double input, camera, characters, weapons, drawing;
+};
+extern FrameTimings LastFrameTimings;
+
 } // namespace sim

@@ -1,0 +1,195 @@
+// What the plug-in costs the host per frame, measured on the plug-in exactly as the host loads it.
+//
+// For each situation (mode off, on foot, in a vehicle, window open) the same host frames run with
+// and without the plug-in; the plug-in's handlers cost the difference, less the settings file's
+// read and replace, which is measured on its own (the drawing call with the window closed, with and
+// without the plug-in). The host's own frame is printed beside them. Medians over many frames.
+// Heap allocations made by the plug-in's code after start-up are counted too.
+//
+// Usage: vantorel-frame-bench [frames per situation]
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "core/host_call.h"
+#include "sim/animation.h"
+#include "sim/camera_object.h"
+#include "sim/character.h"
+#include "sim/frame.h"
+#include "sim/host.h"
+#include "sim/input.h"
+#include "sim/models.h"
+#include "sim/render.h"
+#include "sim/session.h"
+#include "sim/sites.h"
+#include "sim/weapons.h"
+#include "sim/winapi.h"
+
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+
+namespace {
+
+uintptr_t g_pluginBegin = 0, g_pluginEnd = 0;
+long g_pluginAllocations = 0;
+
+void CountCaller(void* returnAddress) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(returnAddress);
+    if (a >= g_pluginBegin && a < g_pluginEnd) ++g_pluginAllocations;
+}
+
+} // namespace
+
+// Every allocation of the process passes here; those called from the plug-in's code are counted.
+extern "C" void* malloc(size_t n) {
+    CountCaller(__builtin_return_address(0));
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t m) {
+    CountCaller(__builtin_return_address(0));
+    return __libc_calloc(n, m);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    CountCaller(__builtin_return_address(0));
+    return __libc_realloc(p, n);
+}
+
+namespace {
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+enum Situation { ModeOff, OnFoot, InVehicle, WindowOpen, kSituations };
+const char* const kNames[kSituations] = {"mode off", "on foot", "in a vehicle", "window open"};
+
+// Puts the host into a situation, through the host's camera, character and keys only.
+void Prepare(Situation s) {
+    sim::ReleaseAllKeys();
+    sim::SetPlayerInVehicle(false);
+    sim::SetWeapon(sim::World.player, 0, 2);
+    for (int i = 0; i < 3; ++i) sim::RunFrame(16);
+    if (s == OnFoot || s == WindowOpen) {
+        sim::CameraNext.zoom = 4.0f;
+        sim::RunFrame(16);
+        sim::CameraNext.zoom = 1.0f;
+        sim::RunFrame(16);
+    }
+    if (s == InVehicle) {
+        sim::SetPlayerInVehicle(true);
+        sim::CameraNext.vehicleZoomWord = 0;
+        sim::RunFrame(16);
+    }
+    if (s == WindowOpen) {
+        sim::SetKeyHeld(18, true);
+        sim::SetKeyHeld(66, true);
+        sim::RunFrame(16);
+    }
+    for (int i = 0; i < 20; ++i) sim::RunFrame(16);
+}
+
+struct Costs {
+    double beforeDrawing; // the host's input, camera, character and weapon calls
+    double drawing;       // the drawing call
+};
+
+Costs Measure(int frames) {
+    std::vector<double> beforeDrawing, drawing;
+    for (int i = 0; i < frames; ++i) {
+        sim::Mouse.dx = float(i % 7) - 3.0f;
+        sim::Mouse.dy = float(i % 5) - 2.0f;
+        sim::Pad.lookLeftRight = (i % 11) - 5;
+        sim::RunFrame(16);
+        const sim::FrameTimings& t = sim::LastFrameTimings;
+        beforeDrawing.push_back(t.input + t.camera + t.characters + t.weapons);
+        drawing.push_back(t.drawing);
+    }
+    return {Median(beforeDrawing), Median(drawing)};
+}
+
+void Setup() {
+    sim::SetPixelDrawing(false);
+    sim::WriteTestAnimationFile();
+    sim::ReadyGraphics();
+}
+
+void FindPlugin() {
+    Dl_info info{};
+    void* h = dlopen(sim::DefaultPluginPath(), RTLD_NOW | RTLD_NOLOAD);
+    void* symbol = h != nullptr ? dlsym(h, "_init") : nullptr;
+    if (symbol != nullptr && dladdr(symbol, &info) != 0) {
+        g_pluginBegin = reinterpret_cast<uintptr_t>(info.dli_fbase);
+        g_pluginEnd = g_pluginBegin + 16u * 1024 * 1024; // far more than the library spans
+    }
+    if (h != nullptr) dlclose(h);
+}
+
+void InFolder(const char* base) {
+    const std::filesystem::path dir = std::filesystem::path(base) / "vantorel-bench";
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+}
+
+Costs Host(Situation s, int frames) {
+    sim::LayHostImage(sim::kEdition10);
+    Setup();
+    Prepare(s);
+    return Measure(frames);
+}
+
+Costs WithPlugin(Situation s, int frames, long* allocations) {
+    sim::Session session(sim::kEdition10);
+    if (!session.Loaded()) {
+        std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
+        std::exit(1);
+    }
+    FindPlugin();
+    Setup();
+    Prepare(s);
+    const long before = g_pluginAllocations;
+    const Costs c = Measure(frames);
+    if (allocations != nullptr) *allocations = g_pluginAllocations - before;
+    g_pluginBegin = g_pluginEnd = 0;
+    return c;
+}
+
+// One table: every situation with the settings file in `folder`.
+void Report(const std::filesystem::path& folder, int frames) {
+    InFolder(folder.c_str());
+    Costs host[kSituations], with[kSituations];
+    long allocations[kSituations] = {};
+    for (int s = 0; s < kSituations; ++s) host[s] = Host(Situation(s), frames);
+    for (int s = 0; s < kSituations; ++s) with[s] = WithPlugin(Situation(s), frames, &allocations[s]);
+    // The settings file: the drawing call with the plug-in (file and chord) less the host's own.
+    const double file = with[ModeOff].drawing - host[ModeOff].drawing;
+    // The window itself: the drawing call with the window open less the same with it closed.
+    const double window = with[WindowOpen].drawing - with[OnFoot].drawing;
+    std::printf("\nsettings file in %s: median per host frame over %d frames, microseconds\n", folder.c_str(), frames);
+    std::printf("%-14s %12s %28s %26s\n", "situation", "host frame", "plug-in handlers w/o file",
+                "plug-in heap allocations");
+    for (int s = 0; s < kSituations; ++s) {
+        const double handlers = with[s].beforeDrawing - host[s].beforeDrawing + (s == WindowOpen ? window : 0.0);
+        std::printf("%-14s %12.2f %28.2f %26ld\n", kNames[s], (host[s].beforeDrawing + host[s].drawing) / 1000,
+                    handlers / 1000, allocations[s]);
+    }
+    std::printf("settings file read and replace: %.2f us\n", file / 1000);
+}
+
+} // namespace
+
+// The same measurements with the settings file on the temporary folder's disk and in memory
+// (/dev/shm): on a disk the file system's work for the replace also cools the caches the next
+// frame's handlers run in.
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
+    Report(std::filesystem::temp_directory_path(), frames);
+    if (std::filesystem::is_directory("/dev/shm")) Report("/dev/shm", frames);
+    return 0;
+}
