@@ -3,6 +3,8 @@
 #include "core/mode.h"
 
 #include "animation/associations.h"
+#include "camera/camera_frame.h"
+#include "camera/look_state.h"
 #include "core/host_address.h"
 #include "core/host_call.h"
 #include "core/host_camera.h"
@@ -74,7 +76,7 @@ void EnterMode(bool resume) {
         HostField<float>(camera, kCameraZoom) = kZoomNearest;
         HostField<uint16_t>(camera, kVehicleZoomWord) = kVehicleZoomFirstPerson;
     }
-    // HANDOFF(camera): LookState.footPitch = 0.0f;
+    LookState.footPitch = 0.0f;
     ModeState.currentFov = SettingsRecord.fieldOfView;
 }
 
@@ -134,9 +136,7 @@ void UpdateMode() {
 
 void CameraProcessHandler() {
     UpdateMode();
-    if (ModeState.active) {
-        // HANDOFF(camera): CameraFrame();
-    }
+    if (ModeState.active) CameraFrame();
 }
 
 } // namespace vt

@@ -5,6 +5,7 @@
 #include "animation/jump_handlers.h"
 #include "animation/weapon_driver.h"
 #include "animation/weapon_swap.h"
+#include "camera/bone_pose.h"
 #include "core/host_address.h"
 #include "core/host_events.h"
 #include "core/mode.h"
@@ -21,7 +22,8 @@ namespace {
 
 // Writes a call to `handler` over every 5-byte call of a site list, in list order.
 template <typename F> void Redirect(const SiteList& list, F* handler) {
-    for (int i = 0; i < list.count; ++i) WriteCall(list.sites[i].Translate(), AddressOf(handler));
+    for (int i = 0; i < list.count; ++i)
+        WriteCall(list.sites[i].Translate(), AddressOf(handler));
 }
 
 // The routine the first site of a list calls, as a nominal host address: the site's nominal address + 5 +
@@ -42,6 +44,7 @@ void StartUp() {
     // 1. The per-frame camera handler, after the host's camera processing.
     Subscribe(CameraProcessEvent, EventList::After, CameraProcessHandler);
     // 2. The neck pose handler, first before the character processing step.
+    Subscribe(CharacterProcessEvent, EventList::Before, NeckPoseHandler);
     // 3. Start values of the first-person weapon table.
     WriteCustomWeaponAnimStartValues();
     // 4. The entity test at its four sites.

@@ -4,6 +4,7 @@
 #include "sim/host.h"
 #include "sim/host_map.h"
 #include "sim/routines.h"
+#include "sim/vehicle.h"
 
 namespace sim {
 
@@ -83,8 +84,12 @@ SIM_LAYER(9, LayModels);
 
 } // namespace
 
+// The host never has the in-vehicle byte set without the vehicle the character sits in.
 void SetPlayerInVehicle(bool inVehicle) {
-    PutU8(g_player + kCharacterInVehicle, inVehicle ? 1 : 0);
+    if (inVehicle)
+        EnterVehicle(g_player, Vehicles.vehicle[0]);
+    else
+        LeaveVehicle(g_player);
 }
 
 } // namespace sim

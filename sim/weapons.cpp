@@ -10,6 +10,7 @@
 #include "sim/host_map.h"
 #include "sim/routines.h"
 #include "sim/sites.h"
+#include "sim/skeleton.h"
 
 #define SIM_CDECL __attribute__((cdecl))
 #define SIM_THISCALL __attribute__((thiscall))
@@ -265,6 +266,7 @@ void WeaponCode(PerCharacter& p) {
 SIM_THISCALL void CharacterProcess(void* character) {
     ++Routines.characterProcess.count;
     Routines.characterProcess.self = Addr(character);
+    ProcessSkeleton(Addr(character));
     PerCharacter& p = Slot(Addr(character));
     // Weapons only run once the host's animation system is set up.
     if (p.character == Addr(character) && GroupTable() != 0) WeaponCode(p);

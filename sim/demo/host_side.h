@@ -9,12 +9,7 @@
 
 namespace demo {
 
-// Host offsets the demo's host behaviour uses (the camera's are in sim/camera_object.h).
-constexpr uint32_t kObjectMatrix = 4;         // HostMatrix of a character or vehicle
-constexpr uint32_t kCharacterVehicle = 0x310; // the vehicle the character sits in
-constexpr uint32_t kVehicleModelIndex = 0x5C; // i16
-constexpr uint32_t kVehicleMoving = 264;      // f32; the demo's host keeps the speed there
-constexpr int16_t kCarModel = 101;
+constexpr uint32_t kObjectMatrix = 4; // a character's or vehicle's world matrix (host matrix object)
 
 // What the player's hands ask of the host this frame.
 struct HostActions {
@@ -25,10 +20,17 @@ struct HostActions {
 };
 extern HostActions Actions;
 
-// Lays the demo's part of the host world on the laid image: the car and the player's start.
+// Lays the demo's part of the host world on the laid image: where the player and the cars stand.
 void SetUpWorld();
 
+// The car the player drives (the host's first vehicle) and the host's vehicles.
 uint32_t Car();
+int CarCount();
+uint32_t CarAt(int i);
+// Where a car's body is drawn: its world matrix moved so that the driver's eye, as the host's
+// skeleton puts it in the seat, meets the eye point of the car drawing (scene.h).
+Frame CarBody(uint32_t vehicle);
+
 bool PlayerInCar();
 void EnterCar();
 void LeaveCar();

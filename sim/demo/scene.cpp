@@ -63,8 +63,9 @@ void DrawLampPost(Renderer& r, Vec3 base) {
     r.Box(at, {-0.18f, -0.18f, kLampHeight}, {0.18f, 0.18f, kLampHeight + 0.12f}, {40, 40, 44, 255});
 }
 
-// The car, in its own coordinates: origin at the middle of the body 0.55 m above the ground, +X to
-// its right, +Y forward. Open windows: only the pillars and the roof frame the view from the seat.
+} // namespace
+
+// Open windows: only the pillars and the roof frame the view from the seat.
 void DrawCar(Renderer& r, const Frame& c) {
     const Rgba paint{182, 34, 38, 255}, dark{34, 34, 38, 255}, trim{70, 70, 76, 255}, seat{58, 52, 48, 255};
     const Rgba dash{44, 44, 50, 255};
@@ -90,7 +91,7 @@ void DrawCar(Renderer& r, const Frame& c) {
     r.Box(c, {-0.62f, 0.60f, 0.18f}, {-0.14f, 0.74f, 0.23f}, {30, 30, 34, 255}); // instrument hood
     {
         // Steering wheel: a ring of eight segments in front of the driver, tilted towards him.
-        const Vec3 centre{kDriverSeat.x, 0.40f, 0.14f};
+        const Vec3 centre{kDriverEye.x, 0.40f, 0.14f};
         const Vec3 ax{1, 0, 0}, ay = Normalised({0, 0.35f, 1.0f});
         for (int i = 0; i < 8; ++i) {
             const float a0 = static_cast<float>(i) * 0.785398f, a1 = a0 + 0.785398f;
@@ -100,7 +101,7 @@ void DrawCar(Renderer& r, const Frame& c) {
             const Vec3 q1 = centre + ax * (0.14f * std::cos(a1)) + ay * (0.14f * std::sin(a1));
             r.Quad(c.Apply(p0), c.Apply(p1), c.Apply(q1), c.Apply(q0), {24, 24, 26, 255});
         }
-        r.Box(c, {kDriverSeat.x - 0.03f, 0.42f, 0.0f}, {kDriverSeat.x + 0.03f, 0.60f, 0.12f},
+        r.Box(c, {kDriverEye.x - 0.03f, 0.42f, 0.0f}, {kDriverEye.x + 0.03f, 0.60f, 0.12f},
               {24, 24, 26, 255});
     }
     for (float sx : {-0.38f, 0.38f}) {
@@ -128,8 +129,6 @@ void DrawCar(Renderer& r, const Frame& c) {
     r.Box(c, {-0.02f, 0.12f, roof - 0.10f}, {0.16f, 0.20f, roof - 0.04f}, {30, 30, 34, 255}); // mirror
 }
 
-} // namespace
-
 const std::vector<Vec3>& LampHeads() {
     static const std::vector<Vec3> heads = [] {
         std::vector<Vec3> v;
@@ -154,13 +153,12 @@ void DrawFigure(Renderer& r, const Frame& me, bool seated) {
     r.Box(me, {-0.11f, -0.12f, 1.78f}, {0.11f, 0.10f, 1.86f}, hair);
 }
 
-void DrawWorld(Renderer& r, const Frame& car) {
+void DrawWorld(Renderer& r) {
     const Frame world;
     for (const Block& b : Blocks())
         r.Box(world, b.lo, b.hi, b.colour);
     for (const Vec3& base : LampBases())
         DrawLampPost(r, base);
-    DrawCar(r, car);
 }
 
 } // namespace demo

@@ -14,15 +14,19 @@ constexpr float kGroundZ = 0.0f;
 // Where the lamp heads are: each gets a glow sprite projected through the host's projection.
 const std::vector<Vec3>& LampHeads();
 
-// Draws everything solid: the static world, then the car at `car` (its local origin sits 0.55 m
-// above the ground, +Y forward).
-void DrawWorld(Renderer& r, const Frame& car);
+// Draws the static world.
+void DrawWorld(Renderer& r);
+// Draws a car whose drawing coordinates are `body`.
+void DrawCar(Renderer& r, const Frame& body);
 
 // A person standing on its origin (the feet) facing `me`'s forward, 1.86 m tall; seated draws the
 // upper body only.
 void DrawFigure(Renderer& r, const Frame& me, bool seated);
 
-// The driver's seat in the car's local coordinates: where the host puts the player's character.
-constexpr Vec3 kDriverSeat{-0.38f, -0.30f, 0.0f};
+// The car drawing's own coordinates: origin in the middle of the body, kCarGroundClearance above
+// the ground, +X to the right, +Y forward. The driver's eye sits at kDriverEye; the steering wheel
+// is in front of it.
+constexpr float kCarGroundClearance = 0.55f;
+constexpr Vec3 kDriverEye{-0.38f, -0.25f, 0.55f};
 
 } // namespace demo

@@ -39,7 +39,9 @@ void DrawHostFrame() {
         g_target = std::make_unique<Canvas>(pixels, w, h);
     const View view = HostView();
     g_renderer.Begin(*g_target, view, kGroundZ);
-    DrawWorld(g_renderer, ReadMatrix(Car() + kObjectMatrix));
+    DrawWorld(g_renderer);
+    for (int i = 0; i < CarCount(); ++i)
+        DrawCar(g_renderer, CarBody(CarAt(i)));
     // The other character the host keeps, wherever it stands.
     if (sim::World.other != 0) {
         const Frame other = ReadMatrix(sim::World.other + kObjectMatrix);

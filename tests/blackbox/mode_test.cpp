@@ -17,6 +17,7 @@
 #include "sim/routines.h"
 #include "sim/session.h"
 #include "sim/sites.h"
+#include "sim/skeleton.h"
 #include "tests/mode_frames.h"
 
 namespace {
@@ -73,6 +74,19 @@ std::vector<uint8_t> Image() {
 void ExpectSameImage(std::vector<uint8_t> before, const std::vector<uint8_t>& after) {
     const uint32_t timer = sim::map::kTimerMs() - sim::kImageBegin;
     std::memcpy(&before[timer], &after[timer], 4);
+    // The camera pose the camera frame writes while the mode is on stays in the host camera (the
+    // host's own camera code rewrites it only when it runs its camera, which the simulator does not).
+    auto takeOver = [&](uint32_t address, uint32_t size) {
+        std::memcpy(&before[address - sim::kImageBegin], &after[address - sim::kImageBegin], size);
+    };
+    takeOver(sim::CameraAddress() + sim::cam::kMatrix, 64);
+    takeOver(sim::CameraAddress() + sim::cam::kLookDirection, 24);
+    takeOver(sim::CameraAddress() + sim::cam::kUp, 12);
+    takeOver(sim::RenderCameraAddress() + sim::cam::kRenderNearPlane, 4);
+    // On foot the camera frame turns the character to its look (here its own heading, rebuilt).
+    takeOver(sim::World.player + sim::kCharacterMatrix, 48);
+    takeOver(sim::World.player + sim::kCharacterHeadingA, 8);
+    takeOver(sim::Bones.player.root + sim::kFrameLocal, 48); // the model's frame follows the character
     ASSERT_EQ(before.size(), after.size());
     size_t differing = 0, first = 0;
     for (size_t i = 0; i < before.size(); ++i)

@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
         if (f > heapFrom) heapMax = std::max(heapMax, mallinfo2().uordblks);
         if (f % 100000 == 0 && f > 0) std::fprintf(stderr, "%ld frames\n", f);
     }
+    sim::ShutDownHost(); // the window's pictures are released at the host's shutdown
     const long growth = long(heapMax) - long(heapAtStart);
     if (growth > 64 * 1024) Fault("the heap in use grew during the session", sim::Frames.frame);
     std::printf("soak: %ld frames, %ld enters, %ld leaves, heap in use %zu bytes (largest growth %ld), %ld faults\n",

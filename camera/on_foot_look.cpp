@@ -1,0 +1,117 @@
+// On foot the look yaw is the character's own heading: it is read back from the character, turned
+// by the input and written into the character again, so the body faces where the player looks.
+#include <cmath>
+
+#include "camera/bone_pose.h"
+#include "camera/host_character.h"
+#include "camera/look.h"
+#include "camera/look_state.h"
+#include "core/mode.h"
+#include "settings/settings_record.h"
+
+namespace vt {
+
+namespace {
+
+constexpr float kRadToDeg = 57.295776f;
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kMouseFactor = 0.1f;
+constexpr float kPadFactor = 0.025f;
+constexpr float kPitchLimit = 70.0f;
+constexpr int32_t kStatusYawFrozenA = 24;
+constexpr int32_t kStatusYawFrozenB = 6;
+constexpr float kLargestWrappedYaw = 1.0e6f; // beyond it the yaw is reduced before the wrap
+
+// Gives the matrix the rotation about Z by `heading`, keeping its position.
+void TurnAboutZ(HostMatrix* m, float heading) {
+    const float x = m->position[0], y = m->position[1], z = m->position[2];
+    HostMatrixSetRotate(m, 0.0f, 0.0f, heading);
+    m->position[0] = x, m->position[1] = y, m->position[2] = z;
+}
+
+} // namespace
+
+void OnFootLook() {
+    const uint32_t character = HostPlayerCharacter();
+    HostMatrix& world = HostField<HostMatrix>(character, host::kCharacterMatrix);
+    const int32_t status = HostField<int32_t>(character, host::kCharacterStatus);
+    const bool yawFrozen = status == kStatusYawFrozenA || status == kStatusYawFrozenB;
+
+    // 1. Start from the character's heading (or from the camera just after leaving a vehicle).
+    float y;
+    if (ModeState.previousViewKind == InVehicle) {
+        y = LookState.footYaw;
+    } else {
+        y = static_cast<float>(
+            std::atan2(-static_cast<double>(world.forward[0]), static_cast<double>(world.forward[1])));
+        y = y * kRadToDeg;
+        if (y < 0.0f) y += 360.0f;
+        if (y > 360.0f) y -= 360.0f;
+    }
+    LookState.footYaw = y;
+
+    // 2. Input, once per frame, no time scaling.
+    const uint32_t pad = PlayerPad();
+    const bool enabled = !ControlsDisabled(pad);
+    if (enabled) {
+        const float startPitch = LookState.footPitch;
+        const float startYaw = y;
+        const float mouseSensitivity = SettingsRecord.mouseSensitivity;
+        const float padSensitivity = SettingsRecord.gamepadSensitivity;
+        const float invertMouse = static_cast<float>(SettingsRecord.invertMouse);
+        const float invertPad = static_cast<float>(SettingsRecord.invertGamepad);
+        LookState.footPitch =
+            LookState.footPitch - ((MouseDy() * kMouseFactor) * invertMouse) * mouseSensitivity;
+        const float vertical = static_cast<float>(HostPadLookUpDown(pad));
+        LookState.footPitch = LookState.footPitch - invertPad * (vertical * kPadFactor) * padSensitivity;
+        if (yawFrozen) {
+            y = LookState.footYaw;
+        } else {
+            LookState.footYaw = LookState.footYaw - (MouseDx() * kMouseFactor) * mouseSensitivity;
+            const float horizontal = static_cast<float>(HostPadLookLeftRight(pad));
+            y = LookState.footYaw - (horizontal * kPadFactor) * padSensitivity;
+        }
+        // Sensitivities from the settings file are not bounded. Input that overflows into a pitch that
+        // is not a number, or a yaw that is not finite (the wrap below could not end), changes nothing.
+        if (std::isnan(LookState.footPitch)) LookState.footPitch = startPitch;
+        if (!std::isfinite(y)) y = startYaw;
+    }
+
+    // 3. Limits and the wrap of the yaw (exactly 360 stays 360).
+    if (LookState.footPitch > kPitchLimit)
+        LookState.footPitch = kPitchLimit;
+    else if (LookState.footPitch < -kPitchLimit)
+        LookState.footPitch = -kPitchLimit;
+    // A yaw so large that taking 360 off no longer changes it would never leave the loop below.
+    if (std::fabs(y) > kLargestWrappedYaw) y = static_cast<float>(std::fmod(static_cast<double>(y), 360.0));
+    while (y > 360.0f)
+        y = static_cast<float>(static_cast<double>(y) - 360.0);
+    while (y < 0.0f)
+        y += 360.0f;
+    LookState.footYaw = y;
+
+    // 4. The character faces the look.
+    if (!yawFrozen && enabled) {
+        const float h = LookState.footYaw * kDegToRad;
+        TurnAboutZ(&world, h);
+        HostField<float>(character, host::kCharacterHeadingB) = h;
+        HostField<float>(character, host::kCharacterHeadingA) = h;
+        const uint32_t model = CharacterModel(character);
+        if (model != 0) {
+            const uint32_t root = HostField<uint32_t>(RecordFrame(model, 0), host::kFrameParent);
+            HostMatrix m{};
+            HostMatrixConstructBound(&m, LocalMatrix(root));
+            TurnAboutZ(&m, h);
+            HostMatrixWriteBack(&m);
+            HostMatrixDestroy(&m);
+        }
+    }
+
+    // 5. The neck follows the look.
+    HostMatrix look{};
+    HostMatrixSetRotate(&look, LookState.footPitch * kDegToRad, 0.0f, LookState.footYaw * kDegToRad);
+    PoseNeck(&look);
+    HostMatrixDestroy(&look);
+}
+
+} // namespace vt

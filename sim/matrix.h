@@ -1,0 +1,59 @@
+// The host's matrix maths: the 72-byte matrix object and its routines, the world matrix of a frame
+// through its parents, and the angle of a vector. The routines sit at the host's addresses; the same
+// maths is offered to the simulator's modules and to tests as plain C++.
+#pragma once
+
+#include <cstdint>
+
+namespace sim {
+
+// A frame matrix: rows right, forward, up, position, each three floats and a word.
+struct Matrix64 {
+    float right[3];
+    uint32_t rightWord;
+    float forward[3];
+    uint32_t forwardWord;
+    float up[3];
+    uint32_t upWord;
+    float position[3];
+    uint32_t positionWord;
+};
+static_assert(sizeof(Matrix64) == 64);
+
+// The host's matrix object: a frame matrix, the frame matrix it is bound to and whether it owns it.
+struct HostMatrixObject {
+    Matrix64 m;
+    uint32_t bound;
+    uint8_t ownsBound;
+    uint8_t reserved[3];
+};
+static_assert(sizeof(HostMatrixObject) == 72);
+
+// Rz(z) * Ry(y) * Rx(x), position zero.
+Matrix64 Rotation(float x, float y, float z);
+Matrix64 Translation(float x, float y, float z);
+// a's transform applied to b (b expressed in a's frame).
+Matrix64 Product(const Matrix64& a, const Matrix64& b);
+// The inverse transform (general affine inverse).
+Matrix64 Inverse(const Matrix64& m);
+// The host's adjust operation: the rotation made orthonormal again (right kept in direction, up
+// rebuilt square to right and forward, forward square to both); the position is kept.
+Matrix64 Orthonormalised(const Matrix64& m);
+
+// Frames: the parent pointer at +4, the local matrix at +16.
+constexpr uint32_t kFrameParent = 4;
+constexpr uint32_t kFrameLocal = 16;
+Matrix64& FrameLocal(uint32_t frame);
+// The local matrix of the frame composed with those of all the frames it hangs from.
+Matrix64 FrameWorld(uint32_t frame);
+
+// Calls of the host's matrix routines since the image was laid.
+struct MatrixRoutineCalls {
+    int constructBound, destroy, assign, setRotate, multiply, copyValues, invert, writeBack, adjust;
+    int frameWorld, angleOfVector;
+    uint32_t cameraAssignSource; // the object the host camera's matrix was last assigned from
+    uint32_t lastDestroyed;      // the object last destroyed
+};
+extern MatrixRoutineCalls MatrixCalls;
+
+} // namespace sim

@@ -1,0 +1,294 @@
+// In-vehicle look: look-around controls, limits, automatic re-centring, seat offsets and the
+// look-back poses.
+#include "tests/whitebox/camera_fixture.h"
+
+#include "camera/bone_pose.h"
+#include "camera/look.h"
+
+namespace {
+
+using camtest::CameraHost;
+
+class InVehicle : public CameraHost {
+  protected:
+    void SetUp() override {
+        CameraHost::SetUp();
+        vehicle = sim::Vehicles.vehicle[0];
+        sim::EnterVehicle(player, vehicle);
+        Frame(); // enters the in-vehicle view with both angles 0
+        ASSERT_EQ(vt::ModeState.viewKind, vt::InVehicle);
+    }
+    // Yaw after each of `frames` frames of `ms`.
+    std::vector<float> Yaws(int frames, int32_t ms = 50) {
+        std::vector<float> out;
+        for (int i = 0; i < frames; ++i) {
+            Frame(ms);
+            out.push_back(vt::LookState.vehicleYaw);
+        }
+        return out;
+    }
+    uint32_t vehicle = 0;
+};
+
+TEST_F(InVehicle, LookLeftTurnsThirtySixDegreesPerFrameStopsAtNinetyAndReturns) {
+    sim::Pad.lookLeft = true;
+    EXPECT_EQ(Yaws(4), (std::vector<float>{36.0f, 72.0f, 90.0f, 90.0f}));
+    EXPECT_EQ(vt::LookState.lookAround, 0.5f);
+    sim::Pad.lookLeft = false;
+    EXPECT_EQ(Yaws(2), (std::vector<float>{54.0f, 18.0f}));
+    EXPECT_EQ(vt::LookState.lookAround, 0.5f);
+    EXPECT_EQ(Yaws(1), (std::vector<float>{0.0f}));
+    EXPECT_EQ(vt::LookState.lookAround, 0.0f);
+    // Normal look again: the mouse turns the view.
+    sim::Mouse.dx = -20.0f;
+    EXPECT_EQ(Yaws(1), (std::vector<float>{2.0f}));
+}
+
+TEST_F(InVehicle, LookRightGoesToMinusNinety) {
+    sim::Pad.lookRight = true;
+    EXPECT_EQ(Yaws(3), (std::vector<float>{-36.0f, -72.0f, -90.0f}));
+}
+
+TEST_F(InVehicle, LookBehindDrivesTheYawToExactlyMinus180AndThePitchToZero) {
+    for (float startYaw : {70.0f, -30.0f, 0.0f}) {
+        vt::LookState.vehicleYaw = startYaw;
+        vt::LookState.vehiclePitch = 20.0f;
+        vt::LookState.lookAround = 0.0f;
+        sim::Pad.lookBehind = true;
+        const std::vector<float> yaws = Yaws(8);
+        EXPECT_EQ(yaws.back(), -180.0f) << startYaw;
+        EXPECT_EQ(yaws[0], startYaw - 36.0f);
+        EXPECT_EQ(vt::LookState.vehiclePitch, 0.0f);
+        EXPECT_EQ(vt::LookState.lookAround, 1.0f);
+        sim::Pad.lookBehind = false;
+        Yaws(6);
+        EXPECT_EQ(vt::LookState.vehicleYaw, 0.0f);
+        EXPECT_EQ(vt::LookState.lookAround, 0.0f);
+    }
+    // The pitch moves at 180 degrees per second meanwhile.
+    vt::LookState.vehiclePitch = 20.0f;
+    sim::Pad.lookBehind = true;
+    Frame(50);
+    EXPECT_EQ(vt::LookState.vehiclePitch, 11.0f);
+}
+
+TEST_F(InVehicle, ControlsOnFramesWithoutTimeLeaveTheYawAndClearOnTheNextFrame) {
+    sim::Pad.lookLeft = true;
+    Frame(0);
+    EXPECT_EQ(vt::LookState.vehicleYaw, 0.0f);
+    EXPECT_EQ(vt::LookState.lookAround, 0.5f);
+    sim::Pad.lookLeft = false;
+    Frame(0);
+    EXPECT_EQ(vt::LookState.vehicleYaw, 0.0f);
+    EXPECT_EQ(vt::LookState.lookAround, 0.0f);
+    sim::Mouse.dx = 10.0f;
+    Frame(0);
+    EXPECT_EQ(vt::LookState.vehicleYaw, -1.0f);
+}
+
+TEST_F(InVehicle, LimitsOfTheNormalLook) {
+    vt::LookState.vehiclePitch = 65.0f;
+    vt::LookState.vehicleYaw = 175.0f;
+    sim::Mouse.dy = 100.0f;
+    sim::Mouse.dx = -100.0f;
+    Frame();
+    EXPECT_EQ(vt::LookState.vehiclePitch, 70.0f);
+    EXPECT_EQ(vt::LookState.vehicleYaw, 180.0f);
+    sim::Mouse.dy = -2000.0f;
+    sim::Mouse.dx = 4000.0f;
+    Frame();
+    EXPECT_EQ(vt::LookState.vehiclePitch, -70.0f);
+    EXPECT_EQ(vt::LookState.vehicleYaw, -180.0f);
+    SetStatus(54);
+    Frame();
+    EXPECT_EQ(vt::LookState.vehicleYaw, -90.0f);
+}
+
+TEST_F(InVehicle, StatusFortyNineAndFiftySixBlockInputDisabledControlsToo) {
+    for (int32_t status : {49, 56, 0}) {
+        SetStatus(status);
+        sim::Pad.controlsDisabled = status == 0;
+        vt::LookState.vehicleYaw = 10.0f;
+        vt::LookState.vehiclePitch = 5.0f;
+        sim::Mouse.dx = 30.0f;
+        sim::Mouse.dy = 30.0f;
+        sim::Pad.lookLeftRight = 50;
+        Frame();
+        EXPECT_EQ(vt::LookState.vehicleYaw, 10.0f) << status;
+        EXPECT_EQ(vt::LookState.vehiclePitch, 5.0f) << status;
+    }
+}
+
+TEST_F(InVehicle, StatusFiftyFourAfterLookBehindHoldsTheYawAtNinetyAtOnce) {
+    sim::Pad.lookBehind = true;
+    Yaws(8);
+    ASSERT_EQ(vt::LookState.vehicleYaw, -180.0f);
+    SetStatus(54);
+    sim::Pad.lookBehind = false;
+    Frame();
+    EXPECT_EQ(vt::LookState.vehicleYaw, -90.0f);
+    EXPECT_EQ(vt::LookState.lookAround, 0.0f);
+}
+
+TEST_F(InVehicle, RecentresTwoSecondsAfterTheLastMouseMovementAt150DegreesPerSecond) {
+    sim::Mouse.dx = -600.0f; // yaw 60
+    Frame(100);
+    ASSERT_EQ(vt::LookState.vehicleYaw, 60.0f);
+    sim::Mouse.dx = 0.0f;
+    const std::vector<float> idle = Yaws(19, 100); // 1900 ms without movement
+    for (float y : idle)
+        EXPECT_EQ(y, 60.0f);
+    EXPECT_EQ(Yaws(3, 100), (std::vector<float>{45.0f, 30.0f, 15.0f}));
+    EXPECT_EQ(vt::LookState.recentring, 1);
+    EXPECT_EQ(Yaws(1, 100), (std::vector<float>{0.0f}));
+    EXPECT_EQ(vt::LookState.recentring, 0);
+}
+
+TEST_F(InVehicle, NeverRecentresWhileTheVehicleValueIsZero) {
+    sim::SetVehicleIdleValue(vehicle, 0.0f);
+    sim::Mouse.dx = -600.0f;
+    Frame(100);
+    sim::Mouse.dx = 0.0f;
+    for (float y : Yaws(60, 100))
+        EXPECT_EQ(y, 60.0f);
+}
+
+TEST_F(InVehicle, SmallOffsetsAreNotRecentredUnlessARecentringWasInterrupted) {
+    vt::LookState.vehicleYaw = 40.0f;
+    vt::LookState.vehiclePitch = 20.0f;
+    for (float y : Yaws(50, 100))
+        EXPECT_EQ(y, 40.0f);
+    // An interrupted re-centring goes on below the thresholds after the next idle spell.
+    vt::LookState.vehicleYaw = 60.0f;
+    Yaws(20, 100); // the timer last ran on the frame before the yaw went to 60
+    ASSERT_EQ(vt::LookState.recentring, 1);
+    ASSERT_EQ(vt::LookState.vehicleYaw, 45.0f);
+    sim::Mouse.dx = 50.0f; // yaw 40, the timer starts again
+    Frame(100);
+    ASSERT_EQ(vt::LookState.vehicleYaw, 40.0f);
+    sim::Mouse.dx = 0.0f;
+    const std::vector<float> yaws = Yaws(23, 100);
+    EXPECT_EQ(yaws[18], 40.0f);
+    EXPECT_EQ(yaws[19], 25.0f);
+    EXPECT_EQ(yaws.back(), 0.0f);
+}
+
+// The seat offset of a vehicle model shifts record 9: X along -Z, Y along Y, Z along X of the record.
+TEST_F(InVehicle, SeatOffsetOfTheVehicleModel) {
+    struct Case {
+        int16_t model;
+        bool applied;
+    };
+    for (const Case c : {Case{90, true}, Case{159, true}, Case{124, true}, Case{89, false}, Case{160, false},
+                         Case{-1, false}}) {
+        std::memset(vt::SettingsRecord.vehicleOffsets, 0, sizeof vt::SettingsRecord.vehicleOffsets);
+        if (c.applied) {
+            float* o = vt::SettingsRecord.vehicleOffsets[c.model - 90];
+            o[0] = 0.1f, o[1] = 0.2f, o[2] = -0.05f;
+        }
+        sim::SetVehicleModel(vehicle, c.model);
+        Frame();
+        const sim::Matrix64 rest = sim::RestLocal(sim::Bones.player, sim::Bones.player.records[9]);
+        const sim::Matrix64 seat = LocalOf(9);
+        const float* p = seat.position;
+        if (c.applied) {
+            EXPECT_FLOAT_EQ(p[0], rest.position[0] - 0.05f) << c.model;
+            EXPECT_FLOAT_EQ(p[1], rest.position[1] + 0.2f) << c.model;
+            EXPECT_FLOAT_EQ(p[2], rest.position[2] - 0.1f) << c.model;
+        } else {
+            EXPECT_TRUE(camtest::Same(LocalOf(9), rest)) << c.model;
+        }
+    }
+}
+
+TEST_F(InVehicle, LookBackBlendsHalfWayAtYaw135) {
+    vt::LookState.lookAround = 0.0f;
+    vt::LookState.vehicleYaw = 135.0f;
+    vt::LookState.lastMouseActivityMs = static_cast<int32_t>(sim::GetU32(sim::map::kTimerMs()));
+    sim::RunFrame(16);
+    vt::ModeState.frameDeltaMs = 16;
+    vt::ModeState.previousViewKind = vt::InVehicle;
+    // What half way means, worked out by the blend itself on a copy of the rest pose.
+    sim::Matrix64 rest[10];
+    for (int r = 0; r < 10; ++r)
+        rest[r] = LocalOf(r);
+    vt::InVehicleLook();
+    sim::Matrix64 posed[10];
+    for (int r = 0; r < 10; ++r)
+        posed[r] = LocalOf(r);
+    sim::AnimateCharacter(player);
+    for (int r = 1; r <= 8; ++r)
+        vt::BlendRecord(r, vt::LookBackLeftPose.records[r - 1], 0.5f);
+    for (int r = 1; r <= 8; ++r)
+        EXPECT_TRUE(camtest::Same(posed[r], LocalOf(r))) << r;
+    EXPECT_FALSE(camtest::Same(posed[1], rest[1]));
+    EXPECT_FLOAT_EQ(posed[0].position[0], rest[0].position[0] - (rest[0].position[0] + 0.7f) * 0.5f);
+    EXPECT_FLOAT_EQ(posed[0].position[1], rest[0].position[1] * 0.5f);
+    EXPECT_FLOAT_EQ(posed[0].position[2], (0.113f - rest[0].position[2]) * 0.5f + rest[0].position[2]);
+}
+
+TEST_F(InVehicle, LookBehindTakesTheFullRightPoseWithTheHipsAtPointThree) {
+    sim::Pad.lookBehind = true;
+    Yaws(8);
+    ASSERT_EQ(vt::LookState.vehicleYaw, -180.0f);
+    for (int r = 1; r <= 8; ++r) {
+        const vt::Quaternion want = vt::LookBackRightPose.records[r - 1];
+        vt::FrameMatrix m;
+        const sim::Matrix64 local = LocalOf(r);
+        std::memcpy(&m, &local, sizeof m);
+        vt::FrameMatrix wantRows{};
+        vt::QuaternionToMatrix(want, &wantRows);
+        camtest::ExpectRow(m.right, wantRows.right, 2e-6f, "right");
+        camtest::ExpectRow(m.forward, wantRows.forward, 2e-6f, "forward");
+        camtest::ExpectRow(m.up, wantRows.up, 2e-6f, "up");
+    }
+    const sim::Matrix64 hipsLocal = LocalOf(0);
+    const float* hips = hipsLocal.position;
+    EXPECT_EQ(hips[0], 0.3f);
+    EXPECT_EQ(hips[1], 0.0f);
+    EXPECT_EQ(hips[2], 0.0f);
+    // Within 90 degrees nothing is blended.
+    sim::Pad.lookBehind = false;
+    vt::LookState.vehicleYaw = 90.0f;
+    vt::LookState.lookAround = 0.0f;
+    Frame();
+    for (int r = 0; r <= 8; ++r)
+        EXPECT_TRUE(
+            camtest::Same(LocalOf(r), sim::RestLocal(sim::Bones.player, sim::Bones.player.records[r])))
+            << r;
+}
+
+TEST_F(InVehicle, WithoutAModelNoSeatOffsetNoPoseButTheLookRuns) {
+    sim::PutU32(player + sim::kCharacterModel, 0);
+    vt::SettingsRecord.vehicleOffsets[10][0] = 0.2f;
+    sim::SetVehicleModel(vehicle, 100);
+    sim::Pad.lookLeft = true;
+    Frame(50);
+    EXPECT_EQ(vt::LookState.vehicleYaw, 36.0f);
+    EXPECT_TRUE(camtest::Same(LocalOf(9), sim::RestLocal(sim::Bones.player, sim::Bones.player.records[9])));
+    EXPECT_TRUE(camtest::Same(sim::FrameLocal(sim::Bones.player.nodeFrames[2]),
+                              sim::RestLocal(sim::Bones.player, sim::Bones.player.nodeFrames[2])));
+}
+
+TEST_F(InVehicle, OverflowingInputLeavesNoAngleThatIsNotANumber) {
+    const float big = 3.0e38f;
+    vt::SettingsRecord.mouseSensitivity = big;
+    vt::SettingsRecord.gamepadSensitivity = big;
+    vt::LookState.vehicleYaw = 20.0f;
+    vt::LookState.vehiclePitch = 10.0f;
+    sim::Mouse.dx = 100.0f; // minus infinity, then minus minus infinity
+    sim::Pad.lookLeftRight = -128;
+    sim::Mouse.dy = 100.0f;
+    sim::Pad.lookUpDown = -128;
+    Frame();
+    EXPECT_EQ(vt::LookState.vehicleYaw, 20.0f);
+    EXPECT_EQ(vt::LookState.vehiclePitch, 10.0f);
+    // An infinite angle is held by the limits as the look prescribes.
+    sim::Pad.lookLeftRight = 0;
+    sim::Pad.lookUpDown = 0;
+    Frame();
+    EXPECT_EQ(vt::LookState.vehicleYaw, -180.0f);
+    EXPECT_EQ(vt::LookState.vehiclePitch, 70.0f);
+}
+
+} // namespace
