@@ -82,7 +82,11 @@ void MoveThings() {
 // The host's own camera: behind and above the player (or the car), looking past its head. The
 // camera matrix carries the right axis negated, as the host keeps it.
 void HostCamera() {
-    if (sim::World.player == 0) return;
+    // The host hands its field of view on at its first field-of-view site while it sets the camera up.
+    vt::CallCdecl<float>(sim::Pieces.fov[0], kHostFov);
+    // While first-person mode is on, the plug-in's jump at the camera skip site passes over the
+    // host's placing of its camera: the camera keeps the pose the plug-in wrote last.
+    if (sim::World.player == 0 || sim::GetU8(sim::map::kCameraSkipSite) == 0xE9) return;
     const bool inCar = PlayerInCar();
     const Frame target = inCar ? CarBody(Car()) : ReadMatrix(sim::World.player + kObjectMatrix);
     const float back = inCar ? 7.0f : 3.6f, high = inCar ? 2.4f : 2.3f;
@@ -96,8 +100,6 @@ void HostCamera() {
     WriteVec(cam + sim::cam::kLookDirection, forward);
     WriteVec(cam + sim::cam::kPosition, eye);
     WriteVec(cam + sim::cam::kUp, up);
-    // The host hands its field of view on at its first field-of-view site while it sets the camera up.
-    vt::CallCdecl<float>(sim::Pieces.fov[0], kHostFov);
 }
 
 SIM_STAGE(Characters, -50, MoveThings);
