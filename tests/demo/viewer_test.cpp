@@ -1,0 +1,61 @@
+// The demo's picture of a frame, as the host makes it with the plug-in loaded: the world drawn from
+// the host camera into the host's framebuffer, and the settings window drawn over it by the plug-in.
+#include <gtest/gtest.h>
+
+#include "sim/camera_object.h"
+#include "sim/frame.h"
+#include "sim/host_map.h"
+#include "sim/render.h"
+#include "sim/session.h"
+#include "sim/winapi.h"
+#include "sim/demo/host_side.h"
+#include "sim/demo/viewer.h"
+#include "tests/blackbox/scratch_dir.h"
+
+namespace {
+
+bool Dark(sim::Rgba c) {
+    return c.r < 30 && c.g < 30 && c.b < 30;
+}
+bool Skin(sim::Rgba c) {
+    return c.r > c.b + 40 && c.g > c.b;
+}
+bool Sky(sim::Rgba c) {
+    return c.b > c.r + 40 && c.b > 150;
+}
+
+TEST(Viewer, DrawsTheWorldFromTheHostCameraAndTheWindowOverIt) {
+    ScratchDir dir;
+    sim::Session session(sim::kEdition10);
+    ASSERT_TRUE(session.Loaded()) << session.Error();
+    sim::ReadyGraphics();
+    demo::SetUpWorld();
+    demo::DrawWorldEachFrame(true);
+
+    // The host's own camera looks at the player's head from behind: the head is in the middle.
+    sim::RunFrame(40);
+    const int w = sim::FramebufferWidth(), h = sim::FramebufferHeight();
+    ASSERT_EQ(w, 640);
+    EXPECT_TRUE(Skin(sim::PixelAt(w / 2, h / 2))) << "the player's head";
+    EXPECT_TRUE(Sky(sim::PixelAt(w / 2, 5)));
+    EXPECT_FALSE(Dark(sim::PixelAt(100, 300)));
+    // Places the window leaves free (not the panel, the badge or the cursor in the middle).
+    const int probes[][2] = {{w / 2, 5}, {w / 2, h / 2 + 60}, {260, 120}, {600, 100}, {400, 420}};
+    sim::Rgba before[5];
+    for (int i = 0; i < 5; ++i)
+        before[i] = sim::PixelAt(probes[i][0], probes[i][1]);
+
+    // Alt+B: the plug-in draws its side panel over the world; the rest of the world stays.
+    sim::SetKeyHeld(18, true);
+    sim::SetKeyHeld(66, true);
+    sim::RunFrame(40);
+    sim::ReleaseAllKeys();
+    EXPECT_TRUE(Dark(sim::PixelAt(100, 300))) << "the window's panel";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(sim::PixelAt(probes[i][0], probes[i][1]), before[i]) << probes[i][0] << "," << probes[i][1];
+
+    demo::DrawWorldEachFrame(false);
+    sim::ShutDownHost();
+}
+
+} // namespace
