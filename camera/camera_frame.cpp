@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "camera/bone_pose.h"
+#include "camera/field_of_view.h"
 #include "camera/host_character.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
@@ -16,7 +17,6 @@ HostMatrix ViewMatrix;
 
 namespace {
 
-constexpr float kRadToDeg = 57.295776f;
 constexpr float kQuarterTurn = 1.57079637f;
 constexpr float kHeadToCamera = 0.1f; // along the head node's own X axis
 constexpr float kNearPlane = 0.01f;
@@ -165,8 +165,8 @@ void CameraFrame() {
     }
     HostField<float>(render, host::kRenderNearPlane) = kNearPlane;
 
-    // The field of view steps towards its target, last in the frame:
-    // HANDOFF(fov): UpdateFieldOfView();
+    // The field of view steps towards its target, last in the frame.
+    UpdateFieldOfView();
 }
 
 } // namespace vt

@@ -70,6 +70,7 @@ constexpr HostAddress kPadLookLeftRight{0x493F80, 0x494040}; // thiscall (pad) -
 constexpr HostAddress kPadLookBehind{0x4932F0, 0x4933B0};    // thiscall (pad) -> bool
 constexpr HostAddress kPadLookLeft{0x493290, 0x493350};      // thiscall (pad) -> bool
 constexpr HostAddress kPadLookRight{0x4932C0, 0x493380};     // thiscall (pad) -> bool
+constexpr HostAddress kPadAimHeld{0x493970, 0x493A30};       // thiscall (pad) -> bool
 
 // Globals.
 constexpr HostAddress kMouseState{0x8809F0, 0x8809A0, 0x890AE0};
@@ -133,6 +134,9 @@ inline bool HostPadLookLeft(uint32_t pad) {
 }
 inline bool HostPadLookRight(uint32_t pad) {
     return CallThis<bool>(host::kPadLookRight.Translate(), reinterpret_cast<void*>(pad));
+}
+inline bool HostPadAimHeld(uint32_t pad) {
+    return CallThis<uint8_t>(host::kPadAimHeld.Translate(), reinterpret_cast<void*>(pad)) != 0;
 }
 
 } // namespace vt

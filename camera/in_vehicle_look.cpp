@@ -13,10 +13,6 @@ namespace vt {
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kMouseFactor = 0.1f;
-constexpr float kPadFactor = 0.025f;
-constexpr float kPitchLimit = 70.0f;
 constexpr float kYawLimit = 180.0f;
 constexpr float kYawLimitStatus54 = 90.0f;
 constexpr int32_t kStatusNoInputA = 49;

@@ -3,6 +3,16 @@
 
 namespace vt {
 
+// Angles are kept in degrees; these convert them in single precision.
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.295776f;
+
+// What one unit of mouse movement and of a pad look axis turn the view by, before sensitivity, and
+// how far the view may look up or down, on foot and in a vehicle alike.
+constexpr float kMouseFactor = 0.1f;
+constexpr float kPadFactor = 0.025f;
+constexpr float kPitchLimit = 70.0f;
+
 void OnFootLook();
 void InVehicleLook();
 

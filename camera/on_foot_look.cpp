@@ -13,11 +13,6 @@ namespace vt {
 
 namespace {
 
-constexpr float kRadToDeg = 57.295776f;
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kMouseFactor = 0.1f;
-constexpr float kPadFactor = 0.025f;
-constexpr float kPitchLimit = 70.0f;
 constexpr int32_t kStatusYawFrozenA = 24;
 constexpr int32_t kStatusYawFrozenB = 6;
 constexpr float kLargestWrappedYaw = 1.0e6f; // beyond it the yaw is reduced before the wrap

@@ -6,6 +6,7 @@
 #include "animation/weapon_driver.h"
 #include "animation/weapon_swap.h"
 #include "camera/bone_pose.h"
+#include "camera/projection.h"
 #include "core/host_address.h"
 #include "core/host_events.h"
 #include "core/mode.h"
@@ -50,6 +51,7 @@ void StartUp() {
     // 4. The entity test at its four sites.
     Redirect(kEntityTestSites, PlayerEntityTestHandler);
     // 5. The host's world-to-screen projection, replaced as a whole.
+    InstallProjection();
     // 6. Animation set-up.
     Subscribe(AnimSetupEvent, EventList::After, &LoadCustomAnimations);
     InstallGroupTableSize();

@@ -1,7 +1,5 @@
 // Host routines at the targets of the laid call sites. Each records its call; those whose host
 // behaviour the plug-in depends on are implemented by the simulator's world modules.
-#include <cstring>
-
 #include "sim/host.h"
 #include "sim/host_map.h"
 #include "sim/routines.h"
@@ -15,12 +13,6 @@ RoutineLog Routines;
 
 namespace {
 
-uint32_t Bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
 void Record(RoutineCall& c, uint32_t self, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0, uint32_t a3 = 0) {
     ++c.count;
     c.self = self;
@@ -32,10 +24,6 @@ SIM_CDECL void DrawFrame() { Record(Routines.drawFrame, 0); }
 SIM_THISCALL void ReadInput(void* input) { Record(Routines.readInput, Addr(input)); }
 SIM_CDECL void GraphicsReady() { Record(Routines.graphicsReady, 0); }
 SIM_CDECL void Shutdown() { Record(Routines.shutdown, 0); }
-SIM_CDECL float FovRoutine(float degrees) {
-    Record(Routines.fovRoutine, 0, Bits(degrees));
-    return degrees * kFovRoutineFactor;
-}
 
 void LayRoutines() {
     using namespace map;
@@ -45,7 +33,6 @@ void LayRoutines() {
     PlaceRoutine(kReadInput(), reinterpret_cast<const void*>(&ReadInput), "input");
     PlaceRoutine(kGraphicsReady(), reinterpret_cast<const void*>(&GraphicsReady), "graphics ready");
     PlaceRoutine(kShutdown(), reinterpret_cast<const void*>(&Shutdown), "shutdown");
-    PlaceRoutine(kFovRoutine(), reinterpret_cast<const void*>(&FovRoutine), "field of view");
 }
 
 SIM_LAYER(5, LayRoutines);

@@ -124,8 +124,8 @@ void DrawCar(Renderer& r, const Frame& c) {
         r.Quad(c.Apply(cBottom), c.Apply(cBottom + Vec3{0, 0.12f, 0}), c.Apply(cTop + Vec3{0, 0.10f, 0}),
                c.Apply(cTop), paint);
     }
-    r.Box(c, {-0.82f, -0.95f, roof}, {0.82f, 0.25f, roof + 0.06f}, paint);                    // roof
-    r.Box(c, {-0.78f, -0.90f, roof - 0.02f}, {0.78f, 0.20f, roof}, {120, 116, 110, 255});     // headliner
+    r.Box(c, {-0.82f, -0.95f, roof}, {0.82f, 0.25f, roof + 0.06f}, paint);                  // roof
+    r.Box(c, {-0.78f, -0.90f, roof - 0.02f}, {0.78f, 0.20f, roof}, {120, 116, 110, 255});   // headliner
     r.Box(c, {0.0f, 0.16f, roof - 0.08f}, {0.14f, 0.19f, roof - 0.04f}, {30, 30, 34, 255}); // mirror
 }
 

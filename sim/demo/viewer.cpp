@@ -9,6 +9,7 @@
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
+#include "sim/projection.h"
 #include "sim/render.h"
 #include "sim/demo/host_side.h"
 #include "sim/demo/scene.h"
@@ -19,15 +20,10 @@ namespace {
 
 bool g_drawWorld = false;
 std::unique_ptr<Canvas> g_target; // over the host's framebuffer
-bool g_hostProjection = false;
 Renderer g_renderer;
 
-constexpr float kGlowRadius = 0.32f; // metres of lamp glow per unit of the host's sprite size
-
-// The host's projection entry: world point, screen point out, sprite width and height out, far test.
-bool HostProjectionPresent() {
-    return sim::GetU8(sim::map::kProjectPoint()) != 0xCC;
-}
+// Lamp glow radius in units of the host's sprite size (its size of 1 m, the way its projection reports).
+constexpr float kGlowRadius = 0.45f;
 
 void DrawHostFrame() {
     if (!g_drawWorld) return;
@@ -54,18 +50,19 @@ void DrawHostFrame() {
             DrawFigure(g_renderer, me, PlayerInCar());
     }
 
-    g_hostProjection = HostProjectionPresent();
+    // The host's renderer sets its view matrix from the camera, then draws its sprites: each lamp's
+    // glow is projected through the host's sprite sites, so through the plug-in's projection.
+    const Frame vm = ViewMatrixFor(view, w, h);
+    sim::SetViewMatrix({{vm.right.x, vm.right.y, vm.right.z},
+                        {vm.forward.x, vm.forward.y, vm.forward.z},
+                        {vm.up.x, vm.up.y, vm.up.z},
+                        {vm.origin.x, vm.origin.y, vm.origin.z}});
+    int site = 0;
     for (const Vec3& lamp : LampHeads()) {
-        float world[3] = {lamp.x, lamp.y, lamp.z}, screen[3] = {0, 0, 0}, spriteW = 0, spriteH = 0;
-        if (g_hostProjection) {
-            const bool visible = vt::CallCdecl<uint8_t>(sim::map::kProjectPoint(), world, screen, &spriteW,
-                                                        &spriteH, uint8_t{1}) != 0;
-            if (!visible) continue;
-        } else {
-            if (!g_renderer.Project(lamp, screen[0], screen[1], screen[2])) continue;
-            spriteW = g_renderer.Focal() / screen[2];
-        }
-        g_renderer.Glow(screen[0], screen[1], screen[2], spriteW * kGlowRadius, {255, 214, 120, 230});
+        const float world[3] = {lamp.x, lamp.y, lamp.z};
+        const sim::Projected p = sim::ProjectThroughHost(site++ % sim::kProjectSiteCount, world, 1u);
+        if (p.visible == 0) continue;
+        g_renderer.Glow(p.screen[0], p.screen[1], p.screen[2], p.width * kGlowRadius, {255, 214, 120, 230});
     }
 }
 
@@ -96,10 +93,6 @@ Frame ViewMatrixFor(const View& view, int width, int height) {
     m.up = {a.z, b.z, f.z};
     m.origin = {-Dot(a, e), -Dot(b, e), -Dot(f, e)};
     return m;
-}
-
-bool GlowsUsedHostProjection() {
-    return g_hostProjection;
 }
 
 } // namespace demo

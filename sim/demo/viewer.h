@@ -1,8 +1,9 @@
 // The host's 3D drawing in the demo: in the drawing stage, after the host has cleared its
 // framebuffer and before its drawing call (where the plug-in draws its window over the game), the
 // world is drawn from the host camera as it stands then, with the host's field of view, into the
-// host's framebuffer. Lamp glows go through the host's projection entry, so their size is whatever
-// that entry reports.
+// host's framebuffer. The host's view matrix is set from the same camera, and the lamp glows are
+// projected through the host's sprite sites and its projection entry (the plug-in's projection), so
+// their size is whatever that entry reports.
 #pragma once
 
 #include "sim/demo/canvas.h"
@@ -25,9 +26,5 @@ View HostView();
 // (width * v.x / v.z, height * v.y / v.z) lands on the pixel the renderer draws the point at.
 // Rows in the host's convention: v = origin + p.x * right + p.y * forward + p.z * up.
 Frame ViewMatrixFor(const View& view, int width, int height);
-
-// True when the glows of the last frame were projected by the host's projection entry (false: the
-// entry holds no code yet and the renderer's own projection stood in).
-bool GlowsUsedHostProjection();
 
 } // namespace demo

@@ -1,0 +1,56 @@
+#include "camera/field_of_view.h"
+
+#include <cstdint>
+
+#include "camera/host_character.h"
+#include "camera/host_routines.h"
+#include "core/host_call.h"
+#include "core/host_player.h"
+#include "core/mode.h"
+#include "settings/settings_record.h"
+
+namespace vt {
+
+namespace {
+
+constexpr uint32_t kCharacterWeaponSlot = 1364; // int8: slot of the weapon in hand
+
+constexpr float kDegreesPerSecond = 200.0f;
+
+float Target() {
+    const float base = SettingsRecord.fieldOfView;
+    if (!HostPadAimHeld(PlayerPad()) || ModeState.viewKind != OnFoot) return base;
+    const uint32_t player = HostPlayerCharacter();
+    if (player == 0) return base; // no character, so no weapon in hand
+    switch (HostField<int8_t>(player, kCharacterWeaponSlot)) {
+    case 2:
+    case 3:
+    case 4:
+        return SettingsRecord.fieldOfViewAimA;
+    case 5:
+    case 6:
+        return SettingsRecord.fieldOfViewAimB;
+    default:
+        return base;
+    }
+}
+
+} // namespace
+
+void UpdateFieldOfView() {
+    float step = static_cast<float>(ModeState.frameDeltaMs) * kDegreesPerSecond / 1000.0f;
+    // The host's clock can go back (a saved game restores it); a step away from the target would
+    // then throw the field of view far off, so such a frame does not move it.
+    if (step < 0.0f) step = 0.0f;
+    const float target = Target();
+    float& fov = ModeState.currentFov;
+    if (fov > target) {
+        fov -= step;
+        if (fov < target) fov = target;
+    } else if (fov < target) {
+        fov += step;
+        if (fov > target) fov = target;
+    }
+}
+
+} // namespace vt
