@@ -34,7 +34,6 @@ constexpr HostAddress HostWeaponRecordDestruct{0x4C50A0, 0x4C5140, 0};
 // Character fields.
 constexpr uint32_t kCharacterState = 0x1D4;
 constexpr uint32_t kCharacterWeapons = 0x35C;
-constexpr uint32_t kCharacterWeaponSlot = 0x554;
 constexpr uint32_t kWeaponRecordSize = 24;
 
 // The host's own sprint animation, a full-body one.

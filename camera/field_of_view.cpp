@@ -13,7 +13,6 @@ namespace vt {
 
 namespace {
 
-constexpr uint32_t kCharacterWeaponSlot = 1364; // int8: slot of the weapon in hand
 
 constexpr float kDegreesPerSecond = 200.0f;
 
