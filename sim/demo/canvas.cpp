@@ -30,12 +30,6 @@ Rgba Canvas::At(int x, int y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
-void Canvas::Set(int x, int y, Rgba c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &data_[(static_cast<size_t>(y) * width_ + x) * 4];
-    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-}
-
 void Canvas::Blend(int x, int y, Rgba c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &data_[(static_cast<size_t>(y) * width_ + x) * 4];
@@ -71,12 +65,6 @@ void Canvas::Text(float x, float y, const std::string& text, Rgba c, float scale
         if (py1 == py0) ++py1;
         FillRect(px0, py0, px1, py1, c);
     }
-}
-
-float Canvas::TextWidth(const std::string& text, float scale) {
-    std::vector<char> s(text.begin(), text.end());
-    s.push_back('\0');
-    return static_cast<float>(stb_easy_font_width(s.data())) * scale;
 }
 
 void Canvas::Paste(const uint8_t* rgba, int width, int height, int x, int y) {

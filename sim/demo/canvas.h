@@ -28,13 +28,11 @@ class Canvas {
     [[nodiscard]] float* Depth() { return depth_.data(); }
 
     [[nodiscard]] Rgba At(int x, int y) const;
-    void Set(int x, int y, Rgba c);
     // Source-over blend of `c` with its alpha.
     void Blend(int x, int y, Rgba c);
     void FillRect(int x0, int y0, int x1, int y1, Rgba c); // [x0, x1) x [y0, y1), blended
     // Text in the built-in stroke font; `scale` 1 is about 7 pixels high.
     void Text(float x, float y, const std::string& text, Rgba c, float scale = 1.0f);
-    [[nodiscard]] static float TextWidth(const std::string& text, float scale = 1.0f);
 
     // Copies `src` into this canvas with its top-left corner at (x, y).
     void Paste(const Canvas& src, int x, int y) { Paste(src.data_, src.width_, src.height_, x, y); }

@@ -40,7 +40,6 @@ inline Vec3 Normalised(Vec3 a) {
 struct Frame {
     Vec3 right{1, 0, 0}, forward{0, 1, 0}, up{0, 0, 1}, origin{0, 0, 0};
     [[nodiscard]] Vec3 Apply(Vec3 p) const { return origin + right * p.x + forward * p.y + up * p.z; }
-    [[nodiscard]] Vec3 Turn(Vec3 d) const { return right * d.x + forward * d.y + up * d.z; }
 };
 
 // A frame turned by `headingRadians` about +Z (0 faces +Y, positive turns left), at `origin`.

@@ -39,7 +39,6 @@ class Renderer {
 
     // Screen position of a world point; false when it lies behind the near plane.
     [[nodiscard]] bool Project(Vec3 world, float& x, float& y, float& depth) const;
-    [[nodiscard]] float Focal() const { return focal_; }
 
   private:
     void RasterTriangle(const Vec3* cam, Rgba colour);

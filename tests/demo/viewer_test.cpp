@@ -58,4 +58,28 @@ TEST(Viewer, DrawsTheWorldFromTheHostCameraAndTheWindowOverIt) {
     sim::ShutDownHost();
 }
 
+// From the driver's seat in first-person mode the car is around the view: dashboard and wheel below
+// the middle, the roof's lining at the top, the road ahead through the open windscreen.
+TEST(Viewer, FromTheDriversSeatTheCarFramesTheRoadAhead) {
+    ScratchDir dir;
+    sim::Session session(sim::kEdition10);
+    ASSERT_TRUE(session.Loaded()) << session.Error();
+    sim::ReadyGraphics();
+    demo::SetUpWorld();
+    demo::DrawWorldEachFrame(true);
+    demo::EnterCar();
+    sim::CameraNext.vehicleZoomWord = 0; // the vehicle camera's first setting: first-person mode
+    sim::RunFrame(40);
+    sim::RunFrame(40);
+    ASSERT_EQ(sim::GetU8(sim::map::kCameraSkipSite), 0xE9) << "first-person mode is on";
+    const int w = sim::FramebufferWidth(), h = sim::FramebufferHeight();
+    const sim::Rgba below = sim::PixelAt(w / 2, h - 30), top = sim::PixelAt(w / 2, 3);
+    const sim::Rgba ahead = sim::PixelAt(w / 2, h / 2 - 40);
+    EXPECT_TRUE(Dark(below) || below.r > below.g + 60) << "dashboard, wheel or paint below";
+    EXPECT_FALSE(Sky(top)) << "the roof above";
+    EXPECT_TRUE(Sky(ahead)) << "the sky over the road ahead";
+    demo::DrawWorldEachFrame(false);
+    sim::ShutDownHost();
+}
+
 } // namespace
