@@ -1,17 +1,16 @@
 #include "sim/demo/host_side.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "core/host_call.h"
 #include "sim/camera_object.h"
 #include "sim/character.h"
+#include "sim/field_of_view.h"
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
 #include "sim/matrix.h"
 #include "sim/models.h"
-#include "sim/routines.h"
 #include "sim/sites.h"
 #include "sim/skeleton.h"
 #include "sim/vehicle.h"
@@ -172,10 +171,8 @@ void LeaveCar() {
 }
 
 float HostFieldOfView() {
-    if (sim::Routines.fovRoutine.count == 0) return kHostFov;
-    float f;
-    std::memcpy(&f, &sim::Routines.fovRoutine.args[0], 4);
-    return f;
+    const sim::FovRoutineCalls seen = sim::FovRoutineSeen();
+    return seen.count == 0 ? kHostFov : seen.lastReceived;
 }
 
 } // namespace demo
