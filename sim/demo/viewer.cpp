@@ -21,6 +21,7 @@ namespace {
 bool g_drawWorld = false;
 std::unique_ptr<Canvas> g_target; // over the host's framebuffer
 Renderer g_renderer;
+std::vector<DrawnGlow> g_glows;
 
 // Lamp glow radius in units of the host's sprite size (its size of 1 m, the way its projection reports).
 constexpr float kGlowRadius = 0.45f;
@@ -58,11 +59,13 @@ void DrawHostFrame() {
                         {vm.up.x, vm.up.y, vm.up.z},
                         {vm.origin.x, vm.origin.y, vm.origin.z}});
     int site = 0;
+    g_glows.clear();
     for (const Vec3& lamp : LampHeads()) {
         const float world[3] = {lamp.x, lamp.y, lamp.z};
         const sim::Projected p = sim::ProjectThroughHost(site++ % sim::kProjectSiteCount, world, 1u);
-        if (p.visible == 0) continue;
-        g_renderer.Glow(p.screen[0], p.screen[1], p.screen[2], p.width * kGlowRadius, {255, 214, 120, 230});
+        const float radius = p.visible != 0 ? p.width * kGlowRadius : 0.0f;
+        g_glows.push_back({p.screen[0], p.screen[1], p.screen[2], radius});
+        if (radius > 0) g_renderer.Glow(p.screen[0], p.screen[1], p.screen[2], radius, {255, 214, 120, 230});
     }
 }
 
@@ -74,6 +77,10 @@ SIM_STAGE(Drawing, 10, DrawHostFrame);
 void DrawWorldEachFrame(bool on) {
     g_drawWorld = on;
     if (!on) g_target.reset();
+}
+
+const std::vector<DrawnGlow>& LastGlows() {
+    return g_glows;
 }
 
 View HostView() {

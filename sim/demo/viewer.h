@@ -6,6 +6,8 @@
 // their size is whatever that entry reports.
 #pragma once
 
+#include <vector>
+
 #include "sim/demo/canvas.h"
 #include "sim/demo/math3d.h"
 #include "sim/demo/render3d.h"
@@ -15,6 +17,13 @@ namespace demo {
 // Whether the host draws its world each frame (off unless the demo turns it on, so that other
 // programs built with the simulator see the plain backdrop).
 void DrawWorldEachFrame(bool on);
+
+// The lamp glows of the last frame drawn, one per lamp in LampHeads() order: where the host's
+// projection put the lamp, and the radius drawn (0 when the projection found it not visible).
+struct DrawnGlow {
+    float x, y, depth, radius;
+};
+const std::vector<DrawnGlow>& LastGlows();
 
 // The view as the host camera holds it now: position, the matrix's rows (its right row carries
 // the host's negation) and the host's field of view.

@@ -3,16 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "sim/camera_object.h"
+#include "sim/character.h"
 #include "sim/frame.h"
+#include "sim/input.h"
 #include "sim/host_map.h"
 #include "sim/render.h"
 #include "sim/session.h"
+#include "sim/weapons.h"
 #include "sim/winapi.h"
+#include "sim/demo/canvas.h"
 #include "sim/demo/host_side.h"
+#include "sim/demo/render3d.h"
+#include "sim/demo/scene.h"
 #include "sim/demo/viewer.h"
 #include "tests/blackbox/scratch_dir.h"
 
 namespace {
+
+using demo::Canvas;
 
 bool Dark(sim::Rgba c) {
     return c.r < 30 && c.g < 30 && c.b < 30;
@@ -78,6 +86,49 @@ TEST(Viewer, FromTheDriversSeatTheCarFramesTheRoadAhead) {
     EXPECT_TRUE(Dark(below) || below.r > below.g + 60) << "dashboard, wheel or paint below";
     EXPECT_FALSE(Sky(top)) << "the roof above";
     EXPECT_TRUE(Sky(ahead)) << "the sky over the road ahead";
+    demo::DrawWorldEachFrame(false);
+    sim::ShutDownHost();
+}
+
+// The lamp glows go through the plug-in's projection: they sit where the renderer draws the lamp,
+// and when aiming narrows the view from 100 to 70 degrees they grow by 100 / 70.
+TEST(Viewer, LampGlowsSitOnTheirLampsAndGrowAsTheViewNarrows) {
+    ScratchDir dir;
+    sim::Session session(sim::kEdition10);
+    ASSERT_TRUE(session.Loaded()) << session.Error();
+    sim::ReadyGraphics();
+    demo::SetUpWorld();
+    demo::DrawWorldEachFrame(true);
+    sim::CameraNext.zoom = 4.0f;
+    sim::RunFrame(40);
+    sim::CameraNext.zoom = 1.0f;
+    for (int i = 0; i < 4; ++i)
+        sim::RunFrame(40);
+    ASSERT_FLOAT_EQ(demo::HostFieldOfView(), 100.0f);
+    const std::vector<demo::DrawnGlow> wide = demo::LastGlows();
+
+    sim::SetWeapon(sim::World.player, 5, 5);
+    sim::Pad.aim = true;
+    for (int i = 0; i < 10; ++i)
+        sim::RunFrame(40);
+    ASSERT_FLOAT_EQ(demo::HostFieldOfView(), 70.0f);
+    const std::vector<demo::DrawnGlow> narrow = demo::LastGlows();
+
+    Canvas c(sim::FramebufferWidth(), sim::FramebufferHeight());
+    demo::Renderer r;
+    r.Begin(c, demo::HostView(), 0.0f);
+    int compared = 0;
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        if (wide[i].radius <= 0 || narrow[i].radius <= 0) continue;
+        float x, y, depth;
+        ASSERT_TRUE(r.Project(demo::LampHeads()[i], x, y, depth));
+        EXPECT_NEAR(narrow[i].x, x, 0.01f) << "lamp " << i;
+        EXPECT_NEAR(narrow[i].y, y, 0.01f) << "lamp " << i;
+        EXPECT_NEAR(narrow[i].radius / wide[i].radius, 100.0f / 70.0f, 1e-3f) << "lamp " << i;
+        ++compared;
+    }
+    EXPECT_GT(compared, 2);
+    sim::Pad.aim = false;
     demo::DrawWorldEachFrame(false);
     sim::ShutDownHost();
 }
