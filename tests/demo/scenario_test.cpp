@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <iterator>
 #include <string>
 
@@ -14,6 +15,10 @@ struct Refused {
     const char* text;
     const char* error;
 };
+
+void PrintTo(const Refused& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class ScenarioErrors : public ::testing::TestWithParam<Refused> {};
 
