@@ -23,7 +23,8 @@ HostActions Actions{0, 0, 0, 40};
 namespace {
 
 constexpr float kHostFov = 70.0f;                  // the host's own field of view
-constexpr Vec3 kPlayerStart{0.0f, 0.0f, kGroundZ}; // a character stands on its origin
+constexpr float kHipHeight = 1.0f;                 // a character's origin is at its hips
+constexpr Vec3 kPlayerStart{0.0f, 0.0f, kGroundZ + kHipHeight};
 constexpr float kCarStartX = 6.0f, kCarStartY = 2.0f;
 constexpr float kParkedX = 9.2f, kParkedY = 34.0f; // the second car, parked facing the other way
 
@@ -166,7 +167,7 @@ void LeaveCar() {
     // The player steps out on the driver's side, facing the way the car faces.
     Frame me = body;
     me.origin = body.Apply({-1.5f, -0.3f, 0.0f});
-    me.origin.z = kGroundZ;
+    me.origin.z = kGroundZ + kHipHeight;
     WriteMatrix(sim::World.player + kObjectMatrix, me);
 }
 
