@@ -59,9 +59,9 @@ test: linux win asan
 	cd $(LINUX) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -E '^(Artifacts|Wine)'
 
-# In a folder of its own: the plug-in writes its settings file into the current directory.
+# The demo writes into out/demo/ and runs the plug-in there (its settings file lands there too).
 demo: linux
-	mkdir -p out/demo && cd out/demo && $(CURDIR)/$(LINUX)/vantorel-sim
+	$(LINUX)/vantorel-sim
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

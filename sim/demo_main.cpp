@@ -1,8 +1,11 @@
 // The simulated host session: lays the host image, loads the plug-in as the host's loader would and
-// runs a scripted session, printing a per-frame trace of what the host sees.
+// runs a scripted session. By default that is the demo (sim/demo/): the rendered session with its
+// frames, video, trace and plot in out/demo/. With --mode-trace it is the text trace below: a
+// per-frame table of what the host sees of the mode controller, the settings window and the
+// weapon animations.
 //
-// Run it in a folder of its own: the plug-in keeps its settings file, Vantorel.cfg, in the current
-// directory (`make demo` runs it in out/demo/).
+// Run the mode trace in a folder of its own: the plug-in keeps its settings file, Vantorel.cfg, in
+// the current directory.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +23,7 @@
 #include "sim/session.h"
 #include "sim/sites.h"
 #include "sim/winapi.h"
+#include "sim/demo/demo.h"
 #include "sim/animation.h"
 #include "sim/weapons.h"
 
@@ -146,7 +150,7 @@ void RunWindowScript() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int ModeTrace(int argc, char** argv) {
     int edition = sim::kEdition10;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--edition=1.1") == 0) edition = sim::kEdition11;
@@ -196,4 +200,10 @@ int main(int argc, char** argv) {
     sim::ShutDownHost();
     std::printf("\nsettings file at the end: %ld bytes\n", FileSize(kSettingsFile));
     return 0;
+}
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--mode-trace") == 0) return ModeTrace(argc, argv);
+    return demo::Main(argc, argv);
 }

@@ -162,6 +162,10 @@ void ClearFramebuffer(Rgba colour) {
     std::fill(g_pixels.begin(), g_pixels.end(), colour);
 }
 
+Rgba* FramebufferPixels() {
+    return g_pixels.data();
+}
+
 void SetPixelDrawing(bool on) { g_drawPixels = on; }
 
 void PaintBackdrop() {

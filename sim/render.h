@@ -30,6 +30,8 @@ Rgba TexelAt(const Texture& t, int x, int y);
 int FramebufferWidth();
 int FramebufferHeight();
 Rgba PixelAt(int x, int y);
+// The framebuffer's pixels, rows top first (FramebufferWidth() per row); valid until the next resize.
+Rgba* FramebufferPixels();
 void ClearFramebuffer(Rgba colour);
 // Paints the host's world backdrop (a sky and ground gradient), as the host does before its
 // drawing site in every frame.

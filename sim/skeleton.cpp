@@ -19,6 +19,8 @@ namespace {
 constexpr int kModelFrame = -1;
 constexpr int kNode = 100;
 
+// A character's origin is at its hips, about a metre above its feet (the host's own poses, like the
+// in-vehicle look-back pose, move the hip record relative to it by a few tens of centimetres).
 // Bones point along their own X axis (up the spine towards the head), forward is Y. The hips turn
 // the model's frame a quarter about Y, so their X axis points up; the small bends of the spine and
 // neck add up to a head whose X axis points roughly up and whose Y axis points roughly forward.
@@ -29,7 +31,7 @@ struct RestFrame {
 };
 // Records 0..9.
 constexpr RestFrame kRestRecords[kRecordCount] = {
-    {kModelFrame, 0.0f, -1.57079637f, 0.0f, 0.0f, 0.0f, 1.0f}, // 0 hips
+    {kModelFrame, 0.0f, -1.57079637f, 0.0f, 0.0f, 0.0f, 0.0f}, // 0 hips, at the character's origin
     {9, 0.0f, -0.08f, 0.0f, 0.12f, 0.0f, 0.0f},                // 1 spine
     {kNode + 1, 0.02f, 0.12f, 0.0f, 0.22f, 0.0f, 0.01f},       // 2 neck
     {kNode + 1, 0.3f, 0.0f, 1.2f, 0.18f, 0.02f, 0.08f},        // 3 left clavicle

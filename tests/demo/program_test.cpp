@@ -1,0 +1,84 @@
+// The demo program end to end: a short scenario file run into a fresh folder writes the frames,
+// the video, one trace row per frame and the plot; a faulty scenario stops it before it starts.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunDemo(const std::string& arguments, const fs::path& log) {
+    const std::string cmd = std::string(VT_DEMO_PROGRAM) + " " + arguments + " > '" + log.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DemoProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("vantorel-demo-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(DemoProgram, WritesFramesVideoTraceAndPlot) {
+    std::ofstream(dir_ / "short.txt")
+        << "step 50\ncaption Look\nmouse 10 0\nrun 0.5\ncaption Aim\naim on\nrun 0.25\n";
+    const fs::path out = dir_ / "out";
+    ASSERT_EQ(RunDemo("--scenario '" + (dir_ / "short.txt").string() + "' --out '" + out.string() +
+                          "' --png-every 4",
+                      dir_ / "log.txt"),
+              0)
+        << Read(dir_ / "log.txt");
+    const std::string log = Read(dir_ / "log.txt");
+    EXPECT_NE(log.find("15 of 15 frames"), std::string::npos) << log;
+    EXPECT_NE(log.find(out.string() + "/session.mp4"), std::string::npos) << log;
+
+    // One header and one row per frame, the host time advancing by the step.
+    std::ifstream trace(out / "trace.csv");
+    std::string line;
+    int rows = 0;
+    std::getline(trace, line);
+    EXPECT_EQ(line.rfind("frame,time_ms,mode,view,window,yaw_deg,pitch_deg,fov_deg,", 0), 0u) << line;
+    std::string last;
+    while (std::getline(trace, line))
+        ++rows, last = line;
+    EXPECT_EQ(rows, 15);
+    EXPECT_EQ(last.rfind("14,750,", 0), 0u) << last;
+    EXPECT_NE(last.find("\"Aim\""), std::string::npos) << last;
+
+    // Frames 0, 4, 8, 10 (first of its caption), 12 and the last one.
+    int pngs = 0;
+    for (const auto& e : fs::directory_iterator(out / "frames"))
+        pngs += e.path().extension() == ".png";
+    EXPECT_EQ(pngs, 6);
+    EXPECT_TRUE(fs::exists(out / "frames" / "frame_00014.png"));
+    EXPECT_GT(fs::file_size(out / "session.mp4"), 1000u);
+    EXPECT_GT(fs::file_size(out / "plot.png"), 1000u);
+}
+
+TEST_F(DemoProgram, RefusesAFaultyScenarioWithItsLine) {
+    std::ofstream(dir_ / "bad.txt") << "run 1\nfly 3\n";
+    EXPECT_EQ(
+        RunDemo("--scenario '" + (dir_ / "bad.txt").string() + "' --out '" + (dir_ / "out").string() + "'",
+                dir_ / "log.txt"),
+        2);
+    EXPECT_NE(Read(dir_ / "log.txt").find("line 2: unknown command \"fly\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "trace.csv"));
+}
+
+} // namespace
