@@ -64,6 +64,9 @@ class Foreign {
     Range plugin{};
     Range stack{};
 
+    // Forgets the template arrays (a new session, a newly loaded plug-in).
+    void Forget() { blocks_.clear(); }
+
     // Adds the template arrays of the host's group table as it is now (those seen before are kept:
     // the host may still hold their addresses after destroying its table).
     void Refresh() {
@@ -610,15 +613,11 @@ void WriteSiteResults(FILE* out) {
 
 } // namespace
 
-int RunCrossCheck(const char* folder) {
-    if (!EnterFolder(folder)) {
-        std::fprintf(stderr, "crosscheck: cannot use the folder %s\n", folder);
-        return 2;
-    }
+namespace {
+
+// One session with the plug-in loaded into a host of `edition`, in the working folder.
+int RunSession(int edition, const char* folder) {
     std::remove(kSettingsFile);
-    // The stack of this thread: the plug-in's handlers run on it, deeper than this frame.
-    const uint32_t here = Addr(&folder);
-    g_foreign.stack = {here - 0x100000, here < 0xFFFF0000u ? here + 0x10000 : 0xFFFFFFFFu};
     FILE* out = std::fopen("trace.txt", "wb"); // binary: the same bytes from both builds
     if (out == nullptr) {
         std::fprintf(stderr, "crosscheck: cannot write %s/trace.txt\n", folder);
@@ -626,8 +625,12 @@ int RunCrossCheck(const char* folder) {
     }
     ReleaseAllKeys();
     WriteTestAnimationFile();
+    g_foreign.Forget();
+    g_branchesLearnt = false;
+    g_branches.clear();
+    g_unalignedPointers.clear();
     g_recording = true;
-    Session session(kEdition10);
+    Session session(edition);
     g_recording = false;
     if (!session.Loaded()) {
         std::fprintf(stderr, "crosscheck: could not load the plug-in: %s\n", session.Error());
@@ -645,7 +648,8 @@ int RunCrossCheck(const char* folder) {
     AnimLog anim = Anim;
     NormalImage previous, now;
     previous.Take();
-    std::fprintf(out, "host edition 1.0, plug-in loaded; changes by start-up:\n");
+    std::fprintf(out, "host edition %s, plug-in loaded; changes by start-up:\n",
+                 edition == kEdition11 ? "1.1" : "1.0");
     WriteChanges(out, NormalImage(), previous);
     WriteProtections(out);
     vt::CallCdecl<void>(Pieces.animSetup); // the host's animation set-up, at its start
@@ -696,8 +700,29 @@ int RunCrossCheck(const char* folder) {
     WriteWordChanges(out, "host calls:", calls, Routines);
     WriteWordChanges(out, "animation system:", anim, Anim);
     const bool written = std::fclose(out) == 0;
-    std::printf("crosscheck: %d frames, trace in %s/trace.txt\n", frames, folder);
+    std::printf("crosscheck: edition %s, %d frames, trace in %s/trace.txt\n",
+                edition == kEdition11 ? "1.1" : "1.0", frames, folder);
     return written ? 0 : 2;
+}
+
+} // namespace
+
+// Edition 1.0 in the folder, then 1.1 in its subfolder "1.1", each with a freshly loaded plug-in.
+int RunCrossCheck(const char* folder) {
+    if (!EnterFolder(folder)) {
+        std::fprintf(stderr, "crosscheck: cannot use the folder %s\n", folder);
+        return 2;
+    }
+    // The stack of this thread: the plug-in's handlers run on it, deeper than this frame.
+    const uint32_t here = Addr(&folder);
+    g_foreign.stack = {here - 0x100000, here < 0xFFFF0000u ? here + 0x10000 : 0xFFFFFFFFu};
+    const int first = RunSession(kEdition10, folder);
+    if (first != 0) return first;
+    if (!EnterFolder("1.1")) {
+        std::fprintf(stderr, "crosscheck: cannot use the folder %s/1.1\n", folder);
+        return 2;
+    }
+    return RunSession(kEdition11, folder);
 }
 
 } // namespace sim

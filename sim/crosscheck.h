@@ -6,7 +6,8 @@
 namespace sim {
 
 // Creates `folder` if it is missing, makes it the working folder (so the plug-in's settings file is
-// written there), runs the session and writes into it:
+// written there), runs the session in a host of edition 1.0 and writes into it the files below; then
+// the same with edition 1.1 and a freshly loaded plug-in in its subfolder "1.1":
 //   trace.txt     per frame: host time, every host byte that changed since the previous frame, what
 //                 the host was asked to draw and a digest of the framebuffer, what the host's
 //                 routines received, a digest of the settings file;
