@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace sim {
 
@@ -35,8 +34,5 @@ bool PluginRange(void* handle, uint32_t& begin, uint32_t& end);
 bool MakeFolder(const char* path);
 // Creates the folder if it is missing and makes it the working folder of the process.
 bool EnterFolder(const char* path);
-// Creates a new, empty folder for temporary files, makes it the working folder and returns its path
-// (empty when that failed).
-std::string EnterNewTemporaryFolder();
 
 } // namespace sim

@@ -88,10 +88,4 @@ bool EnterFolder(const char* path) {
     return MakeFolder(path) && chdir(path) == 0;
 }
 
-std::string EnterNewTemporaryFolder() {
-    char name[] = "/tmp/vantorel-host-XXXXXX";
-    if (mkdtemp(name) == nullptr || chdir(name) != 0) return {};
-    return name;
-}
-
 } // namespace sim

@@ -79,19 +79,4 @@ bool EnterFolder(const char* path) {
     return MakeFolder(path) && SetCurrentDirectoryA(path) != 0;
 }
 
-std::string EnterNewTemporaryFolder() {
-    char base[MAX_PATH];
-    const DWORD n = GetTempPathA(sizeof base, base);
-    if (n == 0 || n >= sizeof base) return {};
-    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-        char name[MAX_PATH + 40];
-        std::snprintf(name, sizeof name, "%svantorel-host-%lu-%u", base,
-                      static_cast<unsigned long>(GetCurrentProcessId()), attempt);
-        if (CreateDirectoryA(name, nullptr))
-            return SetCurrentDirectoryA(name) ? std::string(name) : std::string();
-        if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
-    }
-    return {};
-}
-
 } // namespace sim
