@@ -34,7 +34,7 @@ fuzz: deps
 	cmake -S . -B $(FUZZ) -DCMAKE_TOOLCHAIN_FILE=cmake/linux32-clang.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_FUZZ=ON -DVT_WERROR=OFF
 	cmake --build $(FUZZ) -j $(JOBS) --target frame_fuzzer
 	mkdir -p $(FUZZ)/corpus
-	$(FUZZ)/frame_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(abspath $(FUZZ)/corpus) $(abspath tests/fuzz/corpus)
+	TMPDIR=/dev/shm $(FUZZ)/frame_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(abspath $(FUZZ)/corpus) $(abspath tests/fuzz/corpus)
 
 # A million randomised host frames with the plug-in loaded (SOAK_FRAMES to change).
 SOAK_FRAMES ?= 1000000
