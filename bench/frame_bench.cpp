@@ -75,7 +75,8 @@ void Prepare(Situation s) {
     sim::ReleaseAllKeys();
     sim::SetPlayerInVehicle(false);
     sim::SetWeapon(sim::World.player, 0, 2);
-    for (int i = 0; i < 3; ++i) sim::RunFrame(16);
+    for (int i = 0; i < 3; ++i)
+        sim::RunFrame(16);
     if (s == OnFoot || s == WindowOpen) {
         sim::CameraNext.zoom = 4.0f;
         sim::RunFrame(16);
@@ -92,7 +93,8 @@ void Prepare(Situation s) {
         sim::SetKeyHeld(66, true);
         sim::RunFrame(16);
     }
-    for (int i = 0; i < 20; ++i) sim::RunFrame(16);
+    for (int i = 0; i < 20; ++i)
+        sim::RunFrame(16);
 }
 
 struct Costs {
@@ -165,19 +167,23 @@ void Report(const std::filesystem::path& folder, int frames) {
     InFolder(folder.c_str());
     Costs host[kSituations], with[kSituations];
     long allocations[kSituations] = {};
-    for (int s = 0; s < kSituations; ++s) host[s] = Host(Situation(s), frames);
-    for (int s = 0; s < kSituations; ++s) with[s] = WithPlugin(Situation(s), frames, &allocations[s]);
+    for (int s = 0; s < kSituations; ++s)
+        host[s] = Host(Situation(s), frames);
+    for (int s = 0; s < kSituations; ++s)
+        with[s] = WithPlugin(Situation(s), frames, &allocations[s]);
     // The settings file: the drawing call with the plug-in (file and chord) less the host's own.
     const double file = with[ModeOff].drawing - host[ModeOff].drawing;
     // The window itself: the drawing call with the window open less the same with it closed.
     const double window = with[WindowOpen].drawing - with[OnFoot].drawing;
-    std::printf("\nsettings file in %s: median per host frame over %d frames, microseconds\n", folder.c_str(), frames);
+    std::printf("\nsettings file in %s: median per host frame over %d frames, microseconds\n", folder.c_str(),
+                frames);
     std::printf("%-14s %12s %28s %26s\n", "situation", "host frame", "plug-in handlers w/o file",
                 "plug-in heap allocations");
     for (int s = 0; s < kSituations; ++s) {
-        const double handlers = with[s].beforeDrawing - host[s].beforeDrawing + (s == WindowOpen ? window : 0.0);
-        std::printf("%-14s %12.2f %28.2f %26ld\n", kNames[s], (host[s].beforeDrawing + host[s].drawing) / 1000,
-                    handlers / 1000, allocations[s]);
+        const double handlers =
+            with[s].beforeDrawing - host[s].beforeDrawing + (s == WindowOpen ? window : 0.0);
+        std::printf("%-14s %12.2f %28.2f %26ld\n", kNames[s],
+                    (host[s].beforeDrawing + host[s].drawing) / 1000, handlers / 1000, allocations[s]);
     }
     std::printf("settings file read and replace: %.2f us\n", file / 1000);
 }

@@ -13,7 +13,6 @@ namespace vt {
 
 namespace {
 
-
 constexpr float kDegreesPerSecond = 200.0f;
 
 float Target() {

@@ -34,7 +34,9 @@ constexpr int kMaxNesting = 256;
 PendingCall g_pending[kMaxNesting];
 int g_depth = 0;
 
-uint32_t SlotEntry(int slot) { return AddressOf(vt_thunk_slots) + kThunkSlotSize * static_cast<uint32_t>(slot); }
+uint32_t SlotEntry(int slot) {
+    return AddressOf(vt_thunk_slots) + kThunkSlotSize * static_cast<uint32_t>(slot);
+}
 
 void Hook(Event& event) {
     for (int i = 0; i < event.siteCount; ++i) {
@@ -67,7 +69,8 @@ void Subscribe(Event& event, EventList list, EventHandler handler) {
 void RunEventList(const Event& event, EventList list) {
     const EventHandler* handlers = list == EventList::Before ? event.before : event.after;
     const uint8_t count = list == EventList::Before ? event.beforeCount : event.afterCount;
-    for (int i = 0; i < count; ++i) handlers[i]();
+    for (int i = 0; i < count; ++i)
+        handlers[i]();
 }
 
 } // namespace vt

@@ -35,15 +35,23 @@ int HostVersion() {
 
 uint32_t SelectFor(const HostAddress& a, int edition) {
     switch (edition) {
-    case kEdition10: return a.v10;
-    case kEdition11: return a.v11;
-    case kEdition12: return a.v12;
-    default: return 0;
+    case kEdition10:
+        return a.v10;
+    case kEdition11:
+        return a.v11;
+    case kEdition12:
+        return a.v12;
+    default:
+        return 0;
     }
 }
 
-uint32_t HostAddress::Select() const { return SelectFor(*this, HostVersion()); }
+uint32_t HostAddress::Select() const {
+    return SelectFor(*this, HostVersion());
+}
 
-uint32_t HostAddress::Translate() const { return TranslateNominal(Select()); }
+uint32_t HostAddress::Translate() const {
+    return TranslateNominal(Select());
+}
 
 } // namespace vt

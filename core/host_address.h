@@ -28,7 +28,9 @@ struct HostAddress {
 };
 
 // One address for every edition (a fixed address); the third edition shares it.
-constexpr HostAddress Fixed(uint32_t a) { return HostAddress{a, a, a}; }
+constexpr HostAddress Fixed(uint32_t a) {
+    return HostAddress{a, a, a};
+}
 
 // The nominal base the host's addresses are given for.
 constexpr uint32_t kNominalBase = 0x400000;

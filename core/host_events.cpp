@@ -3,7 +3,9 @@
 namespace vt {
 
 namespace {
-constexpr HostAddress At(uint32_t v10, uint32_t v11, uint32_t v12 = 0) { return HostAddress{v10, v11, v12}; }
+constexpr HostAddress At(uint32_t v10, uint32_t v11, uint32_t v12 = 0) {
+    return HostAddress{v10, v11, v12};
+}
 } // namespace
 
 Event CameraProcessEvent{HookPoint::CallSites, 1, {At(0x46D5FF, 0x46D5DF)}};
@@ -20,10 +22,9 @@ Event InputEvent{HookPoint::CallSites, 1, {At(0x49272F, 0x4927EF)}};
 Event GraphicsReadyEvent{HookPoint::CallSites, 1, {At(0x582E6C, 0x5831AC, 0x58309C)}};
 Event ShutdownEvent{HookPoint::CallSites, 1, {At(0x48C491, 0x48C581, 0x48C511)}};
 
-Event* const kAllEvents[] = {&CameraProcessEvent, &CharacterProcessEvent, &CharacterScaleEvent,
-                             &CharacterHeadEvent, &AnimSetupEvent,        &WeaponAnimEvent,
-                             &DrawingEvent,       &InputEvent,            &GraphicsReadyEvent,
-                             &ShutdownEvent};
+Event* const kAllEvents[] = {
+    &CameraProcessEvent, &CharacterProcessEvent, &CharacterScaleEvent, &CharacterHeadEvent, &AnimSetupEvent,
+    &WeaponAnimEvent,    &DrawingEvent,          &InputEvent,          &GraphicsReadyEvent, &ShutdownEvent};
 const int kAllEventCount = sizeof kAllEvents / sizeof kAllEvents[0];
 
 } // namespace vt

@@ -5,7 +5,9 @@
 namespace vt {
 
 namespace {
-constexpr HostAddress At(uint32_t v10, uint32_t v11) { return HostAddress{v10, v11, 0}; }
+constexpr HostAddress At(uint32_t v10, uint32_t v11) {
+    return HostAddress{v10, v11, 0};
+}
 
 constexpr HostPatch Jump(HostAddress site, HostAddress target, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3,
                          uint8_t b4) {
@@ -20,7 +22,9 @@ constexpr HostPatch Bytes(HostAddress site, const uint8_t (&apply)[N], const uin
     }
     return p;
 }
-constexpr HostPatch Float(HostAddress site) { return HostPatch{site, PatchKind::Float, {}, 4, {}, {}, 0}; }
+constexpr HostPatch Float(HostAddress site) {
+    return HostPatch{site, PatchKind::Float, {}, 4, {}, {}, 0};
+}
 constexpr HostPatch Operand(HostAddress site, uint32_t value) {
     return HostPatch{site, PatchKind::Operand, {}, 4, {}, {}, value};
 }
@@ -66,7 +70,9 @@ void ApplyHostPatches(bool apply) {
             else
                 WriteBytes(site, p.revert, p.length);
             break;
-        case PatchKind::Bytes: WriteBytes(site, apply ? p.apply : p.revert, p.length); break;
+        case PatchKind::Bytes:
+            WriteBytes(site, apply ? p.apply : p.revert, p.length);
+            break;
         case PatchKind::Float: {
             // Both host floats are saved, when the first is reached, before either is written.
             if (apply && !floatsSaved) {
@@ -74,7 +80,8 @@ void ApplyHostPatches(bool apply) {
                 HostPatchState.savedPatchFloatB = ReadF32(kHostPatchSet[kFloatEntryB].site.Translate());
                 floatsSaved = true;
             }
-            const float saved = floatIndex++ == 0 ? HostPatchState.savedPatchFloatA : HostPatchState.savedPatchFloatB;
+            const float saved =
+                floatIndex++ == 0 ? HostPatchState.savedPatchFloatA : HostPatchState.savedPatchFloatB;
             WriteF32(site, apply ? kPatchFloat : saved);
             break;
         }
@@ -94,8 +101,12 @@ const HostAddress kCameraSkipSite = Fixed(0x459A6B);
 const uint32_t kCameraSkipTarget = 0x459D2A;
 const uint8_t kCameraSkipHostBytes[5] = {0x89, 0xD9, 0xFF, 0x74, 0x24};
 
-void WriteCameraSkipJump() { WriteJump(kCameraSkipSite.Translate(), kCameraSkipTarget); }
+void WriteCameraSkipJump() {
+    WriteJump(kCameraSkipSite.Translate(), kCameraSkipTarget);
+}
 
-void RevertCameraSkipJump() { WriteBytes(kCameraSkipSite.Translate(), kCameraSkipHostBytes, 5); }
+void RevertCameraSkipJump() {
+    WriteBytes(kCameraSkipSite.Translate(), kCameraSkipHostBytes, 5);
+}
 
 } // namespace vt

@@ -21,11 +21,11 @@ enum class PatchKind : uint8_t {
 struct HostPatch {
     HostAddress site;
     PatchKind kind;
-    HostAddress jumpTarget;  // Jump
-    uint8_t length;          // Jump, Bytes: bytes of `revert` (and of `apply` for Bytes)
-    uint8_t apply[6];        // Bytes
-    uint8_t revert[6];       // Jump, Bytes: the host's own bytes
-    uint32_t value;          // Operand: the value written on applying
+    HostAddress jumpTarget; // Jump
+    uint8_t length;         // Jump, Bytes: bytes of `revert` (and of `apply` for Bytes)
+    uint8_t apply[6];       // Bytes
+    uint8_t revert[6];      // Jump, Bytes: the host's own bytes
+    uint32_t value;         // Operand: the value written on applying
 };
 
 constexpr int kHostPatchCount = 16;

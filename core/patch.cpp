@@ -44,11 +44,21 @@ void ReadBytes(uint32_t address, void* bytes, size_t count) {
     Unprotected(address, count, [&](void* p) { std::memcpy(bytes, p, count); });
 }
 
-void WriteU8(uint32_t address, uint8_t value) { WriteBytes(address, &value, 1); }
-void WriteU16(uint32_t address, uint16_t value) { WriteBytes(address, &value, 2); }
-void WriteU32(uint32_t address, uint32_t value) { WriteBytes(address, &value, 4); }
-void WriteF32(uint32_t address, float value) { WriteBytes(address, &value, 4); }
-void WritePointer(uint32_t address, const void* value) { WriteU32(address, AddressOf(value)); }
+void WriteU8(uint32_t address, uint8_t value) {
+    WriteBytes(address, &value, 1);
+}
+void WriteU16(uint32_t address, uint16_t value) {
+    WriteBytes(address, &value, 2);
+}
+void WriteU32(uint32_t address, uint32_t value) {
+    WriteBytes(address, &value, 4);
+}
+void WriteF32(uint32_t address, float value) {
+    WriteBytes(address, &value, 4);
+}
+void WritePointer(uint32_t address, const void* value) {
+    WriteU32(address, AddressOf(value));
+}
 
 uint8_t ReadU8(uint32_t address) {
     uint8_t v;

@@ -11,15 +11,15 @@ struct SiteList {
     int count;
 };
 
-extern const SiteList kEntityTestSites;           // -> PlayerEntityTestHandler
-extern const SiteList kFovSites;                  // -> FovArgumentHandler; the first names fovRoutine
-extern const SiteList kSkipPlayerBlendSites;      // -> SkipPlayerBlend
-extern const SiteList kAddThrowAnimationSites;    // -> AddThrowAnimation
-extern const SiteList kStrongestStandardSites;    // -> StrongestStandardPartial
-extern const SiteList kStandardPartialAtSites;    // -> StandardPartialAt
-extern const SiteList kFindThrowSites;            // -> FindThrowAssociation
-extern const SiteList kBlendCustomSites;          // -> BlendCustomAnimation
-extern const SiteList kAddCustomSites;            // -> AddCustomAnimation
+extern const SiteList kEntityTestSites;        // -> PlayerEntityTestHandler
+extern const SiteList kFovSites;               // -> FovArgumentHandler; the first names fovRoutine
+extern const SiteList kSkipPlayerBlendSites;   // -> SkipPlayerBlend
+extern const SiteList kAddThrowAnimationSites; // -> AddThrowAnimation
+extern const SiteList kStrongestStandardSites; // -> StrongestStandardPartial
+extern const SiteList kStandardPartialAtSites; // -> StandardPartialAt
+extern const SiteList kFindThrowSites;         // -> FindThrowAssociation
+extern const SiteList kBlendCustomSites;       // -> BlendCustomAnimation
+extern const SiteList kAddCustomSites;         // -> AddCustomAnimation
 
 // Every list above: each site holds a 5-byte call in a recognised host.
 extern const SiteList* const kRedirectedSiteLists[];

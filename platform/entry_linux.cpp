@@ -2,4 +2,6 @@
 // library, as it does from DllMain in the Windows build.
 #include "core/startup.h"
 
-__attribute__((constructor)) static void VantorelLoad() { vt::StartUp(); }
+__attribute__((constructor)) static void VantorelLoad() {
+    vt::StartUp();
+}

@@ -10,17 +10,17 @@ constexpr int kVehicleOffsetModels = 70; // vehicle models 90..159
 constexpr int kFirstOffsetModel = 90;
 
 struct SettingsRecordBlock {
-    int32_t toggleKey1;          // virtual key of the first key of the window chord
-    int32_t toggleKey2;          // virtual key of the second key
-    float fieldOfView;           // degrees when not aiming
-    float fieldOfViewAimA;       // aiming with a weapon of slot 2, 3 or 4
-    float fieldOfViewAimB;       // aiming with a weapon of slot 5 or 6
+    int32_t toggleKey1;    // virtual key of the first key of the window chord
+    int32_t toggleKey2;    // virtual key of the second key
+    float fieldOfView;     // degrees when not aiming
+    float fieldOfViewAimA; // aiming with a weapon of slot 2, 3 or 4
+    float fieldOfViewAimB; // aiming with a weapon of slot 5 or 6
     float mouseSensitivity;
     float gamepadSensitivity;
-    int8_t invertMouse;          // -1 normal, +1 inverted
+    int8_t invertMouse; // -1 normal, +1 inverted
     int8_t invertGamepad;
-    uint8_t padding[2];          // kept as read
-    float cameraOffset[3];       // on foot: along the camera's right, forward, up
+    uint8_t padding[2];                            // kept as read
+    float cameraOffset[3];                         // on foot: along the camera's right, forward, up
     float vehicleOffsets[kVehicleOffsetModels][3]; // per vehicle model 90..159
 };
 

@@ -13,7 +13,9 @@ namespace {
 uint32_t g_player;
 constexpr Ed kClumpAnimOffset = {0x8F1B84, 0x8F1C38};
 
-__attribute__((cdecl)) uint32_t PlayerCharacter() { return World.player; }
+__attribute__((cdecl)) uint32_t PlayerCharacter() {
+    return World.player;
+}
 
 void LayCharacters() {
     g_player = AllocData(kCharacterSize, 16);
@@ -28,13 +30,16 @@ void LayCharacters() {
     Frames.characters[0] = World.player;
     Frames.characters[1] = World.other;
     Frames.characterCount = 2;
-    PlaceRoutine(map::kPlayerCharacter(), reinterpret_cast<const void*>(&PlayerCharacter), "player character");
+    PlaceRoutine(map::kPlayerCharacter(), reinterpret_cast<const void*>(&PlayerCharacter),
+                 "player character");
 }
 
 SIM_LAYER(8, LayCharacters);
 
 } // namespace
 
-void SetPlayerPresent(bool present) { World.player = present ? g_player : 0; }
+void SetPlayerPresent(bool present) {
+    World.player = present ? g_player : 0;
+}
 
 } // namespace sim

@@ -16,8 +16,8 @@ constexpr uint32_t kClumpAssociations = 0x3C;
 constexpr uint32_t kClumpAnimOffsetValue = 0x40;
 
 struct Characters {
-    uint32_t player;   // what HostPlayerCharacter returns (0 while the scenario has no player)
-    uint32_t other;    // a second character the host processes every frame
+    uint32_t player;      // what HostPlayerCharacter returns (0 while the scenario has no player)
+    uint32_t other;       // a second character the host processes every frame
     uint32_t playerClump; // model instances of the two, each at its character's +0x4C
     uint32_t otherClump;
 };

@@ -36,9 +36,9 @@ constexpr float kHostFieldOfView = 70.0f; // what the host itself passes to its 
 struct Step {
     const char* note;
     sim::CameraWrites camera;
-    int modeByte = -1;   // -1: unchanged
-    int inVehicle = -1;  // -1: unchanged
-    float editFov = 0;   // nonzero: another program writes this field of view into the settings file
+    int modeByte = -1;  // -1: unchanged
+    int inVehicle = -1; // -1: unchanged
+    float editFov = 0;  // nonzero: another program writes this field of view into the settings file
 };
 
 const Step kScript[] = {
@@ -59,14 +59,19 @@ const Step kScript[] = {
     {"and in: the mode comes on with the file's field of view", {.zoom = 1.0f}},
     {"the host sets its mode byte: the mode is left and stays off", {}, 1},
     {"", {.zoom = 4.0f}},
-    {"the mode byte is cleared; the player gets into a vehicle", {.zoom = 1.0f, .vehicleZoomWord = 0x40A0}, 0, 1},
+    {"the mode byte is cleared; the player gets into a vehicle",
+     {.zoom = 1.0f, .vehicleZoomWord = 0x40A0},
+     0,
+     1},
     {"the vehicle camera is cycled to its first setting", {.vehicleZoomWord = 0}},
     {"", {}},
     {"and on to the next: the mode is left", {.vehicleZoomWord = 0x40C0}},
     {"", {}},
 };
 
-bool ModeOn() { return sim::GetU8(sim::map::kCameraSkipSite) == 0xE9; }
+bool ModeOn() {
+    return sim::GetU8(sim::map::kCameraSkipSite) == 0xE9;
+}
 
 float FovReceived(int site) {
     vt::CallCdecl<float>(sim::Pieces.fov[site], kHostFieldOfView);
@@ -165,16 +170,19 @@ static int ModeTrace(int argc, char** argv) {
     vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, at its start
     const uint32_t cameraSite = sim::map::kCameraProcessSite();
     const uint32_t target = cameraSite + 5 + sim::GetU32(cameraSite + 1);
-    std::printf("host edition %s, plug-in loaded; camera site calls 0x%08X (%s)\n", edition == sim::kEdition11 ? "1.1" : "1.0",
-                target, target >= 0x400000 && target < 0xA00000 ? "the host" : "the plug-in");
+    std::printf("host edition %s, plug-in loaded; camera site calls 0x%08X (%s)\n",
+                edition == sim::kEdition11 ? "1.1" : "1.0", target,
+                target >= 0x400000 && target < 0xA00000 ? "the host" : "the plug-in");
     sim::ReadyGraphics(); // the plug-in makes the window's pictures
-    std::printf("settings file before the first frame: %s\n", FileSize(kSettingsFile) < 0 ? "none" : "present");
-    std::printf("'resume' is what the host can tell: the mode went off while the host had the camera, and the\n"
-                "camera is still the host's. fov: what the host's routine receives at the four sites when\n"
-                "the host passes %.0f.\n\n",
-                kHostFieldOfView);
-    std::printf("%5s %7s %6s %6s %5s %6s %4s %4s %3s %-23s %s\n", "frame", "time_ms", "active", "resume", "zoom",
-                "vword", "cam", "byte", "veh", "fov (sites 1..4)", "");
+    std::printf("settings file before the first frame: %s\n",
+                FileSize(kSettingsFile) < 0 ? "none" : "present");
+    std::printf(
+        "'resume' is what the host can tell: the mode went off while the host had the camera, and the\n"
+        "camera is still the host's. fov: what the host's routine receives at the four sites when\n"
+        "the host passes %.0f.\n\n",
+        kHostFieldOfView);
+    std::printf("%5s %7s %6s %6s %5s %6s %4s %4s %3s %-23s %s\n", "frame", "time_ms", "active", "resume",
+                "zoom", "vword", "cam", "byte", "veh", "fov (sites 1..4)", "");
     bool wasOn = false, resume = false;
     for (const Step& step : kScript) {
         if (step.modeByte >= 0) sim::SetHostModeByte(static_cast<uint8_t>(step.modeByte));
@@ -192,7 +200,8 @@ static int ModeTrace(int argc, char** argv) {
                     sim::GetU32(sim::map::kTimerMs()), on ? 1 : 0, resume ? 1 : 0, double(sim::CameraZoom()),
                     sim::VehicleZoomWord(), sim::CameraMode(), sim::GetU8(sim::ModeByteAddress()),
                     sim::GetU8(sim::World.player + sim::kCharacterInVehicle), fov, step.note);
-        if (sim::Frames.frame == 1) std::printf("      settings file now: %ld bytes\n", FileSize(kSettingsFile));
+        if (sim::Frames.frame == 1)
+            std::printf("      settings file now: %ld bytes\n", FileSize(kSettingsFile));
     }
     sim::RunWeaponDemo();
     RunWindowScript();

@@ -32,15 +32,22 @@ void RunStage(Stage s) {
         if (a.order != b.order) return a.order < b.order;
         return CompareSourceFiles(a.file, b.file) < 0;
     });
-    for (const StageEntry& e : list) e.fn();
+    for (const StageEntry& e : list)
+        e.fn();
 }
 
 // The host's parts of each stage that run through the laid sites.
-void AdvanceTime(uint32_t deltaMs) { PutU32(map::kTimerMs(), GetU32(map::kTimerMs()) + deltaMs); }
+void AdvanceTime(uint32_t deltaMs) {
+    PutU32(map::kTimerMs(), GetU32(map::kTimerMs()) + deltaMs);
+}
 
-void ReadInput() { vt::CallCdecl<void>(Pieces.input, map::kInputObject()); }
+void ReadInput() {
+    vt::CallCdecl<void>(Pieces.input, map::kInputObject());
+}
 
-void ProcessCamera() { vt::CallCdecl<void>(Pieces.cameraProcess, map::kCamera); }
+void ProcessCamera() {
+    vt::CallCdecl<void>(Pieces.cameraProcess, map::kCamera);
+}
 
 void ProcessCharacters() {
     for (int i = 0; i < Frames.characterCount; ++i) {
@@ -51,7 +58,9 @@ void ProcessCharacters() {
     }
 }
 
-void Draw() { vt::CallCdecl<void>(Pieces.drawing); }
+void Draw() {
+    vt::CallCdecl<void>(Pieces.drawing);
+}
 
 void ResetFrames() {
     Frames = {};

@@ -8,7 +8,7 @@ namespace sim {
 
 // The host's state that the frame loop itself keeps.
 struct FrameState {
-    uint32_t frame;        // frames run since the image was laid
+    uint32_t frame;         // frames run since the image was laid
     uint32_t characters[8]; // character objects processed each frame, the player's first
     int characterCount;
 };
@@ -24,8 +24,9 @@ struct StageRegistration {
 };
 // Functions of the same stage and order run by source file name, and in their order within a file
 // (as layers do, see SIM_LAYER).
-#define SIM_STAGE(stage, order, fn) \
-    static ::sim::StageRegistration SIM_LAYER_CAT(simStage, __LINE__)(::sim::Stage::stage, order, fn, __FILE__)
+#define SIM_STAGE(stage, order, fn)                                                                          \
+    static ::sim::StageRegistration SIM_LAYER_CAT(simStage, __LINE__)(::sim::Stage::stage, order, fn,        \
+                                                                      __FILE__)
 
 void RunFrame(uint32_t deltaMs);
 

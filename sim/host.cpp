@@ -55,11 +55,17 @@ const char* SourceName(const char* path) {
 }
 } // namespace
 
-int CompareSourceFiles(const char* a, const char* b) { return std::strcmp(SourceName(a), SourceName(b)); }
+int CompareSourceFiles(const char* a, const char* b) {
+    return std::strcmp(SourceName(a), SourceName(b));
+}
 
-uint32_t Ed::operator()() const { return g_edition == kEdition11 ? v11 : v10; }
+uint32_t Ed::operator()() const {
+    return g_edition == kEdition11 ? v11 : v10;
+}
 
-int CurrentEdition() { return g_edition; }
+int CurrentEdition() {
+    return g_edition;
+}
 
 LayerRegistration::LayerRegistration(const char* name, int order, LayerFn fn, const char* file) {
     Layers().push_back({name, order, fn, file});
@@ -83,7 +89,8 @@ void LayHostImage(int edition) {
         if (a.order != b.order) return a.order < b.order;
         return CompareSourceFiles(a.file, b.file) < 0;
     });
-    for (const Layer& l : layers) l.fn();
+    for (const Layer& l : layers)
+        l.fn();
 }
 
 void Claim(uint32_t address, uint32_t size, const char* what) {
@@ -115,12 +122,24 @@ uint32_t AllocData(uint32_t size, uint32_t align) {
     return a;
 }
 
-void Put(uint32_t address, const void* bytes, uint32_t size) { std::memcpy(At<void>(address), bytes, size); }
-void PutU8(uint32_t address, uint8_t v) { Put(address, &v, 1); }
-void PutU16(uint32_t address, uint16_t v) { Put(address, &v, 2); }
-void PutU32(uint32_t address, uint32_t v) { Put(address, &v, 4); }
-void PutF32(uint32_t address, float v) { Put(address, &v, 4); }
-uint8_t GetU8(uint32_t address) { return *At<uint8_t>(address); }
+void Put(uint32_t address, const void* bytes, uint32_t size) {
+    std::memcpy(At<void>(address), bytes, size);
+}
+void PutU8(uint32_t address, uint8_t v) {
+    Put(address, &v, 1);
+}
+void PutU16(uint32_t address, uint16_t v) {
+    Put(address, &v, 2);
+}
+void PutU32(uint32_t address, uint32_t v) {
+    Put(address, &v, 4);
+}
+void PutF32(uint32_t address, float v) {
+    Put(address, &v, 4);
+}
+uint8_t GetU8(uint32_t address) {
+    return *At<uint8_t>(address);
+}
 uint16_t GetU16(uint32_t address) {
     uint16_t v;
     std::memcpy(&v, At<void>(address), 2);
@@ -151,27 +170,29 @@ struct Writer {
         Word(target - (at + 4));
     }
     // mov ecx, [esp+disp8]
-    void MovEcxStack(uint8_t disp) {
-        Byte(0x8B), Byte(0x4C), Byte(0x24), Byte(disp);
-    }
+    void MovEcxStack(uint8_t disp) { Byte(0x8B), Byte(0x4C), Byte(0x24), Byte(disp); }
     // push dword [esp+disp8]
-    void PushStack(uint8_t disp) {
-        Byte(0xFF), Byte(0x74), Byte(0x24), Byte(disp);
-    }
+    void PushStack(uint8_t disp) { Byte(0xFF), Byte(0x74), Byte(0x24), Byte(disp); }
     // Copies the entry's own arguments onto the stack for the call: the last argument first. Each push
     // moves ESP by 4, so every argument is found at the same displacement.
     void PushArguments(int stackArgs, int skip) {
         const uint8_t disp = static_cast<uint8_t>(4 * (stackArgs + skip));
-        for (int i = 0; i < stackArgs; ++i) PushStack(disp);
+        for (int i = 0; i < stackArgs; ++i)
+            PushStack(disp);
     }
     void Epilogue(Conv conv, int stackArgs) {
-        if (conv == Conv::Cdecl && stackArgs > 0) Byte(0x83), Byte(0xC4), Byte(static_cast<uint8_t>(4 * stackArgs));
+        if (conv == Conv::Cdecl && stackArgs > 0)
+            Byte(0x83), Byte(0xC4), Byte(static_cast<uint8_t>(4 * stackArgs));
         Byte(0xC3);
     }
 };
 
-uint32_t PrologueSize(Conv conv, int stackArgs) { return (conv == Conv::Thiscall ? 4u : 0u) + 4u * stackArgs; }
-uint32_t EpilogueSize(Conv conv, int stackArgs) { return (conv == Conv::Cdecl && stackArgs > 0 ? 3u : 0u) + 1u; }
+uint32_t PrologueSize(Conv conv, int stackArgs) {
+    return (conv == Conv::Thiscall ? 4u : 0u) + 4u * stackArgs;
+}
+uint32_t EpilogueSize(Conv conv, int stackArgs) {
+    return (conv == Conv::Cdecl && stackArgs > 0 ? 3u : 0u) + 1u;
+}
 
 } // namespace
 

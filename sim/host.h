@@ -15,7 +15,9 @@ struct Ed {
     uint32_t v11;
     [[nodiscard]] uint32_t operator()() const;
 };
-constexpr Ed Same(uint32_t a) { return Ed{a, a}; }
+constexpr Ed Same(uint32_t a) {
+    return Ed{a, a};
+}
 
 int CurrentEdition();
 
@@ -37,7 +39,7 @@ int CompareSourceFiles(const char* a, const char* b);
 // order run by source file name, and in their order within a file: the order in which static
 // objects of different files are constructed differs between toolchains (mingw-w64 runs them in
 // reverse link order), and the image must be laid the same way by every build.
-#define SIM_LAYER(order, fn) \
+#define SIM_LAYER(order, fn)                                                                                 \
     static ::sim::LayerRegistration SIM_LAYER_CAT(simLayer, __LINE__)(#fn, order, fn, __FILE__)
 
 // Marks host bytes as laid by `what`; laying two things over the same bytes stops the simulator.
@@ -57,8 +59,12 @@ uint8_t GetU8(uint32_t address);
 uint16_t GetU16(uint32_t address);
 uint32_t GetU32(uint32_t address);
 float GetF32(uint32_t address);
-template <typename T> T* At(uint32_t address) { return reinterpret_cast<T*>(static_cast<uintptr_t>(address)); }
-template <typename T> uint32_t Addr(T* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+template <typename T> T* At(uint32_t address) {
+    return reinterpret_cast<T*>(static_cast<uintptr_t>(address));
+}
+template <typename T> uint32_t Addr(T* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
 
 // A host routine: a 5-byte jump at `address` into a C++ function of the same calling convention.
 void PlaceRoutine(uint32_t address, const void* fn, const char* name);

@@ -55,16 +55,20 @@ void LayPatchedCode() {
 
 void LaySites() {
     using namespace map;
-    Pieces.cameraProcess = EmitCallSite(kCameraProcessSite(), kCameraProcess(), Conv::Thiscall, 0, "camera site");
+    Pieces.cameraProcess =
+        EmitCallSite(kCameraProcessSite(), kCameraProcess(), Conv::Thiscall, 0, "camera site");
     Pieces.animSetup = EmitCallSite(kAnimSetupSite(), kAnimSetup(), Conv::Cdecl, 0, "animation set-up site");
     for (int i = 0; i < 5; ++i)
-        Pieces.weaponAnim[i] = EmitCallSite(kWeaponAnimSites[i](), kWeaponAnimStep(), Conv::Thiscall, 0, "weapon site");
+        Pieces.weaponAnim[i] =
+            EmitCallSite(kWeaponAnimSites[i](), kWeaponAnimStep(), Conv::Thiscall, 0, "weapon site");
     Pieces.drawing = EmitCallSite(kDrawingSite(), kDrawFrame(), Conv::Cdecl, 0, "drawing site");
     Pieces.input = EmitCallSite(kInputSite(), kReadInput(), Conv::Thiscall, 0, "input site");
-    Pieces.graphicsReady = EmitCallSite(kGraphicsReadySite(), kGraphicsReady(), Conv::Cdecl, 0, "graphics site");
+    Pieces.graphicsReady =
+        EmitCallSite(kGraphicsReadySite(), kGraphicsReady(), Conv::Cdecl, 0, "graphics site");
     Pieces.shutdown = EmitCallSite(kShutdownSite(), kShutdown(), Conv::Cdecl, 0, "shutdown site");
     for (int i = 0; i < 4; ++i)
-        Pieces.entityTest[i] = EmitCallSite(kEntityTestSites[i](), kEntityTest(), Conv::Thiscall, 0, "entity site");
+        Pieces.entityTest[i] =
+            EmitCallSite(kEntityTestSites[i](), kEntityTest(), Conv::Thiscall, 0, "entity site");
     for (int i = 0; i < 4; ++i)
         Pieces.fov[i] = EmitCallSite(kFovSites[i](), kFovRoutine(), Conv::Cdecl, 1, "fov site");
     for (int i = 0; i < 2; ++i)
@@ -74,10 +78,13 @@ void LaySites() {
         EmitCallSite(kAddThrowAnimationSite(), kAddAnimation(), Conv::Cdecl, 3, "throw animation site");
     Pieces.strongestStandard =
         EmitCallSite(kStrongestStandardSite(), kStrongestPartial(), Conv::Cdecl, 1, "strongest partial site");
-    Pieces.standardPartialAt = EmitCallSite(kStandardPartialAtSite(), kPartialAt(), Conv::Cdecl, 2, "partial at site");
-    Pieces.findThrow = EmitCallSite(kFindThrowSite(), kGetAssociation(), Conv::Cdecl, 2, "throw look-up site");
+    Pieces.standardPartialAt =
+        EmitCallSite(kStandardPartialAtSite(), kPartialAt(), Conv::Cdecl, 2, "partial at site");
+    Pieces.findThrow =
+        EmitCallSite(kFindThrowSite(), kGetAssociation(), Conv::Cdecl, 2, "throw look-up site");
     for (int i = 0; i < 8; ++i)
-        Pieces.blendCustom[i] = EmitCallSite(kBlendCustomSites[i](), kBlendAnimation(), Conv::Cdecl, 4, "blend site");
+        Pieces.blendCustom[i] =
+            EmitCallSite(kBlendCustomSites[i](), kBlendAnimation(), Conv::Cdecl, 4, "blend site");
     Pieces.addCustom = EmitCallSite(kAddCustomSite(), kAddAnimation(), Conv::Cdecl, 3, "add animation site");
 }
 
@@ -92,7 +99,8 @@ void LayClassTable() {
         Claim(entries[i](), 4, "character class table");
         PutU32(entries[i](), methods[i]);
     }
-    Pieces.characterProcess = EmitTableCall(kCharacterProcessEntry(), Conv::Thiscall, 0, "character process call");
+    Pieces.characterProcess =
+        EmitTableCall(kCharacterProcessEntry(), Conv::Thiscall, 0, "character process call");
     Pieces.characterScale = EmitTableCall(kCharacterScaleEntry(), Conv::Thiscall, 0, "character scale call");
     Pieces.characterHead = EmitTableCall(kCharacterHeadEntry(), Conv::Thiscall, 0, "character head call");
 }

@@ -10,20 +10,20 @@
 namespace sim::map {
 
 // Routines the sites call that the plug-in never names.
-constexpr Ed kCameraProcess = Same(0x960000);   // thiscall on the camera
-constexpr Ed kAnimSetup = Same(0x960010);       // cdecl, no arguments
-constexpr Ed kWeaponAnimStep = Same(0x960020);  // thiscall on a character
-constexpr Ed kDrawFrame = Same(0x960030);       // cdecl, no arguments
-constexpr Ed kReadInput = Same(0x960040);       // thiscall on the input object
-constexpr Ed kGraphicsReady = Same(0x960050);   // cdecl, no arguments
-constexpr Ed kShutdown = Same(0x960060);        // cdecl, no arguments
-constexpr Ed kFovRoutine = Same(0x960070);      // cdecl (float degrees)
+constexpr Ed kCameraProcess = Same(0x960000);    // thiscall on the camera
+constexpr Ed kAnimSetup = Same(0x960010);        // cdecl, no arguments
+constexpr Ed kWeaponAnimStep = Same(0x960020);   // thiscall on a character
+constexpr Ed kDrawFrame = Same(0x960030);        // cdecl, no arguments
+constexpr Ed kReadInput = Same(0x960040);        // thiscall on the input object
+constexpr Ed kGraphicsReady = Same(0x960050);    // cdecl, no arguments
+constexpr Ed kShutdown = Same(0x960060);         // cdecl, no arguments
+constexpr Ed kFovRoutine = Same(0x960070);       // cdecl (float degrees)
 constexpr Ed kStrongestPartial = Same(0x960080); // cdecl (instance)
-constexpr Ed kPartialAt = Same(0x960090);       // cdecl (instance, n)
+constexpr Ed kPartialAt = Same(0x960090);        // cdecl (instance, n)
 constexpr Ed kCharacterProcess = Same(0x9600A0); // thiscall on a character
-constexpr Ed kCharacterScale = Same(0x9600B0);  // thiscall on a character
-constexpr Ed kCharacterHead = Same(0x9600C0);   // thiscall on a character
-constexpr Ed kInputObject = Same(0x960100);     // data: the object the input call is made on (16 bytes)
+constexpr Ed kCharacterScale = Same(0x9600B0);   // thiscall on a character
+constexpr Ed kCharacterHead = Same(0x9600C0);    // thiscall on a character
+constexpr Ed kInputObject = Same(0x960100);      // data: the object the input call is made on (16 bytes)
 
 // Host routines the plug-in calls.
 constexpr Ed kEntityTest = Same(0x474CC0);
@@ -45,18 +45,21 @@ constexpr Ed kCharacterProcessEntry = {0x5FA520, 0x5FA308};
 constexpr Ed kCharacterScaleEntry = {0x5FA524, 0x5FA30C};
 constexpr Ed kCharacterHeadEntry = {0x5FA534, 0x5FA31C};
 constexpr Ed kAnimSetupSite = {0x48C19C, 0x48C28C};
-constexpr Ed kWeaponAnimSites[5] = {{0x4EFD68, 0x4EFE18}, {0x4F01E6, 0x4F0296}, {0x4F03A2, 0x4F0452},
-                                    {0x4F1731, 0x4F17E1}, {0x4F1BFF, 0x4F1CAF}};
+constexpr Ed kWeaponAnimSites[5] = {{0x4EFD68, 0x4EFE18},
+                                    {0x4F01E6, 0x4F0296},
+                                    {0x4F03A2, 0x4F0452},
+                                    {0x4F1731, 0x4F17E1},
+                                    {0x4F1BFF, 0x4F1CAF}};
 constexpr Ed kDrawingSite = {0x48E642, 0x48E702};
 constexpr Ed kInputSite = {0x49272F, 0x4927EF};
 constexpr Ed kGraphicsReadySite = {0x582E6C, 0x5831AC};
 constexpr Ed kShutdownSite = {0x48C491, 0x48C581};
 
 // Call sites that start-up redirects.
-constexpr Ed kEntityTestSites[4] = {{0x55FE66, 0x55FF96}, {0x55FDB4, 0x55FEE4}, {0x5611DB, 0x56130B},
-                                    {0x563D23, 0x563E53}};
-constexpr Ed kFovSites[4] = {{0x46E92E, 0x46E90E}, {0x46EACE, 0x46EAAE}, {0x48C0DA, 0x48C1CA},
-                             {0x48C50B, 0x48C60B}};
+constexpr Ed kEntityTestSites[4] = {
+    {0x55FE66, 0x55FF96}, {0x55FDB4, 0x55FEE4}, {0x5611DB, 0x56130B}, {0x563D23, 0x563E53}};
+constexpr Ed kFovSites[4] = {
+    {0x46E92E, 0x46E90E}, {0x46EACE, 0x46EAAE}, {0x48C0DA, 0x48C1CA}, {0x48C50B, 0x48C60B}};
 constexpr Ed kSkipPlayerBlendSites[2] = {{0x4D08F1, 0x4D0991}, {0x4C6874, 0x4C6914}};
 constexpr Ed kAddThrowAnimationSite = {0x4E68EF, 0x4E699F};
 constexpr Ed kStrongestStandardSite = {0x5939CE, 0x593C7E};

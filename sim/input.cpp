@@ -27,13 +27,27 @@ constexpr uint32_t kPadControlsDisabled = 223;
 
 uint32_t g_pad;
 
-__attribute__((cdecl)) uint32_t GetPad(int index) { return index == 0 ? g_pad : 0; }
-__attribute__((thiscall)) int32_t PadLookUpDown(void*) { return Pad.lookUpDown; }
-__attribute__((thiscall)) int32_t PadLookLeftRight(void*) { return Pad.lookLeftRight; }
-__attribute__((thiscall)) bool PadLookBehind(void*) { return Pad.lookBehind; }
-__attribute__((thiscall)) bool PadLookLeft(void*) { return Pad.lookLeft; }
-__attribute__((thiscall)) bool PadLookRight(void*) { return Pad.lookRight; }
-__attribute__((thiscall)) bool PadAimHeld(void*) { return Pad.aim; }
+__attribute__((cdecl)) uint32_t GetPad(int index) {
+    return index == 0 ? g_pad : 0;
+}
+__attribute__((thiscall)) int32_t PadLookUpDown(void*) {
+    return Pad.lookUpDown;
+}
+__attribute__((thiscall)) int32_t PadLookLeftRight(void*) {
+    return Pad.lookLeftRight;
+}
+__attribute__((thiscall)) bool PadLookBehind(void*) {
+    return Pad.lookBehind;
+}
+__attribute__((thiscall)) bool PadLookLeft(void*) {
+    return Pad.lookLeft;
+}
+__attribute__((thiscall)) bool PadLookRight(void*) {
+    return Pad.lookRight;
+}
+__attribute__((thiscall)) bool PadAimHeld(void*) {
+    return Pad.aim;
+}
 
 void LayInput() {
     Pad = {};
@@ -41,7 +55,8 @@ void LayInput() {
     g_pad = AllocData(kPadSize, 16);
     PlaceRoutine(kGetPad(), reinterpret_cast<const void*>(&GetPad), "get pad");
     PlaceRoutine(kPadLookUpDown(), reinterpret_cast<const void*>(&PadLookUpDown), "pad look up/down");
-    PlaceRoutine(kPadLookLeftRight(), reinterpret_cast<const void*>(&PadLookLeftRight), "pad look left/right");
+    PlaceRoutine(kPadLookLeftRight(), reinterpret_cast<const void*>(&PadLookLeftRight),
+                 "pad look left/right");
     PlaceRoutine(kPadLookBehind(), reinterpret_cast<const void*>(&PadLookBehind), "pad look behind");
     PlaceRoutine(kPadLookLeft(), reinterpret_cast<const void*>(&PadLookLeft), "pad look left");
     PlaceRoutine(kPadLookRight(), reinterpret_cast<const void*>(&PadLookRight), "pad look right");
@@ -68,10 +83,18 @@ SIM_STAGE(Input, 0, ReadDevices);
 
 } // namespace
 
-uint32_t MouseStateAddress() { return kMouseState(); }
-uint32_t MouseBusyFlagAddress() { return kMouseBusyFlag(); }
-uint32_t PadAddress() { return g_pad; }
-uint32_t ScreenAddress() { return kScreen(); }
+uint32_t MouseStateAddress() {
+    return kMouseState();
+}
+uint32_t MouseBusyFlagAddress() {
+    return kMouseBusyFlag();
+}
+uint32_t PadAddress() {
+    return g_pad;
+}
+uint32_t ScreenAddress() {
+    return kScreen();
+}
 
 void SetScreenSize(int32_t width, int32_t height) {
     PutU32(kScreen() + 12, static_cast<uint32_t>(width));

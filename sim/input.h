@@ -8,9 +8,9 @@ namespace sim {
 
 // What the pad reports this frame; tests and scenarios set it, the host's pad routines return it.
 struct PadInput {
-    bool controlsDisabled;  // the pad's byte at +223
-    int32_t lookUpDown;     // vertical look axis
-    int32_t lookLeftRight;  // horizontal look axis
+    bool controlsDisabled; // the pad's byte at +223
+    int32_t lookUpDown;    // vertical look axis
+    int32_t lookLeftRight; // horizontal look axis
     bool lookBehind, lookLeft, lookRight;
     bool aim;
 };

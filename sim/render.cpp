@@ -166,7 +166,9 @@ Rgba* FramebufferPixels() {
     return g_pixels.data();
 }
 
-void SetPixelDrawing(bool on) { g_drawPixels = on; }
+void SetPixelDrawing(bool on) {
+    g_drawPixels = on;
+}
 
 void PaintBackdrop() {
     Resize();

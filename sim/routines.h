@@ -7,13 +7,14 @@ namespace sim {
 
 struct RoutineCall {
     int count;
-    uint32_t self;     // ECX for thiscall routines
-    uint32_t args[4];  // stack arguments as 32-bit words (floats by their bits)
+    uint32_t self;    // ECX for thiscall routines
+    uint32_t args[4]; // stack arguments as 32-bit words (floats by their bits)
 };
 
 struct RoutineLog {
     RoutineCall cameraProcess, animSetup, weaponAnimStep, drawFrame, readInput, graphicsReady, shutdown;
-    RoutineCall fovRoutine, entityTest, strongestPartial, partialAt, addAnimation, blendAnimation, getAssociation;
+    RoutineCall fovRoutine, entityTest, strongestPartial, partialAt, addAnimation, blendAnimation,
+        getAssociation;
     RoutineCall characterProcess, characterScale, characterHead;
 };
 extern RoutineLog Routines;

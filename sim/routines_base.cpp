@@ -13,17 +13,28 @@ RoutineLog Routines;
 
 namespace {
 
-void Record(RoutineCall& c, uint32_t self, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0, uint32_t a3 = 0) {
+void Record(RoutineCall& c, uint32_t self, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0,
+            uint32_t a3 = 0) {
     ++c.count;
     c.self = self;
     c.args[0] = a0, c.args[1] = a1, c.args[2] = a2, c.args[3] = a3;
 }
 
-SIM_THISCALL void WeaponAnimStep(void* character) { Record(Routines.weaponAnimStep, Addr(character)); }
-SIM_CDECL void DrawFrame() { Record(Routines.drawFrame, 0); }
-SIM_THISCALL void ReadInput(void* input) { Record(Routines.readInput, Addr(input)); }
-SIM_CDECL void GraphicsReady() { Record(Routines.graphicsReady, 0); }
-SIM_CDECL void Shutdown() { Record(Routines.shutdown, 0); }
+SIM_THISCALL void WeaponAnimStep(void* character) {
+    Record(Routines.weaponAnimStep, Addr(character));
+}
+SIM_CDECL void DrawFrame() {
+    Record(Routines.drawFrame, 0);
+}
+SIM_THISCALL void ReadInput(void* input) {
+    Record(Routines.readInput, Addr(input));
+}
+SIM_CDECL void GraphicsReady() {
+    Record(Routines.graphicsReady, 0);
+}
+SIM_CDECL void Shutdown() {
+    Record(Routines.shutdown, 0);
+}
 
 void LayRoutines() {
     using namespace map;

@@ -22,13 +22,20 @@ int g_protectCalls = 0;
 
 int ToPosix(uint32_t windowsProtection) {
     switch (windowsProtection) {
-    case 0x01: return PROT_NONE;
-    case 0x02: return PROT_READ;
-    case 0x04: return PROT_READ | PROT_WRITE;
-    case 0x10: return PROT_EXEC;
-    case 0x20: return PROT_READ | PROT_EXEC;
-    case 0x40: return PROT_READ | PROT_WRITE | PROT_EXEC;
-    default: return -1;
+    case 0x01:
+        return PROT_NONE;
+    case 0x02:
+        return PROT_READ;
+    case 0x04:
+        return PROT_READ | PROT_WRITE;
+    case 0x10:
+        return PROT_EXEC;
+    case 0x20:
+        return PROT_READ | PROT_EXEC;
+    case 0x40:
+        return PROT_READ | PROT_WRITE | PROT_EXEC;
+    default:
+        return -1;
     }
 }
 
@@ -39,7 +46,8 @@ void SetKeyHeld(int virtualKey, bool held) {
 }
 
 void ReleaseAllKeys() {
-    for (int16_t& k : g_keys) k = 0;
+    for (int16_t& k : g_keys)
+        k = 0;
 }
 
 uint32_t PageProtection(uint32_t address) {
@@ -48,11 +56,14 @@ uint32_t PageProtection(uint32_t address) {
 }
 
 void ResetPageProtections() {
-    for (uint8_t& p : g_protection) p = 0x40;
+    for (uint8_t& p : g_protection)
+        p = 0x40;
     g_protectCalls = 0;
 }
 
-int VirtualProtectCalls() { return g_protectCalls; }
+int VirtualProtectCalls() {
+    return g_protectCalls;
+}
 
 } // namespace sim
 
@@ -62,15 +73,18 @@ using namespace sim;
 
 // Page protection of the host image. Pages outside the image are refused, as Windows refuses
 // addresses that are not mapped.
-SIM_WINAPI int VirtualProtect(void* address, unsigned long size, unsigned long newProtect, unsigned long* old) {
+SIM_WINAPI int VirtualProtect(void* address, unsigned long size, unsigned long newProtect,
+                              unsigned long* old) {
     ++g_protectCalls;
     const uint32_t begin = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) & ~(kPage - 1);
-    const uint32_t end = (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) + size + kPage - 1) & ~(kPage - 1);
+    const uint32_t end =
+        (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) + size + kPage - 1) & ~(kPage - 1);
     const int posix = ToPosix(static_cast<uint32_t>(newProtect));
     if (size == 0 || begin < kImageBegin || end > kImageEnd || posix < 0 || old == nullptr) return 0;
     if (mprotect(reinterpret_cast<void*>(static_cast<uintptr_t>(begin)), end - begin, posix) != 0) return 0;
     *old = g_protection[(begin - kImageBegin) / kPage];
-    for (uint32_t p = begin; p < end; p += kPage) g_protection[(p - kImageBegin) / kPage] = static_cast<uint8_t>(newProtect);
+    for (uint32_t p = begin; p < end; p += kPage)
+        g_protection[(p - kImageBegin) / kPage] = static_cast<uint8_t>(newProtect);
     return 1;
 }
 
@@ -80,7 +94,9 @@ SIM_WINAPI void* GetModuleHandleA(const char* name) {
 }
 
 // Bit 15 set while the key is held.
-SIM_WINAPI short GetKeyState(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 ? g_keys[virtualKey] : 0; }
+SIM_WINAPI short GetKeyState(int virtualKey) {
+    return virtualKey >= 0 && virtualKey < 256 ? g_keys[virtualKey] : 0;
+}
 
 // Replacing a file in one step. As on Windows, a read-only target is not replaced, and without
 // MOVEFILE_REPLACE_EXISTING an existing target is not replaced either.

@@ -22,8 +22,8 @@ HostActions Actions{0, 0, 0, 40};
 
 namespace {
 
-constexpr float kHostFov = 70.0f;                  // the host's own field of view
-constexpr float kHipHeight = 1.0f;                 // a character's origin is at its hips
+constexpr float kHostFov = 70.0f;  // the host's own field of view
+constexpr float kHipHeight = 1.0f; // a character's origin is at its hips
 constexpr Vec3 kPlayerStart{0.0f, 0.0f, kGroundZ + kHipHeight};
 constexpr float kCarStartX = 6.0f, kCarStartY = 2.0f;
 constexpr float kParkedX = 9.2f, kParkedY = 34.0f; // the second car, parked facing the other way

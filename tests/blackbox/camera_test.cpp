@@ -219,7 +219,8 @@ TEST_P(Camera, SeatedWithoutAVehicleTheCameraStaysAtTheHead) {
     Frame({.vehicleZoomWord = 0});
     ASSERT_TRUE(ModeOn());
     sim::Pad.lookLeft = true;
-    for (int i = 0; i < 5; ++i) Frame({}, 50);
+    for (int i = 0; i < 5; ++i)
+        Frame({}, 50);
     sim::Pad.lookLeft = false;
     EXPECT_TRUE(ModeOn());
     EXPECT_TRUE(std::isfinite(CameraPosition()[0]));

@@ -62,7 +62,8 @@ void CheckSettingsFile() {
     const size_t got = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
     if (got != kRecordSize) Broken("the settings file is not 884 bytes");
-    if (std::memcmp(bytes, &vt::SettingsRecord, kRecordSize) != 0) Broken("the settings file differs from the record");
+    if (std::memcmp(bytes, &vt::SettingsRecord, kRecordSize) != 0)
+        Broken("the settings file differs from the record");
 }
 
 void CheckHostCode() {
@@ -93,13 +94,26 @@ void Frame(Reader& in) {
     sim::Pad.lookLeft = (keys & 64) != 0;
     sim::Pad.controlsDisabled = (pad & 8) != 0;
     switch (camera & 7) {
-    case 1: sim::CameraNext.zoom = 4.0f; break;
-    case 2: sim::CameraNext.zoom = 1.0f; break;
-    case 3: sim::CameraNext.mode = static_cast<uint16_t>((camera & 8) ? 7 : 4); break;
-    case 4: sim::SetPlayerInVehicle((camera & 8) != 0); break;
-    case 5: sim::CameraNext.vehicleZoomWord = static_cast<uint16_t>((camera & 8) ? 0 : 0x40A0); break;
-    case 6: sim::SetHostModeByte(static_cast<uint8_t>((camera >> 3) & 1)); break;
-    default: break;
+    case 1:
+        sim::CameraNext.zoom = 4.0f;
+        break;
+    case 2:
+        sim::CameraNext.zoom = 1.0f;
+        break;
+    case 3:
+        sim::CameraNext.mode = static_cast<uint16_t>((camera & 8) ? 7 : 4);
+        break;
+    case 4:
+        sim::SetPlayerInVehicle((camera & 8) != 0);
+        break;
+    case 5:
+        sim::CameraNext.vehicleZoomWord = static_cast<uint16_t>((camera & 8) ? 0 : 0x40A0);
+        break;
+    case 6:
+        sim::SetHostModeByte(static_cast<uint8_t>((camera >> 3) & 1));
+        break;
+    default:
+        break;
     }
     sim::RunFrame(static_cast<uint32_t>(camera >> 4) * 8u);
     CheckSettingsFile();
@@ -112,7 +126,8 @@ void VtFuzzInit() {
     static bool done = false;
     if (done) return;
     done = true;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vantorel-fuzz-" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vantorel-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     sim::LayHostImage(sim::kEdition10);

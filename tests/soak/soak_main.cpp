@@ -67,7 +67,8 @@ void WriteSettings(std::mt19937& rng) {
     uint8_t record[884] = {};
     const int32_t keys[2] = {18, 66};
     std::memcpy(record, keys, 8);
-    const float values[5] = {70.0f + float(rng() % 51), 85.0f, 70.0f, 0.1f * float(1 + rng() % 50), 0.1f * float(1 + rng() % 20)};
+    const float values[5] = {70.0f + float(rng() % 51), 85.0f, 70.0f, 0.1f * float(1 + rng() % 50),
+                             0.1f * float(1 + rng() % 20)};
     std::memcpy(record + 8, values, sizeof values);
     record[28] = (rng() & 1) ? 0x01 : 0xFF;
     record[29] = (rng() & 1) ? 0x01 : 0xFF;
@@ -111,23 +112,57 @@ int main(int argc, char** argv) {
     for (long f = 0; f < frames; ++f) {
         const uint32_t r = rng();
         switch (r % 64) {
-        case 0: sim::CameraNext.zoom = 4.0f; break;
-        case 1: case 2: sim::CameraNext.zoom = 1.0f; break;
-        case 3: sim::CameraNext.zoom = float(2 + rng() % 2); break;
-        case 4: sim::CameraNext.mode = uint16_t((rng() & 1) ? 4 : (rng() & 1) ? 7 : 34); break;
-        case 5: sim::CameraNext.usable = uint8_t(rng() & 1); break;
-        case 6: sim::SetHostModeByte(rng() % 8 == 0 ? 1 : 0); break;
-        case 7: sim::SetPlayerInVehicle((rng() & 1) != 0); break;
-        case 8: sim::CameraNext.vehicleZoomWord = uint16_t((rng() & 1) ? 0 : 0x40A0); break;
-        case 9: sim::SetWeapon(sim::World.player, 0, int32_t(rng() % 14)); break;
-        case 10: sim::ControlOf(sim::World.player).fire = true; break;
-        case 11: sim::ControlOf(sim::World.player).reload = true; break;
-        case 12: sim::ControlOf(sim::World.player).sprint = (rng() & 1) != 0; break;
-        case 13: sim::SetCharacterState(sim::World.player, int32_t(rng() % 24)); break;
-        case 14: if (rng() % 16 == 0) WriteSettings(rng); break;
-        case 15: sim::SetKeyHeld(18, true), sim::SetKeyHeld(66, true); break;
-        case 16: sim::ReleaseAllKeys(); break;
-        default: break;
+        case 0:
+            sim::CameraNext.zoom = 4.0f;
+            break;
+        case 1:
+        case 2:
+            sim::CameraNext.zoom = 1.0f;
+            break;
+        case 3:
+            sim::CameraNext.zoom = float(2 + rng() % 2);
+            break;
+        case 4:
+            sim::CameraNext.mode = uint16_t((rng() & 1) ? 4 : (rng() & 1) ? 7 : 34);
+            break;
+        case 5:
+            sim::CameraNext.usable = uint8_t(rng() & 1);
+            break;
+        case 6:
+            sim::SetHostModeByte(rng() % 8 == 0 ? 1 : 0);
+            break;
+        case 7:
+            sim::SetPlayerInVehicle((rng() & 1) != 0);
+            break;
+        case 8:
+            sim::CameraNext.vehicleZoomWord = uint16_t((rng() & 1) ? 0 : 0x40A0);
+            break;
+        case 9:
+            sim::SetWeapon(sim::World.player, 0, int32_t(rng() % 14));
+            break;
+        case 10:
+            sim::ControlOf(sim::World.player).fire = true;
+            break;
+        case 11:
+            sim::ControlOf(sim::World.player).reload = true;
+            break;
+        case 12:
+            sim::ControlOf(sim::World.player).sprint = (rng() & 1) != 0;
+            break;
+        case 13:
+            sim::SetCharacterState(sim::World.player, int32_t(rng() % 24));
+            break;
+        case 14:
+            if (rng() % 16 == 0) WriteSettings(rng);
+            break;
+        case 15:
+            sim::SetKeyHeld(18, true), sim::SetKeyHeld(66, true);
+            break;
+        case 16:
+            sim::ReleaseAllKeys();
+            break;
+        default:
+            break;
         }
         sim::Mouse.dx = float(int(rng() % 21) - 10);
         sim::Mouse.dy = float(int(rng() % 21) - 10);
@@ -159,8 +194,9 @@ int main(int argc, char** argv) {
     sim::ShutDownHost(); // the window's pictures are released at the host's shutdown
     const long growth = long(heapMax) - long(heapAtStart);
     if (growth > 64 * 1024) Fault("the heap in use grew during the session", sim::Frames.frame);
-    std::printf("soak: %ld frames, %ld enters, %ld leaves, heap in use %zu bytes (largest growth %ld), %ld faults\n",
-                frames, enters, leaves, heapAtStart, growth, g_faults);
+    std::printf(
+        "soak: %ld frames, %ld enters, %ld leaves, heap in use %zu bytes (largest growth %ld), %ld faults\n",
+        frames, enters, leaves, heapAtStart, growth, g_faults);
     std::printf("%d passed, %d failed\n", g_faults == 0 ? 1 : 0, g_faults == 0 ? 0 : 1);
     return g_faults == 0 ? 0 : 1;
 }

@@ -58,7 +58,8 @@ TEST_F(Primitives, WriteValues) {
     vt::WriteU32(kAt + 3, 0xDEADBEEF);
     vt::WriteF32(kAt + 7, 0.5f);
     vt::WritePointer(kAt + 11, reinterpret_cast<void*>(0x6FAE94));
-    const uint8_t expected[] = {0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0x00, 0x00, 0x00, 0x3F, 0x94, 0xAE, 0x6F, 0x00};
+    const uint8_t expected[] = {0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0x00,
+                                0x00, 0x00, 0x3F, 0x94, 0xAE, 0x6F, 0x00};
     EXPECT_EQ(std::memcmp(sim::At<uint8_t>(kAt), expected, sizeof expected), 0);
     ExpectProtectionRestored();
 }
@@ -81,7 +82,8 @@ TEST_F(Primitives, CallJumpAndNopAcrossAPageBoundary) {
     EXPECT_EQ(vt::ReadU8(site), 0xE9);
     EXPECT_EQ(vt::ReadU32(site + 1), 0x459D2Au - (site + 5));
     vt::FillNop(site, 6);
-    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(vt::ReadU8(site + i), 0x90) << i;
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(vt::ReadU8(site + i), 0x90) << i;
     EXPECT_EQ(vt::ReadU8(site + 6), 0xCC);
     ExpectProtectionRestored();
 }
@@ -118,14 +120,28 @@ __attribute__((cdecl)) float FloatTarget(float x, int n) {
     return x * static_cast<float>(n);
 }
 
-__attribute__((cdecl)) void InnerTarget() { g_log += "inner;"; }
+__attribute__((cdecl)) void InnerTarget() {
+    g_log += "inner;";
+}
 
-void BeforeA() { g_log += "beforeA;"; }
-void BeforeB() { g_log += "beforeB;"; }
-void AfterA() { g_log += "afterA;"; }
-void AfterB() { g_log += "afterB;"; }
-void InnerBefore() { g_log += "innerBefore;"; }
-void InnerAfter() { g_log += "innerAfter;"; }
+void BeforeA() {
+    g_log += "beforeA;";
+}
+void BeforeB() {
+    g_log += "beforeB;";
+}
+void AfterA() {
+    g_log += "afterA;";
+}
+void AfterB() {
+    g_log += "afterB;";
+}
+void InnerBefore() {
+    g_log += "innerBefore;";
+}
+void InnerAfter() {
+    g_log += "innerAfter;";
+}
 
 struct Sites {
     uint32_t thisPiece, floatPiece, innerPiece, tablePiece;
@@ -140,8 +156,10 @@ Sites LaySites() {
     s.innerSite = 0x9E8210;
     s.tableEntry = 0x9E8300;
     const uint32_t thisTarget = sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&ThisTarget), "this");
-    const uint32_t floatTarget = sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&FloatTarget), "float");
-    const uint32_t innerTarget = sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&InnerTarget), "inner");
+    const uint32_t floatTarget =
+        sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&FloatTarget), "float");
+    const uint32_t innerTarget =
+        sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&InnerTarget), "inner");
     s.thisPiece = sim::EmitCallSite(s.thisSite, thisTarget, sim::Conv::Thiscall, 3, "this site");
     s.floatPiece = sim::EmitCallSite(s.floatSite, floatTarget, sim::Conv::Cdecl, 2, "float site");
     s.innerPiece = sim::EmitCallSite(s.innerSite, innerTarget, sim::Conv::Cdecl, 0, "inner site");
@@ -152,7 +170,9 @@ Sites LaySites() {
     return s;
 }
 
-vt::Event CallEvent(uint32_t site) { return vt::Event{vt::HookPoint::CallSites, 1, {vt::Fixed(site)}}; }
+vt::Event CallEvent(uint32_t site) {
+    return vt::Event{vt::HookPoint::CallSites, 1, {vt::Fixed(site)}};
+}
 
 struct ThisResult {
     uint64_t value;
@@ -171,7 +191,8 @@ TEST(Events, ThiscallSiteSeesTheSameStackRegistersAndResult) {
     vt::Event e = CallEvent(s.thisSite);
     vt::Subscribe(e, vt::EventList::Before, BeforeA);
     vt::Subscribe(e, vt::EventList::After, AfterA);
-    EXPECT_NE(vt::RelativeTarget(s.thisSite), sim::GetU32(s.thisSite + 1) + 0u) << "the site was not rewritten";
+    EXPECT_NE(vt::RelativeTarget(s.thisSite), sim::GetU32(s.thisSite + 1) + 0u)
+        << "the site was not rewritten";
     g_log.clear();
     const ThisResult hooked = RunThis(s.thisPiece);
     EXPECT_EQ(hooked.value, plain.value);
@@ -196,7 +217,8 @@ TEST(Events, CdeclSiteReturningAFloat) {
     // A void routine leaves the x87 stack empty and the thunk must not push anything onto it.
     vt::Event inner = CallEvent(s.innerSite);
     vt::Subscribe(inner, vt::EventList::After, AfterB);
-    for (int i = 0; i < 20; ++i) vt::CallCdecl<void>(s.innerPiece);
+    for (int i = 0; i < 20; ++i)
+        vt::CallCdecl<void>(s.innerPiece);
     EXPECT_EQ(vt::CallCdecl<float>(s.floatPiece, 2.0f, 2), 4.0f);
 }
 
