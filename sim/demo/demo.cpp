@@ -24,7 +24,7 @@
 #include "sim/sites.h"
 #include "sim/demo/canvas.h"
 #include "sim/demo/host_side.h"
-#include "sim/demo/inspect.h"
+#include "sim/demo/plugin_symbols.h"
 #include "sim/demo/recorder.h"
 #include "sim/demo/scenario.h"
 #include "sim/demo/viewer.h"

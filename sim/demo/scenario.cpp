@@ -21,14 +21,14 @@ namespace {
 
 enum class Arg : uint8_t { Number, Switch, Key, Text };
 
-struct Spec {
+struct CommandShape {
     const char* name;
     std::vector<Arg> args;
     size_t optional; // how many trailing arguments may be left out
 };
 
-const std::vector<Spec>& Specs() {
-    static const std::vector<Spec> specs = {
+const std::vector<CommandShape>& CommandShapes() {
+    static const std::vector<CommandShape> shapes = {
         {"step", {Arg::Number}, 0},
         {"caption", {Arg::Text}, 1},
         {"run", {Arg::Number}, 0},
@@ -49,7 +49,7 @@ const std::vector<Spec>& Specs() {
         {"drive", {Arg::Number, Arg::Number}, 1},
         {"cursor", {Arg::Number, Arg::Number, Arg::Number}, 0},
     };
-    return specs;
+    return shapes;
 }
 
 bool IsNumber(const std::string& s) {
@@ -108,24 +108,25 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
         c.rest.erase(c.rest.find_last_not_of(" \t\r") + 1);
         for (std::string w; words >> w;)
             c.args.push_back(w);
-        const auto spec =
-            std::find_if(Specs().begin(), Specs().end(), [&](const Spec& s) { return c.name == s.name; });
+        const auto shape = std::find_if(CommandShapes().begin(), CommandShapes().end(),
+                                        [&](const CommandShape& s) { return c.name == s.name; });
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(line) + ": " + why;
             return false;
         };
-        if (spec == Specs().end()) return fail("unknown command \"" + c.name + "\"");
-        const bool isText = !spec->args.empty() && spec->args[0] == Arg::Text;
+        if (shape == CommandShapes().end()) return fail("unknown command \"" + c.name + "\"");
+        const bool isText = !shape->args.empty() && shape->args[0] == Arg::Text;
         if (!isText) {
-            if (c.args.size() > spec->args.size() || c.args.size() + spec->optional < spec->args.size())
-                return fail("\"" + c.name + "\" takes " + std::to_string(spec->args.size()) + " argument(s)");
+            if (c.args.size() > shape->args.size() || c.args.size() + shape->optional < shape->args.size())
+                return fail("\"" + c.name + "\" takes " + std::to_string(shape->args.size()) +
+                            " argument(s)");
             for (size_t i = 0; i < c.args.size(); ++i) {
                 const std::string& a = c.args[i];
-                if (spec->args[i] == Arg::Number && !IsNumber(a))
+                if (shape->args[i] == Arg::Number && !IsNumber(a))
                     return fail("\"" + a + "\" is not a number");
-                if (spec->args[i] == Arg::Switch && a != "on" && a != "off")
+                if (shape->args[i] == Arg::Switch && a != "on" && a != "off")
                     return fail("\"" + a + "\" is neither on nor off");
-                if (spec->args[i] == Arg::Key && KeyCode(a) == 0) return fail("\"" + a + "\" is not a key");
+                if (shape->args[i] == Arg::Key && KeyCode(a) == 0) return fail("\"" + a + "\" is not a key");
             }
         }
         if (c.name == "weapon" && (Number(c.args[0]) < 0 || Number(c.args[0]) > 12 ||
