@@ -11,8 +11,10 @@ FUZZ_SECONDS ?= 300
 
 all: linux win
 
+# `make test` also needs Wine; everything is installed in one go, with one apt-get update at most.
+TEST_PACKAGES := wine wine32:i386
 deps:
-	@tools/install_deps.sh
+	@tools/install_deps.sh $(if $(filter test,$(MAKECMDGOALS)),$(TEST_PACKAGES))
 
 $(LINUX)/CMakeCache.txt:
 	cmake -S . -B $(LINUX) -DCMAKE_TOOLCHAIN_FILE=cmake/linux32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -52,10 +54,7 @@ asi: win
 
 # The Windows simulator runs under Wine in the tests (32-bit Wine only: the launcher is PE32). The
 # Wine cross-check runs once, from the plain build.
-TEST_PACKAGES := wine wine32:i386
-
 test: linux win asan
-	@tools/install_deps.sh $(TEST_PACKAGES)
 	cd $(LINUX) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -E '^(Artifacts|Wine)'
 
