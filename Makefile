@@ -50,7 +50,8 @@ win: deps $(WIN)/CMakeCache.txt
 	cmake --build $(WIN) -j $(JOBS)
 
 # The release DLL only.
-asi: win
+asi: deps $(WIN)/CMakeCache.txt
+	cmake --build $(WIN) -j $(JOBS) --target Vantorel
 
 # The Windows simulator runs under Wine in the tests (32-bit Wine only: the launcher is PE32). The
 # Wine cross-check runs once, from the plain build.

@@ -25,6 +25,16 @@ mouse 0 -3
 run 0.8
 mouse 0 0
 walk 0
+caption A cut-scene takes the camera over: first-person mode is suspended, then comes back
+cutscene on
+run 1.0
+cutscene off
+run 0.8
+caption Another program sets the field of view to 85 in Vantorel.cfg: read in the next frame
+edit-fov 85
+run 1.0
+edit-fov 100
+run 0.4
 caption Look around with the gamepad
 pad -70 0
 run 1.2
@@ -109,6 +119,9 @@ mouse 10 3
 run 1.4
 mouse 0 0
 run 0.8
+caption Zoom the camera out to its farthest: first-person mode ends, the host's camera is back
+zoom 4
+run 1.2
 )";
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -16,6 +17,19 @@
 #include "sim/demo/host_side.h"
 
 namespace demo {
+
+namespace {
+
+// Writes the field of view (bytes 8..11) into the settings file in the working folder, leaving the
+// rest of the file as it is.
+void EditSettingsFieldOfView(float degrees) {
+    FILE* f = std::fopen("Vantorel.cfg", "r+b");
+    if (f == nullptr) return;
+    if (std::fseek(f, 8, SEEK_SET) == 0) std::fwrite(&degrees, sizeof degrees, 1, f);
+    std::fclose(f);
+}
+
+} // namespace
 
 namespace {
 
@@ -44,6 +58,8 @@ const std::vector<CommandShape>& CommandShapes() {
         {"weapon", {Arg::Number}, 0},
         {"zoom", {Arg::Number}, 0},
         {"vehicle-zoom", {Arg::Number}, 0},
+        {"cutscene", {Arg::Switch}, 0},
+        {"edit-fov", {Arg::Number}, 0},
         {"enter-vehicle", {}, 0},
         {"leave-vehicle", {}, 0},
         {"drive", {Arg::Number, Arg::Number}, 1},
@@ -204,6 +220,13 @@ void RunScenario(const Scenario& s, const ScenarioHooks& hooks) {
             sim::CameraNext.zoom = num(c, 0);
         } else if (n == "vehicle-zoom") {
             sim::CameraNext.vehicleZoomWord = static_cast<uint16_t>(Number(c.args[0]));
+        } else if (n == "cutscene") {
+            // The host takes the camera over for a cut-scene (its special camera mode 7) and gives
+            // it back (its ordinary follow camera, 4).
+            sim::CameraNext.mode = static_cast<uint16_t>(on(c) ? 7 : 4);
+        } else if (n == "edit-fov") {
+            // Another program changes the field of view in the settings file between two frames.
+            EditSettingsFieldOfView(num(c, 0));
         } else if (n == "enter-vehicle") {
             EnterCar();
         } else if (n == "leave-vehicle") {
