@@ -16,7 +16,13 @@ for d in $dlls; do
   case "$d" in KERNEL32.dll|USER32.dll|msvcrt.dll) ;; *) echo "FAIL: $dll imports from $d"; status=1 ;; esac
 done
 
-undefined_winapi=$(nm -D --undefined-only "$so" | awk '{print $2}' | grep -E '^(VirtualProtect|GetModuleHandleA|GetKeyState|MoveFileExA)$' | sort | tr '\n' ' ')
+# The Windows API functions the plug-in calls, and no other symbol named like one of Windows' own
+# (an UpperCamelCase name with no namespace), are left for the loading process to supply.
+expected_winapi="GetKeyState GetModuleHandleA MoveFileExA VirtualProtect "
+undefined_winapi=$(nm -D --undefined-only "$so" | awk '{print $2}' | grep -E '^[A-Z][A-Za-z0-9]+$' | sort | tr '\n' ' ')
+if [ "$undefined_winapi" != "$expected_winapi" ]; then
+  echo "FAIL: $so leaves undefined '$undefined_winapi', expected '$expected_winapi'"; status=1
+fi
 defined=$(nm -D --defined-only "$so" | awk '$2 ~ /[TDBRW]/ {print $3}' | grep -v -E '^(_init|_fini|_edata|_end|__bss_start)$' || true)
 if [ -n "$defined" ]; then echo "FAIL: $so exports: $defined"; status=1; fi
 echo "DLL imports from: $dlls"
