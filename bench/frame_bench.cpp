@@ -3,7 +3,8 @@
 // For each situation (mode off, on foot, in a vehicle, window open) the same host frames run with
 // and without the plug-in; the plug-in's handlers cost the difference, less the settings file's
 // read and replace, which is measured on its own (the drawing call with the window closed, with and
-// without the plug-in). The host's own frame is printed beside them. Medians over many frames.
+// without the plug-in). The time spent inside the host's own 2D and text routines, which the window
+// calls, is shown beside the handlers. The host's own frame is printed beside them. Medians over many frames.
 // Heap allocations made by the plug-in's code after start-up are counted too.
 //
 // Usage: vantorel-frame-bench [frames per situation]
@@ -100,11 +101,13 @@ void Prepare(Situation s) {
 struct Costs {
     double beforeDrawing; // the host's input, camera, character and weapon calls
     double drawing;       // the drawing call
+    double hostDrawing;   // time inside the host's 2D and text routines (called by the window)
 };
 
 Costs Measure(int frames) {
-    std::vector<double> beforeDrawing, drawing;
+    std::vector<double> beforeDrawing, drawing, hostDrawing;
     for (int i = 0; i < frames; ++i) {
+        sim::ResetHostDrawingNs();
         sim::Mouse.dx = float(i % 7) - 3.0f;
         sim::Mouse.dy = float(i % 5) - 2.0f;
         sim::Pad.lookLeftRight = (i % 11) - 5;
@@ -112,8 +115,9 @@ Costs Measure(int frames) {
         const sim::FrameTimings& t = sim::LastFrameTimings;
         beforeDrawing.push_back(t.input + t.camera + t.characters + t.weapons);
         drawing.push_back(t.drawing);
+        hostDrawing.push_back(sim::HostDrawingNs());
     }
-    return {Median(beforeDrawing), Median(drawing)};
+    return {Median(beforeDrawing), Median(drawing), Median(hostDrawing)};
 }
 
 void Setup() {
@@ -177,13 +181,14 @@ void Report(const std::filesystem::path& folder, int frames) {
     const double window = with[WindowOpen].drawing - with[OnFoot].drawing;
     std::printf("\nsettings file in %s: median per host frame over %d frames, microseconds\n", folder.c_str(),
                 frames);
-    std::printf("%-14s %12s %28s %26s\n", "situation", "host frame", "plug-in handlers w/o file",
-                "plug-in heap allocations");
+    std::printf("%-14s %12s %28s %24s %26s\n", "situation", "host frame", "plug-in handlers w/o file",
+                "of which host drawing", "plug-in heap allocations");
     for (int s = 0; s < kSituations; ++s) {
         const double handlers =
             with[s].beforeDrawing - host[s].beforeDrawing + (s == WindowOpen ? window : 0.0);
-        std::printf("%-14s %12.2f %28.2f %26ld\n", kNames[s],
-                    (host[s].beforeDrawing + host[s].drawing) / 1000, handlers / 1000, allocations[s]);
+        std::printf("%-14s %12.2f %28.2f %24.2f %26ld\n", kNames[s],
+                    (host[s].beforeDrawing + host[s].drawing) / 1000, handlers / 1000,
+                    with[s].hostDrawing / 1000, allocations[s]);
     }
     std::printf("settings file read and replace: %.2f us\n", file / 1000);
 }

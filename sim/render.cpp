@@ -7,6 +7,7 @@
 #include "sim/render.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -78,6 +79,7 @@ Rgba Colour(uint32_t p) {
 }
 
 __attribute__((cdecl)) void DrawRect(uint32_t rect, uint32_t colour) {
+    const HostDrawingTimer timer;
     const float* r = Floats(rect);
     const Rgba c = Colour(colour);
     Render.draws.push_back({DrawCall::Rect, r[0], r[1], r[2], r[3], c, 0, nullptr});
@@ -93,6 +95,7 @@ __attribute__((cdecl)) void DrawRect(uint32_t rect, uint32_t colour) {
 }
 
 __attribute__((thiscall)) void DrawSprite(void* sprite, uint32_t rect, uint32_t colour) {
+    const HostDrawingTimer timer;
     const float* r = Floats(rect);
     const Rgba c = Colour(colour);
     const void* texture = *static_cast<void* const*>(sprite);
@@ -104,6 +107,7 @@ __attribute__((thiscall)) void DrawSprite(void* sprite, uint32_t rect, uint32_t 
 }
 
 __attribute__((cdecl)) void SpriteSync() {
+    const HostDrawingTimer timer;
     Render.calls.emplace_back("sprite sync");
 }
 
@@ -168,6 +172,25 @@ Rgba* FramebufferPixels() {
 
 void SetPixelDrawing(bool on) {
     g_drawPixels = on;
+}
+
+namespace {
+double g_hostDrawingNs = 0;
+double NowNs() {
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+double HostDrawingNs() {
+    return g_hostDrawingNs;
+}
+void ResetHostDrawingNs() {
+    g_hostDrawingNs = 0;
+}
+HostDrawingTimer::HostDrawingTimer() : start(NowNs()) {}
+HostDrawingTimer::~HostDrawingTimer() {
+    g_hostDrawingNs += NowNs() - start;
 }
 
 void PaintBackdrop() {

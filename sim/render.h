@@ -37,6 +37,18 @@ void ClearFramebuffer(Rgba colour);
 // drawing site in every frame.
 void PaintBackdrop();
 bool WriteFramebufferPng(const char* path);
+// Time spent inside the host's 2D and text routines since the last reset, in nanoseconds: what the
+// host's own drawing costs a caller such as the settings window.
+double HostDrawingNs();
+void ResetHostDrawingNs();
+// Adds the time from its construction to its destruction to HostDrawingNs (used by those routines).
+struct HostDrawingTimer {
+    HostDrawingTimer();
+    ~HostDrawingTimer();
+    HostDrawingTimer(const HostDrawingTimer&) = delete;
+    HostDrawingTimer& operator=(const HostDrawingTimer&) = delete;
+    double start;
+};
 // Long runs that look only at host memory can leave the pixels alone: every call is still made and
 // logged, nothing is rasterised.
 void SetPixelDrawing(bool on);

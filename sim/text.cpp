@@ -131,34 +131,42 @@ void DrawQueued(const Queued& q) {
 }
 
 __attribute__((cdecl)) void TextSync() {
+    const HostDrawingTimer timer;
     Render.calls.emplace_back("text sync");
     for (uint32_t n = 0; n < kFontCount; ++n)
         g_fontTexture[n] = At<void*>(kFontSprites())[n];
 }
 __attribute__((cdecl)) void TextBegin() {
+    const HostDrawingTimer timer;
     Render.calls.emplace_back("text begin");
     g_style = Style{};
 }
 __attribute__((cdecl)) void TextSetFont(int32_t font) {
+    const HostDrawingTimer timer;
     Render.calls.push_back("font " + std::to_string(font));
     g_style.font = font;
 }
 __attribute__((cdecl)) void TextSetColour(uint32_t colour) {
+    const HostDrawingTimer timer;
     Render.calls.emplace_back("colour");
     const uint8_t* c = At<uint8_t>(colour);
     g_style.colour = Rgba{c[0], c[1], c[2], c[3]};
 }
 __attribute__((cdecl)) void TextSetScale(float x, float y) {
+    const HostDrawingTimer timer;
     Render.calls.emplace_back("scale");
     g_style.scaleX = x, g_style.scaleY = y;
 }
 __attribute__((cdecl)) void TextOption() {
+    const HostDrawingTimer timer;
     Render.calls.emplace_back("option");
 }
 __attribute__((cdecl)) void TextSetWidth(float) {
+    const HostDrawingTimer timer;
     Render.calls.emplace_back("width");
 }
 __attribute__((cdecl)) void TextPrint(float x, float y, uint32_t text) {
+    const HostDrawingTimer timer;
     Render.calls.emplace_back("print");
     Queued q{{}, x, y, g_style, GetU8(kTextState() + kTextCentred) == 1};
     for (const char16_t* c = At<const char16_t>(text); *c != 0; ++c)
@@ -166,6 +174,7 @@ __attribute__((cdecl)) void TextPrint(float x, float y, uint32_t text) {
     g_queue.push_back(std::move(q));
 }
 __attribute__((cdecl)) void TextFlush() {
+    const HostDrawingTimer timer;
     Render.calls.emplace_back("flush");
     for (const Queued& q : g_queue)
         DrawQueued(q);
