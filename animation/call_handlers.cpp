@@ -3,16 +3,12 @@
 #include "animation/associations.h"
 #include "animation/custom_anim_set.h"
 #include "core/host_address.h"
+#include "core/host_animation.h"
 #include "core/mode.h"
 
 namespace vt {
 
 namespace {
-
-// Called at their addresses as they stand; the association look-up moves with the module base.
-constexpr HostAddress HostAddAnimation{0x403620, 0x403620, 0};
-constexpr HostAddress HostBlendAnimation{0x403710, 0x403710, 0};
-constexpr HostAddress HostGetAssociation{0x4055C0, 0x4055C0, 0};
 
 // Host throw animations and the custom ones standing in for them.
 constexpr int32_t kHostThrowAnim = 53;
@@ -21,13 +17,13 @@ constexpr int32_t kGrenadeThrow = 224;
 constexpr int32_t kGrenadeThrowUnder = 225;
 
 uint32_t Add(uint32_t instance, int32_t group, int32_t id) {
-    return CallCdecl<uint32_t>(HostAddAnimation.Select(), instance, group, id);
+    return HostAddAnimation(instance, group, id);
 }
 uint32_t Blend(uint32_t instance, int32_t group, int32_t id, float delta) {
-    return CallCdecl<uint32_t>(HostBlendAnimation.Select(), instance, group, id, delta);
+    return HostBlendAnimation(instance, group, id, delta);
 }
 uint32_t GetAssociation(uint32_t instance, int32_t id) {
-    return CallCdecl<uint32_t>(HostGetAssociation.Translate(), instance, id);
+    return HostGetAssociation(instance, id);
 }
 
 bool IsPlayerInMode(uint32_t instance) {

@@ -6,6 +6,7 @@
 #include "animation/custom_anim_set.h"
 #include "core/host_address.h"
 #include "core/host_call.h"
+#include "core/host_animation.h"
 #include "core/host_player.h"
 #include "core/mode.h"
 
@@ -28,7 +29,6 @@ const StanceEntry kStanceTable[12] = {
 
 namespace {
 
-constexpr HostAddress HostAddAnimation{0x403620, 0x403620, 0};
 constexpr HostAddress HostWeaponRecordDestruct{0x4C50A0, 0x4C5140, 0};
 
 // Character fields.
@@ -64,7 +64,7 @@ void PlayStanceAnimation(uint32_t instance, int32_t idle, int32_t sprint, uint32
         if (IdOf(k) == target || IdOf(k) >= kActionAnimFirst) return;
         EndAssociation(k);
     }
-    CallCdecl<uint32_t>(HostAddAnimation.Select(), instance, CustomAnimGroup, target);
+    HostAddAnimation(instance, CustomAnimGroup, target);
 }
 
 void DriveWeaponAnimation() {

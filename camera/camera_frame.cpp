@@ -7,6 +7,7 @@
 #include "camera/host_character.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
+#include "core/host_animation.h"
 #include "core/mode.h"
 #include "settings/settings_record.h"
 
@@ -45,7 +46,7 @@ ViewKind VehicleKind(uint32_t character) {
     const uint32_t model = CharacterModel(character);
     if (model == 0) return InVehicle;
     for (int32_t id : kVehicleAnimations)
-        if (HostGetAssociation(model, id)) return Animated;
+        if (HostGetAssociation(model, id) != 0) return Animated;
     return InVehicle;
 }
 
@@ -85,7 +86,7 @@ void DecideViewKind() {
         }
     }
     const uint32_t model = CharacterModel(character);
-    if (model != 0 && HostGetAssociation(model, kFootAnimation)) {
+    if (model != 0 && HostGetAssociation(model, kFootAnimation) != 0) {
         ModeState.viewKind = Animated;
         return;
     }

@@ -63,14 +63,13 @@ constexpr HostAddress kMatrixAdjust{0x4B9070, 0x4B9160};         // thiscall ()
 constexpr HostAddress kFrameWorldMatrix{0x4ED060, 0x4ED110};     // cdecl (frame, 64-byte buffer) -> matrix
 // Other routines.
 constexpr HostAddress kAngleOfVector{0x48CC30, 0x48CD30, 0x48CCC0}; // cdecl (f32 x, f32 y) -> f32 radians
-constexpr HostAddress kGetAssociation = Fixed(0x4055C0);     // cdecl (model, animation id) -> association
-constexpr HostAddress kGetPad{0x492F60, 0x493020};           // cdecl (pad index) -> pad
-constexpr HostAddress kPadLookUpDown{0x494130, 0x4941F0};    // thiscall (pad) -> i32
-constexpr HostAddress kPadLookLeftRight{0x493F80, 0x494040}; // thiscall (pad) -> i32
-constexpr HostAddress kPadLookBehind{0x4932F0, 0x4933B0};    // thiscall (pad) -> bool
-constexpr HostAddress kPadLookLeft{0x493290, 0x493350};      // thiscall (pad) -> bool
-constexpr HostAddress kPadLookRight{0x4932C0, 0x493380};     // thiscall (pad) -> bool
-constexpr HostAddress kPadAimHeld{0x493970, 0x493A30};       // thiscall (pad) -> bool
+constexpr HostAddress kGetPad{0x492F60, 0x493020};                  // cdecl (pad index) -> pad
+constexpr HostAddress kPadLookUpDown{0x494130, 0x4941F0};           // thiscall (pad) -> i32
+constexpr HostAddress kPadLookLeftRight{0x493F80, 0x494040};        // thiscall (pad) -> i32
+constexpr HostAddress kPadLookBehind{0x4932F0, 0x4933B0};           // thiscall (pad) -> bool
+constexpr HostAddress kPadLookLeft{0x493290, 0x493350};             // thiscall (pad) -> bool
+constexpr HostAddress kPadLookRight{0x4932C0, 0x493380};            // thiscall (pad) -> bool
+constexpr HostAddress kPadAimHeld{0x493970, 0x493A30};              // thiscall (pad) -> bool
 
 // Globals.
 constexpr HostAddress kMouseState{0x8809F0, 0x8809A0, 0x890AE0};
@@ -113,9 +112,6 @@ inline const void* HostFrameWorldMatrix(const void* frame, void* buffer64) {
 
 inline float HostAngleOfVector(float x, float y) {
     return CallCdecl<float>(host::kAngleOfVector.Translate(), x, y);
-}
-inline bool HostGetAssociation(uint32_t model, int32_t animationId) {
-    return CallCdecl<uint32_t>(host::kGetAssociation.Translate(), model, animationId) != 0;
 }
 inline uint32_t HostGetPad(int32_t index) {
     return CallCdecl<uint32_t>(host::kGetPad.Translate(), index);
