@@ -5,6 +5,7 @@
 #include "core/host_address.h"
 #include "core/host_call.h"
 #include "core/patch.h"
+#include "core/host_globals.h"
 
 namespace vt {
 
@@ -28,7 +29,6 @@ constexpr HostAddress At(uint32_t v10, uint32_t v11) {
 // Host operations and globals of the set. Only the model instance creation, the array construction
 // and the group table global move with the module base; the others are used as they stand.
 constexpr HostAddress HostLoadAnimationFile = At(0x403A10, 0x403A10);
-constexpr HostAddress HostModelInfoTable = At(0x83D408, 0x83D408);
 constexpr HostAddress HostModelCreateInstance = At(0x4F8920, 0x4F8A00);
 constexpr HostAddress HostClumpAnimInit = At(0x405480, 0x405480);
 constexpr HostAddress HostConstructArray = At(0x59CCB0, 0x59CF70);
@@ -96,7 +96,7 @@ void LoadCustomAnimations() {
 
     // Everything the binding needs is looked up first; if any piece is missing the set is not
     // built, so that nothing unbound can ever be played.
-    const uint32_t model = ReadU32(HostModelInfoTable.Select() + 4 * kCharacterModelIndex);
+    const uint32_t model = ReadU32(kHostModelInfoTable + 4 * kCharacterModelIndex);
     if (model == 0) return;
     const uint32_t block = CallCdecl<uint32_t>(HostFindAnimBlock.Select(), kAnimationBlock);
     if (block == 0) return;

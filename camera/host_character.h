@@ -79,10 +79,10 @@ inline bool ControlsDisabled(uint32_t pad) {
     return HostField<uint8_t>(pad, host::kPadControlsDisabled) != 0;
 }
 inline float MouseDx() {
-    return HostField<float>(host::kMouseState.Translate(), host::kMouseDx);
+    return HostField<float>(kHostMouseState.Translate(), host::kMouseDx);
 }
 inline float MouseDy() {
-    return HostField<float>(host::kMouseState.Translate(), host::kMouseDy);
+    return HostField<float>(kHostMouseState.Translate(), host::kMouseDy);
 }
 
 } // namespace vt

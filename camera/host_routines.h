@@ -72,7 +72,6 @@ constexpr HostAddress kPadLookRight{0x4932C0, 0x493380};            // thiscall 
 constexpr HostAddress kPadAimHeld{0x493970, 0x493A30};              // thiscall (pad) -> bool
 
 // Globals.
-constexpr HostAddress kMouseState{0x8809F0, 0x8809A0, 0x890AE0};
 constexpr HostAddress kClumpAnimOffset{0x8F1B84, 0x8F1C38}; // i32: where a model keeps its animation data
 
 } // namespace host

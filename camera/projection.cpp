@@ -3,6 +3,7 @@
 #include "core/host_address.h"
 #include "core/patch.h"
 #include "core/startup_sites.h"
+#include "core/host_globals.h"
 
 namespace vt {
 
@@ -11,7 +12,6 @@ namespace {
 constexpr HostAddress kHostViewMatrix{0x7095F0, 0x7095F0, 0};        // HostMatrix, used untranslated
 constexpr HostAddress kHostFarClip{0x9434F0, 0x9436A8, 0x9537E8};    // f32
 constexpr HostAddress kHostFovDegrees{0x5FBC6C, 0x5FBA54, 0x608A4C}; // f32, degrees
-constexpr HostAddress kHostScreen{0x8F4360, 0x8F4414, 0};            // record
 constexpr HostAddress kHostTransformPoint{0x4BA4D0, 0x4BA5C0, 0};    // cdecl (result, matrix, point)
 
 constexpr uint32_t kScreenWidth = 12;  // i32, pixels

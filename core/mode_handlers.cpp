@@ -8,6 +8,7 @@
 #include "core/host_player.h"
 #include "core/mode.h"
 #include "core/patch.h"
+#include "core/host_globals.h"
 
 namespace vt {
 
@@ -17,7 +18,6 @@ constexpr HostAddress kHostEntityTest = Fixed(0x474CC0);
 
 // Array of model description pointers indexed by a character's model index; read as it is, without
 // the module base.
-constexpr uint32_t kHostModelInfoTable = 0x83D408;
 // Model description -> +0x1C -> +0x40 -> the f32 at +0x34 that the host scales the character by.
 constexpr uint32_t kModelScaleLink1 = 0x1C;
 constexpr uint32_t kModelScaleLink2 = 0x40;

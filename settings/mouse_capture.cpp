@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/host_address.h"
+#include "core/host_globals.h"
 #include "settings/settings_record.h"
 #include "settings/settings_window.h"
 
@@ -11,7 +12,6 @@ namespace vt {
 
 namespace {
 
-constexpr HostAddress kHostMouseState{0x8809F0, 0x8809A0, 0x890AE0};    // 16 bytes
 constexpr HostAddress kHostMouseBusyFlag{0x95CD7C, 0x95CF34, 0x96D074}; // u8
 constexpr size_t kMouseStateSize = sizeof(MouseCopy);
 

@@ -13,6 +13,7 @@
 #include "core/host_address.h"
 #include "core/host_call.h"
 #include "core/host_player.h"
+#include "core/host_globals.h"
 #include "settings/settings_record.h"
 
 namespace vt {
@@ -22,7 +23,6 @@ SettingsWindowStateBlock SettingsWindowState;
 namespace {
 
 // The host's screen, fonts and text renderer.
-constexpr HostAddress kHostScreen{0x8F4360, 0x8F4414};
 constexpr uint32_t kScreenWidth = 12;  // int32
 constexpr uint32_t kScreenHeight = 16; // int32
 constexpr HostAddress kHostFontSprites{0x95CC04, 0x95CDBC};
