@@ -26,13 +26,14 @@ std::vector<StageEntry>& StageList(Stage s) {
     return lists[static_cast<int>(s)];
 }
 
+bool RunsBefore(const StageEntry& a, const StageEntry& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return CompareSourceFiles(a.file, b.file) < 0;
+}
+
+// Each list is kept in running order as it is registered, so a frame only walks it.
 void RunStage(Stage s) {
-    std::vector<StageEntry>& list = StageList(s);
-    std::stable_sort(list.begin(), list.end(), [](const StageEntry& a, const StageEntry& b) {
-        if (a.order != b.order) return a.order < b.order;
-        return CompareSourceFiles(a.file, b.file) < 0;
-    });
-    for (const StageEntry& e : list)
+    for (const StageEntry& e : StageList(s))
         e.fn();
 }
 
@@ -72,7 +73,9 @@ SIM_LAYER(0, ResetFrames);
 } // namespace
 
 StageRegistration::StageRegistration(Stage stage, int order, StageFn fn, const char* file) {
-    StageList(stage).push_back({order, fn, file});
+    std::vector<StageEntry>& list = StageList(stage);
+    const StageEntry entry{order, fn, file};
+    list.insert(std::upper_bound(list.begin(), list.end(), entry, RunsBefore), entry);
 }
 
 template <typename F> static void Timed(double& ns, F call) {
