@@ -6,6 +6,7 @@
 #include "core/host_call.h"
 #include "core/patch.h"
 #include "core/host_globals.h"
+#include "platform/winapi.h"
 
 namespace vt {
 
@@ -66,6 +67,17 @@ uint32_t GroupTable() {
     return ReadU32(HostAnimGroupTable.Translate());
 }
 
+// Whether the animation file is there to be read, as a file, under the path the host's loader is
+// given, from the working folder. What the host's loader does with a file it cannot open is not
+// ours to rely on, so it is only ever handed one it can.
+bool AnimationFileReadable() {
+    const HANDLE file = CreateFileA(kAnimationFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
 int32_t FlagsFor(int32_t id) {
     return id < kActionAnimFirst ? kStanceAnimFlags : kActionAnimFlags;
 }
@@ -92,6 +104,7 @@ void LoadCustomAnimations() {
     // Built once per group table: a second set-up call finds entry 25 filled and leaves it.
     if (HostField<uint32_t>(table, kCustomGroupOffset + kGroupEntries) != 0) return;
 
+    if (!AnimationFileReadable()) return;
     CallCdecl<void>(HostLoadAnimationFile.Select(), kAnimationFile);
 
     // Everything the binding needs is looked up first; if any piece is missing the set is not

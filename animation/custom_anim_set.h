@@ -46,7 +46,8 @@ void InstallGroupTableSize();
 void InstallGroupDestructor();
 void InstallAnimationStore();
 
-// After the host's animation set-up: loads the file and fills group 25.
+// After the host's animation set-up: loads the file and fills group 25. Without a file that can be
+// opened for reading the host's loader is not called and the set is not built.
 void LoadCustomAnimations();
 
 // Installed as the host's destructor of one association group (thiscall on the table entry).

@@ -2,43 +2,64 @@
 
 #include <cstring>
 
+#include "core/host_address.h"
 #include "core/host_events.h"
 #include "core/host_patches.h"
-#include "core/patch.h"
+#include "core/readable.h"
 #include "core/startup_sites.h"
 
 namespace vt {
 
 namespace {
 
-bool BytesAt(uint32_t nominal, const uint8_t* expected, size_t count) {
-    if (nominal == 0) return false;
-    uint8_t actual[8];
-    ReadBytes(TranslateNominal(nominal), actual, count);
-    return std::memcmp(actual, expected, count) == 0;
+constexpr size_t kLongestCheck = 8;
+
+// One thing recognition looks at: `count` bytes the host has at a nominal address of the edition.
+struct Check {
+    uint32_t nominal;
+    const uint8_t* expected;
+    size_t count;
+};
+
+// The outcome of the first check that did not hold: where, and what was found there (nothing when
+// the bytes could not be read).
+struct Mismatch {
+    Check check;
+    bool readable;
+    uint8_t found[kLongestCheck];
+};
+
+const uint8_t kCall = 0xE8;
+
+// Reads the bytes of `check` without changing any protection; a range the process does not have
+// readable does not hold.
+bool Holds(const Check& check, Mismatch& mismatch) {
+    mismatch = Mismatch{check, false, {}};
+    if (check.nominal == 0 || check.count > kLongestCheck) return false;
+    mismatch.readable = ReadIfReadable(TranslateNominal(check.nominal), mismatch.found, check.count);
+    return mismatch.readable && std::memcmp(mismatch.found, check.expected, check.count) == 0;
 }
 
-bool CallAt(uint32_t nominal) {
-    static const uint8_t kCall = 0xE8;
-    return BytesAt(nominal, &kCall, 1);
-}
-
-bool Matches(int edition) {
+// Runs every check of `edition` in a fixed order; stops at the first that does not hold, leaving it
+// in `first`.
+bool Matches(int edition, Mismatch& first) {
     for (const HostPatch& p : kHostPatchSet)
         if ((p.kind == PatchKind::Jump || p.kind == PatchKind::Bytes) &&
-            !BytesAt(SelectFor(p.site, edition), p.revert, p.length))
+            !Holds({SelectFor(p.site, edition), p.revert, p.length}, first))
             return false;
-    if (!BytesAt(SelectFor(kCameraSkipSite, edition), kCameraSkipHostBytes, sizeof kCameraSkipHostBytes))
+    if (!Holds({SelectFor(kCameraSkipSite, edition), kCameraSkipHostBytes, sizeof kCameraSkipHostBytes},
+               first))
         return false;
     for (int e = 0; e < kAllEventCount; ++e) {
         const Event& event = *kAllEvents[e];
         if (event.point != HookPoint::CallSites) continue;
         for (int i = 0; i < event.siteCount; ++i)
-            if (!CallAt(SelectFor(event.sites[i], edition))) return false;
+            if (!Holds({SelectFor(event.sites[i], edition), &kCall, 1}, first)) return false;
     }
     for (int l = 0; l < kRedirectedSiteListCount; ++l)
         for (int i = 0; i < kRedirectedSiteLists[l]->count; ++i)
-            if (!CallAt(SelectFor(kRedirectedSiteLists[l]->sites[i], edition))) return false;
+            if (!Holds({SelectFor(kRedirectedSiteLists[l]->sites[i], edition), &kCall, 1}, first))
+                return false;
     return true;
 }
 
@@ -46,8 +67,10 @@ bool Matches(int edition) {
 
 int RecogniseEdition() {
     static const int kKnown[] = {kEdition10, kEdition11};
-    for (int edition : kKnown)
-        if (Matches(edition)) return edition;
+    for (int edition : kKnown) {
+        Mismatch first{};
+        if (Matches(edition, first)) return edition;
+    }
     return kEditionUnknown;
 }
 

@@ -11,17 +11,48 @@
 extern "C" {
 typedef int BOOL;
 typedef unsigned long DWORD;
+typedef unsigned long SIZE_T;
+typedef void* HANDLE;
 typedef void* HMODULE;
 typedef short SHORT;
 
+// What VirtualQuery tells about the region of pages that holds an address (28 bytes on 32-bit).
+typedef struct {
+    void* BaseAddress;
+    void* AllocationBase;
+    DWORD AllocationProtect;
+    SIZE_T RegionSize;
+    DWORD State;
+    DWORD Protect;
+    DWORD Type;
+} MEMORY_BASIC_INFORMATION;
+
 #define VT_WINAPI __attribute__((stdcall, visibility("default")))
 VT_WINAPI BOOL VirtualProtect(void* address, DWORD size, DWORD newProtect, DWORD* oldProtect);
+VT_WINAPI SIZE_T VirtualQuery(const void* address, MEMORY_BASIC_INFORMATION* info, SIZE_T length);
 VT_WINAPI HMODULE GetModuleHandleA(const char* moduleName);
 VT_WINAPI SHORT GetKeyState(int virtualKey);
 VT_WINAPI BOOL MoveFileExA(const char* existingName, const char* newName, DWORD flags);
+VT_WINAPI HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* security,
+                             DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+VT_WINAPI BOOL CloseHandle(HANDLE handle);
 #undef VT_WINAPI
 }
 
+#define PAGE_NOACCESS 0x01
+#define PAGE_READONLY 0x02
+#define PAGE_READWRITE 0x04
+#define PAGE_WRITECOPY 0x08
+#define PAGE_EXECUTE 0x10
+#define PAGE_EXECUTE_READ 0x20
 #define PAGE_EXECUTE_READWRITE 0x40
+#define PAGE_EXECUTE_WRITECOPY 0x80
+#define PAGE_GUARD 0x100
+#define MEM_COMMIT 0x1000
 #define MOVEFILE_REPLACE_EXISTING 0x1
+#define GENERIC_READ 0x80000000ul
+#define FILE_SHARE_READ 0x1
+#define OPEN_EXISTING 3
+#define FILE_ATTRIBUTE_NORMAL 0x80
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 #endif

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "sim/code_writer.h"
 #include "sim/frame.h"
 #include "sim/host_map.h"
+#include "sim/host_path.h"
 #include "sim/os.h"
 #include "sim/routines.h"
 
@@ -110,16 +112,14 @@ void PutName(uint32_t record, const std::string& name) {
     std::memcpy(At<void>(record), name.data(), std::min<size_t>(name.size(), kNameSize - 1));
 }
 
-std::string HostPath(const char* path) {
-    std::string p(path);
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return p;
-}
-
 SIM_CDECL void LoadAnimationFile(const char* path) {
-    std::ifstream in(HostPath(path));
-    if (!in) return; // the host carries on without the file
+    // What the host does with a file it cannot open is its own and nothing to rely on: being handed
+    // one (missing, a folder, unreadable) stops the simulated host.
+    const std::string file = HostPath(path);
+    std::error_code error;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(file, error)) in.open(file);
+    if (!in.is_open()) HostCrash(("the animation loader was handed a file it cannot open: " + file).c_str());
     std::string line;
     if (!std::getline(in, line) || line.rfind("VTANIM 1", 0) != 0) return;
     const uint32_t store = StoreForLoader();

@@ -3,10 +3,12 @@
 // to them when it is loaded.
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sim/host_path.h"
 #include "sim/os.h"
 #include "sim/winapi.h"
 
@@ -108,4 +110,149 @@ SIM_WINAPI int MoveFileExA(const char* existing, const char* target, unsigned lo
         if ((st.st_mode & 0222) == 0 || S_ISDIR(st.st_mode)) return 0;
     }
     return std::rename(existing, target) == 0 ? 1 : 0;
+}
+
+namespace {
+
+struct MemoryInfo { // MEMORY_BASIC_INFORMATION, 28 bytes on 32-bit
+    void* baseAddress;
+    void* allocationBase;
+    unsigned long allocationProtect;
+    unsigned long regionSize;
+    unsigned long state;
+    unsigned long protect;
+    unsigned long type;
+};
+static_assert(sizeof(MemoryInfo) == 28);
+
+constexpr unsigned long kMemCommit = 0x1000;
+constexpr unsigned long kMemFree = 0x10000;
+constexpr unsigned long kMemPrivate = 0x20000;
+
+// The Windows protection constant of a mapping's "rwx" permissions (x86 pages that can be written
+// can be read).
+unsigned long FromPosix(const char* perms) {
+    const bool r = perms[0] == 'r', w = perms[1] == 'w', x = perms[2] == 'x';
+    if (x) return w ? 0x40 : r ? 0x20 : 0x10;
+    if (w) return 0x04;
+    return r ? 0x02 : 0x01;
+}
+
+// Reads the process's mappings (/proc/self/maps) line by line into a buffer on the stack: the real
+// VirtualQuery allocates nothing, and the allocation counts of the tests must not see the stand-in.
+class MapsReader {
+  public:
+    MapsReader() : fd_(open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
+    ~MapsReader() {
+        if (fd_ >= 0) close(fd_);
+    }
+    MapsReader(const MapsReader&) = delete;
+    MapsReader& operator=(const MapsReader&) = delete;
+    [[nodiscard]] bool Open() const { return fd_ >= 0; }
+    // The next mapping: its range and its "rwxp" permissions.
+    bool Next(uint64_t& begin, uint64_t& end, char (&perms)[5]) {
+        char line[512];
+        while (NextLine(line, sizeof line)) {
+            unsigned long long b = 0, e = 0;
+            if (std::sscanf(line, "%llx-%llx %4s", &b, &e, perms) == 3) {
+                begin = b;
+                end = e;
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    bool NextLine(char* line, size_t size) {
+        size_t n = 0;
+        for (;;) {
+            if (pos_ == len_) {
+                const ssize_t got = read(fd_, buffer_, sizeof buffer_);
+                if (got <= 0) break;
+                pos_ = 0;
+                len_ = static_cast<size_t>(got);
+            }
+            const char c = buffer_[pos_++];
+            if (c == '\n') break;
+            if (n + 1 < size) line[n++] = c;
+        }
+        line[n] = '\0';
+        return n > 0;
+    }
+    int fd_;
+    char buffer_[4096];
+    size_t pos_ = 0, len_ = 0;
+};
+
+} // namespace
+
+// The region of pages holding `address`, from the process's mappings: a mapping is committed with
+// its permissions as protection (PROT_NONE as PAGE_NOACCESS), a gap between mappings is free. Each
+// mapping is its own region, from the page of `address` to the mapping's end.
+SIM_WINAPI unsigned long VirtualQuery(const void* address, MemoryInfo* info, unsigned long length) {
+    if (info == nullptr || length < sizeof(MemoryInfo)) return 0;
+    const uint64_t at = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{kPage - 1};
+    MapsReader maps;
+    if (!maps.Open()) return 0;
+    uint64_t begin = 0, end = 0;
+    char perms[5] = {};
+    uint64_t freeEnd = uint64_t{1} << 32; // where a gap around the address ends
+    while (maps.Next(begin, end, perms)) {
+        if (end <= at) continue;
+        if (begin > at) {
+            freeEnd = begin;
+            break;
+        }
+        const unsigned long protect = FromPosix(perms);
+        *info = {reinterpret_cast<void*>(static_cast<uintptr_t>(at)),
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(begin)),
+                 protect,
+                 static_cast<unsigned long>(end - at),
+                 kMemCommit,
+                 protect,
+                 kMemPrivate};
+        return sizeof(MemoryInfo);
+    }
+    *info = {reinterpret_cast<void*>(static_cast<uintptr_t>(at)),
+             nullptr,
+             0,
+             static_cast<unsigned long>(freeEnd - at),
+             kMemFree,
+             0x01,
+             0};
+    return sizeof(MemoryInfo);
+}
+
+namespace {
+constexpr unsigned long kGenericRead = 0x80000000ul;
+constexpr unsigned long kGenericWrite = 0x40000000ul;
+constexpr unsigned long kOpenExisting = 3;
+constexpr unsigned long kBackupSemantics = 0x02000000ul;
+void* const kInvalidHandle = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+} // namespace
+
+// Opening an existing file, the one way the plug-in opens files: the path as the host's code writes
+// it, translated as the simulated host's loader translates it. As on Windows a folder does not open
+// without FILE_FLAG_BACKUP_SEMANTICS. Creating files is not supported (the plug-in creates none
+// through this call); sharing is not enforced. The handle is the descriptor + 1, never 0 nor -1.
+SIM_WINAPI void* CreateFileA(const char* name, unsigned long access, unsigned long, void*,
+                             unsigned long disposition, unsigned long flags, void*) {
+    if (name == nullptr || disposition != kOpenExisting) return kInvalidHandle;
+    const bool read = (access & kGenericRead) != 0, write = (access & kGenericWrite) != 0;
+    const int mode = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    const int fd = open(HostPath(name).c_str(), mode | O_CLOEXEC);
+    if (fd < 0) return kInvalidHandle;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || (S_ISDIR(st.st_mode) && (flags & kBackupSemantics) == 0)) {
+        close(fd);
+        return kInvalidHandle;
+    }
+    return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1);
+}
+
+SIM_WINAPI int CloseHandle(void* handle) {
+    const intptr_t value = reinterpret_cast<intptr_t>(handle);
+    if (value <= 0) return 0;
+    return close(static_cast<int>(value - 1)) == 0 ? 1 : 0;
 }
