@@ -1,13 +1,26 @@
 // Loading the plug-in into a simulated host, as the host's loader does.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "core/host_call.h"
+#include "scratch_dir.h"
+#include "sim/animation.h"
+#include "sim/camera_object.h"
+#include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
 #include "sim/os.h"
 #include "sim/session.h"
+#include "sim/sites.h"
+#include "sim/winapi.h"
 
 namespace {
 
@@ -50,6 +63,89 @@ TEST_P(UnknownHost, StartUpWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(EveryEdition, UnknownHost,
                          ::testing::Combine(::testing::Values(sim::kEdition10, sim::kEdition11),
                                             ::testing::ValuesIn(kCorruptions)));
+
+// The mappings of the image range as the kernel has them: start, end and permissions of each.
+std::string ImageMappings() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line, out;
+    while (std::getline(maps, line)) {
+        unsigned long long begin = 0, end = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%llx-%llx %4s", &begin, &end, perms) != 3) continue;
+        if (end <= sim::kImageBegin || begin >= sim::kImageEnd) continue;
+        out += line.substr(0, line.find(' ', line.find(' ') + 1)) + "\n";
+    }
+    return out;
+}
+
+// An executable other than the host's: smaller than the host (its image ends at 0x47FFFF), or with
+// its pages from 0x480000 on there but without access. Recognition must not fault on either.
+constexpr uint32_t kOtherImageEnd = 0x480000;
+
+struct OtherImage {
+    const char* what;
+    bool unmapped; // the pages are not there at all; otherwise they are there without access
+};
+
+const OtherImage kOtherImages[] = {{"ends at 0x47FFFF", true}, {"no access from 0x480000", false}};
+
+class OtherExecutable : public ::testing::TestWithParam<std::tuple<int, OtherImage>> {
+  protected:
+    void* Rest() const { return sim::At<void>(kOtherImageEnd); }
+    static constexpr size_t kRestSize = sim::kImageEnd - kOtherImageEnd;
+    // The image range whole and read-write-execute again, as the simulator maps it.
+    void Restore() {
+        const auto [edition, image] = GetParam();
+        if (image.unmapped) {
+            ASSERT_EQ(mmap(Rest(), kRestSize, PROT_READ | PROT_WRITE | PROT_EXEC,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0),
+                      Rest());
+        }
+        sim::UnprotectHostImage();
+    }
+};
+
+TEST_P(OtherExecutable, LoadingReturnsAndChangesNothing) {
+    const auto [edition, image] = GetParam();
+    ScratchDir dir;
+    sim::WriteTestAnimationFile();
+    sim::LayHostImage(edition);
+    const std::vector<uint8_t> before = Image();
+    ASSERT_EQ(image.unmapped ? munmap(Rest(), kRestSize) : mprotect(Rest(), kRestSize, PROT_NONE), 0);
+    const std::string mappings = ImageMappings();
+    const int protectCalls = sim::VirtualProtectCalls();
+
+    void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
+    ASSERT_NE(plugin, nullptr) << sim::LoaderError();
+    EXPECT_EQ(ImageMappings(), mappings) << image.what;
+    EXPECT_EQ(sim::VirtualProtectCalls(), protectCalls) << image.what;
+    const uint8_t* p = sim::At<uint8_t>(sim::kImageBegin);
+    EXPECT_TRUE(std::equal(p, p + (kOtherImageEnd - sim::kImageBegin), before.begin())) << image.what;
+    Restore();
+    if (!image.unmapped) {
+        EXPECT_TRUE(Image() == before) << image.what;
+    }
+
+    // With the host's pages all there again the plug-in still takes no part: the zoom out and back
+    // in that turns the mode on leaves the host's camera as the host left it.
+    sim::LayHostImage(edition);
+    vt::CallCdecl<void>(sim::Pieces.animSetup);
+    const std::vector<uint8_t> laid = Image();
+    for (float zoom : {4.0f, 1.0f, 2.0f}) {
+        sim::CameraNext = {.zoom = zoom};
+        sim::RunFrame(16);
+    }
+    EXPECT_EQ(sim::Anim.filesLoaded, 0) << image.what;
+    const uint32_t skip = sim::map::kCameraSkipSite;
+    EXPECT_EQ(sim::GetU8(skip), laid[skip - sim::kImageBegin]) << image.what;
+    EXPECT_EQ(sim::VehicleZoomWord(), sim::kStartVehicleZoomWord) << image.what;
+    sim::UnloadPlugin(plugin);
+    ASSERT_FALSE(sim::PluginStillLoaded(sim::DefaultPluginPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, OtherExecutable,
+                         ::testing::Combine(::testing::Values(sim::kEdition10, sim::kEdition11),
+                                            ::testing::ValuesIn(kOtherImages)));
 
 TEST(Loading, FreshStateForEverySession) {
     for (int round = 0; round < 3; ++round) {

@@ -1,6 +1,7 @@
 // The kit: edition recognition, the patch primitives and events, run as real machine code in the
 // simulated host image.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/host_address.h"
 #include "core/host_call.h"
 #include "core/patch.h"
+#include "core/readable.h"
 #include "platform/winapi.h"
 #include "sim/host.h"
 #include "sim/os.h"
@@ -25,6 +27,45 @@ TEST(Edition, RecognisesBothEditionsByTheirBytes) {
     sim::LayHostImage(sim::kEdition11);
     sim::PutU8(0x4E612A, 0xE9); // one redirected call site of 1.1 no longer holds a call
     EXPECT_EQ(vt::RecogniseEdition(), vt::kEditionUnknown);
+}
+
+// Three pages with their own protections (read-only, read-write, none), then a page not mapped:
+// one query describes one run of pages, so a range over two runs needs both.
+TEST(Readable, EveryPageOfTheRangeMustBeReadable) {
+    constexpr uint32_t kPage = 0x1000;
+    uint8_t* pages = static_cast<uint8_t*>(
+        mmap(nullptr, 4 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    std::memset(pages, 0x5A, 2 * kPage);
+    ASSERT_EQ(mprotect(pages, kPage, PROT_READ), 0);
+    ASSERT_EQ(mprotect(pages + 2 * kPage, kPage, PROT_NONE), 0);
+    ASSERT_EQ(munmap(pages + 3 * kPage, kPage), 0);
+    const uint32_t base = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pages));
+    const struct {
+        const char* what;
+        uint32_t address;
+        size_t count;
+        bool readable;
+    } kCases[] = {
+        {"inside the read-only page", base + 16, 8, true},
+        {"read-only into read-write", base + kPage - 4, 8, true},
+        {"read-write into no access", base + 2 * kPage - 4, 8, false},
+        {"the last byte before no access", base + 2 * kPage - 1, 1, true},
+        {"no access", base + 2 * kPage, 1, false},
+        {"not mapped", base + 3 * kPage + 8, 4, false},
+        {"read-only over all of it", base, 4 * kPage, false},
+        {"empty", base, 0, false},
+        {"address 0", 0, 4, false},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(vt::Readable(c.address, c.count), c.readable) << c.what;
+        uint8_t got[8] = {};
+        if (c.count <= sizeof got) {
+            EXPECT_EQ(vt::ReadIfReadable(c.address, got, c.count), c.readable) << c.what;
+            EXPECT_EQ(got[0], c.readable ? 0x5A : 0) << c.what;
+        }
+    }
+    munmap(pages, 3 * kPage);
 }
 
 TEST(Edition, SelectsAndTranslates) {
