@@ -3,6 +3,7 @@
 // nineteen sites every frame, and the host's destruction of its group table releases the set.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "core/host_call.h"
@@ -247,6 +248,51 @@ INSTANTIATE_TEST_SUITE_P(EveryEdition, WeaponAnims,
                              return std::string(p.param.edition == sim::kEdition11 ? "v11" : "v10") +
                                     (p.param.withFile ? "_WithFile" : "_FileAbsent");
                          });
+
+// The host's loader is only handed a file it can open: without one (the simulated loader would stop
+// the session if handed a path it cannot open) the set is not built and the host's own animations
+// stay.
+struct MissingFile {
+    const char* what;
+    void (*lay)(); // what the working folder holds
+};
+
+const MissingFile kMissingFiles[] = {
+    {"no ANIM folder", [] {}},
+    {"an empty ANIM folder", [] { std::filesystem::create_directory("ANIM"); }},
+    {"a folder in the file's place", [] { std::filesystem::create_directories("ANIM/FPS.IFP"); }},
+    {"the file beside the folder",
+     [] {
+         sim::WriteTestAnimationFile();
+         std::filesystem::rename("ANIM/FPS.IFP", "FPS.IFP");
+     }},
+};
+
+class AnimationFileMissing : public ::testing::TestWithParam<std::tuple<int, MissingFile>> {};
+
+TEST_P(AnimationFileMissing, TheHostsLoaderIsNotCalledAndTheSetNotBuilt) {
+    const auto [edition, missing] = GetParam();
+    ScratchDir dir;
+    missing.lay();
+    sim::Session session(edition);
+    ASSERT_TRUE(session.Loaded()) << session.Error();
+    vt::CallCdecl<void>(sim::Pieces.animSetup);
+    EXPECT_EQ(sim::Anim.filesLoaded, 0) << missing.what;
+    EXPECT_EQ(sim::GetU32(sim::GroupTable() + 200), 0u) << missing.what;
+    EXPECT_EQ(sim::Anim.templatesConstructed, 0) << missing.what;
+    // The file put in place later is read at the next set-up.
+    std::error_code ignored;
+    std::filesystem::remove_all("ANIM", ignored);
+    sim::WriteTestAnimationFile();
+    vt::CallCdecl<void>(sim::Pieces.animSetup);
+    EXPECT_EQ(sim::Anim.filesLoaded, 1) << missing.what;
+    EXPECT_NE(sim::GetU32(sim::GroupTable() + 200), 0u) << missing.what;
+    sim::DestroyGroupTable();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, AnimationFileMissing,
+                         ::testing::Combine(::testing::Values(sim::kEdition10, sim::kEdition11),
+                                            ::testing::ValuesIn(kMissingFiles)));
 
 } // namespace
 
