@@ -6,11 +6,12 @@
 # OUT_DIR/Vantorel-VERSION.zip holds Vantorel.asi without its debug information, vantorel-cfg.exe
 # and README.txt (the players' read-me with Windows line ends). The debug information is kept beside
 # the archive as OUT_DIR/Vantorel-VERSION.asi.debug, which the released DLL names in its debug link,
-# so a crash address in a player's report can be read against it. Every file in the archive has the
-# same fixed time stamp and the archive no extra fields, so the same inputs give the same bytes.
+# so a crash address in a player's report can be read against it. objcopy stamps the PE files it
+# writes with SOURCE_DATE_EPOCH (0, as the linker leaves the built DLL), every file in the archive
+# has the same fixed time and the archive no extra fields, so the same inputs give the same bytes.
 set -euo pipefail
 objcopy=$1
-plugin=$2
+plugin=$(realpath "$2")
 cfg_tool=$3
 readme=$4
 version=$5
@@ -18,6 +19,7 @@ out=$6
 
 name=Vantorel-$version
 debug=$out/$name.asi.debug
+export SOURCE_DATE_EPOCH=0
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$out"
