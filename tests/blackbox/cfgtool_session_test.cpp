@@ -10,6 +10,7 @@
 
 #include "core/host_call.h"
 #include "scratch_dir.h"
+#include "tests/settings_file_bytes.h"
 #include "sim/camera_object.h"
 #include "sim/frame.h"
 #include "sim/host.h"
@@ -22,12 +23,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using namespace settings_bytes;
 
 int Tool(const std::string& args) {
     return std::system((std::string("'") + VT_CFG_TOOL + "' " + args + " >/dev/null").c_str());

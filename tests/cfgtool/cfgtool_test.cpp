@@ -13,50 +13,22 @@
 #include <sys/wait.h>
 
 #include "tests/blackbox/scratch_dir.h"
+#include "tests/settings_file_bytes.h"
 #include "vantorel_version.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using namespace settings_bytes;
 
 constexpr const char* kFile = "Vantorel.cfg";
-constexpr size_t kRecordSize = 884;
 
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-void WriteFile(const fs::path& path, const Bytes& b) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 std::string ReadText(const char* path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-void PutF32(Bytes& b, size_t at, float f) {
-    std::memcpy(&b[at], &f, 4);
-}
-void PutI32(Bytes& b, size_t at, int32_t v) {
-    std::memcpy(&b[at], &v, 4);
-}
 size_t Vehicle(int model, int axis) {
     return 44 + static_cast<size_t>(model - 90) * 12 + static_cast<size_t>(axis) * 4;
-}
-
-Bytes Defaults() {
-    Bytes b(kRecordSize, 0);
-    PutI32(b, 0, 18);
-    PutI32(b, 4, 66);
-    PutF32(b, 8, 100.0f);
-    PutF32(b, 12, 85.0f);
-    PutF32(b, 16, 70.0f);
-    PutF32(b, 20, 1.0f);
-    PutF32(b, 24, 1.0f);
-    b[28] = 0xFF;
-    b[29] = 0xFF;
-    return b;
 }
 
 // A file with padding and values of its own that no command below asks to change.
