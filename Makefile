@@ -7,7 +7,7 @@ ASAN := build/asan32
 FUZZ := build/fuzz32
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps linux win asan fuzz soak asi test demo clean format
+.PHONY: all deps linux win asan fuzz soak asi release test demo clean format
 
 all: linux win
 
@@ -53,11 +53,16 @@ win: deps $(WIN)/CMakeCache.txt
 asi: deps $(WIN)/CMakeCache.txt
 	cmake --build $(WIN) -j $(JOBS) --target Vantorel
 
+# The players' archive build/release/Vantorel-VERSION.zip and, beside it, the DLL's debug
+# information (the Windows build makes both; this builds only what they need).
+release: deps $(WIN)/CMakeCache.txt
+	cmake --build $(WIN) -j $(JOBS) --target release
+
 # The Windows simulator runs under Wine in the tests (32-bit Wine only: the launcher is PE32). The
 # Wine cross-check runs once, from the plain build.
 test: linux win asan
 	cd $(LINUX) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -E '^(Artifacts|Wine)'
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -E '^(Artifacts|Release|Wine)'
 
 # The demo writes into out/demo/ and runs the plug-in there (its settings file lands there too).
 demo: linux

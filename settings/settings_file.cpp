@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/winapi.h"
+#include "settings/settings_fields.h"
 #include "settings/settings_frame.h"
 #include "settings/settings_record.h"
 #include "settings/settings_window.h"
@@ -18,28 +19,7 @@ constexpr const char* kSettingsFile = "Vantorel.cfg";
 // at every moment either the previous record or the new one, never a part of one.
 constexpr const char* kSettingsTempFile = "Vantorel.cfg.tmp";
 
-constexpr int32_t kDefaultToggleKey1 = 18; // Alt
-constexpr int32_t kDefaultToggleKey2 = 66; // B
-constexpr float kDefaultFieldOfView = 100.0f;
-constexpr float kDefaultFieldOfViewAimA = 85.0f;
-constexpr float kDefaultFieldOfViewAimB = 70.0f;
-constexpr float kDefaultSensitivity = 1.0f;
-constexpr int8_t kDefaultInvert = -1;
-
-constexpr SettingsRecordBlock Defaults() {
-    SettingsRecordBlock r{};
-    r.toggleKey1 = kDefaultToggleKey1;
-    r.toggleKey2 = kDefaultToggleKey2;
-    r.fieldOfView = kDefaultFieldOfView;
-    r.fieldOfViewAimA = kDefaultFieldOfViewAimA;
-    r.fieldOfViewAimB = kDefaultFieldOfViewAimB;
-    r.mouseSensitivity = kDefaultSensitivity;
-    r.gamepadSensitivity = kDefaultSensitivity;
-    r.invertMouse = kDefaultInvert;
-    r.invertGamepad = kDefaultInvert;
-    return r;
-}
-constexpr SettingsRecordBlock kDefaults = Defaults();
+constexpr const SettingsRecordBlock& kDefaults = kSettingsDefaults;
 
 // Set while the chord is held after it has toggled the window.
 uint8_t g_toggleLatch = 0;

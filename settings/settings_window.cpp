@@ -14,6 +14,7 @@
 #include "core/host_call.h"
 #include "core/host_player.h"
 #include "core/host_globals.h"
+#include "settings/settings_fields.h"
 #include "settings/settings_record.h"
 
 namespace vt {
@@ -155,11 +156,11 @@ constexpr LayoutRow kLayout[] = {
     {Row::Checkbox, 2, offsetof(SettingsRecordBlock, invertGamepad), "Invert gamepad", 30, 49, 10, 48, 25, 63,
      0, 0},
     {Row::RangeSlider, 3, offsetof(SettingsRecordBlock, mouseSensitivity), "Mouse sensitivity: %.2f", 100, 70,
-     25, 80, 175, 100, 0.1f, 5.0f},
+     25, 80, 175, 100, kMouseSensitivityRange.min, kMouseSensitivityRange.max},
     {Row::RangeSlider, 4, offsetof(SettingsRecordBlock, gamepadSensitivity), "Gamepad sensitivity: %.2f", 100,
-     100, 25, 110, 175, 130, 0.1f, 2.0f},
+     100, 25, 110, 175, 130, kGamepadSensitivityRange.min, kGamepadSensitivityRange.max},
     {Row::RangeSlider, 5, offsetof(SettingsRecordBlock, fieldOfView), "FOV: %.2f", 100, 130, 25, 140, 175,
-     160, 70.0f, 120.0f},
+     160, kFieldOfViewRange.min, kFieldOfViewRange.max},
     {Row::OffsetSlider, 6, kCameraOffset, "Camera offset X: %.2f", 100, 165, 50, 175, 150, 190, 0, 0},
     {Row::OffsetSlider, 7, kCameraOffset + kAxis, "Camera offset Y: %.2f", 100, 190, 50, 200, 150, 215, 0, 0},
     {Row::OffsetSlider, 8, kCameraOffset + 2 * kAxis, "Camera offset Z: %.2f", 100, 215, 50, 225, 150, 240, 0,
@@ -348,8 +349,8 @@ void DrawSettingsWindow() {
         }
         DrawRow(row, vehicleModel);
         if (row.id == kFieldOfViewSlider) {
-            SettingsRecord.fieldOfViewAimA = SettingsRecord.fieldOfView - 15.0f;
-            SettingsRecord.fieldOfViewAimB = SettingsRecord.fieldOfView - 30.0f;
+            SettingsRecord.fieldOfViewAimA = SettingsRecord.fieldOfView - kAimABelowFieldOfView;
+            SettingsRecord.fieldOfViewAimB = SettingsRecord.fieldOfView - kAimBBelowFieldOfView;
         }
     }
 

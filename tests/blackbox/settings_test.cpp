@@ -14,6 +14,7 @@
 
 #include "core/host_call.h"
 #include "scratch_dir.h"
+#include "tests/settings_file_bytes.h"
 #include "sim/camera_object.h"
 #include "sim/frame.h"
 #include "sim/host.h"
@@ -24,46 +25,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using namespace settings_bytes;
 
 constexpr const char* kFile = "Vantorel.cfg";
 constexpr const char* kTemp = "Vantorel.cfg.tmp";
-constexpr size_t kRecordSize = 884;
-
-Bytes ReadFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-void WriteFile(const char* path, const Bytes& b) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-float F32(const Bytes& b, size_t at) {
-    float f;
-    std::memcpy(&f, &b[at], 4);
-    return f;
-}
-void PutF32(Bytes& b, size_t at, float f) {
-    std::memcpy(&b[at], &f, 4);
-}
-void PutI32(Bytes& b, size_t at, int32_t v) {
-    std::memcpy(&b[at], &v, 4);
-}
-
-// The record a file holds with the defaults.
-Bytes Defaults() {
-    Bytes b(kRecordSize, 0);
-    PutI32(b, 0, 18);
-    PutI32(b, 4, 66);
-    PutF32(b, 8, 100.0f);
-    PutF32(b, 12, 85.0f);
-    PutF32(b, 16, 70.0f);
-    PutF32(b, 20, 1.0f);
-    PutF32(b, 24, 1.0f);
-    b[28] = 0xFF;
-    b[29] = 0xFF;
-    return b;
-}
 
 // A record with every field away from its default.
 Bytes Custom() {
