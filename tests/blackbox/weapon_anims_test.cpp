@@ -13,6 +13,7 @@
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
+#include "sim/models.h"
 #include "sim/os.h"
 #include "sim/session.h"
 #include "sim/sites.h"
@@ -238,6 +239,75 @@ TEST_P(WeaponAnims, InFirstPersonThePistolIdlesSprintsFiresAndReloads) {
     control.fire = true;
     frame();
     EXPECT_EQ(log.firedId, 49);
+}
+
+// Every field of the host's weapon table and both punch words hold the host's own values.
+void ExpectHostWeaponValues() {
+    for (int t = 0; t < sim::kWeaponTypes; ++t) {
+        const uint32_t info = sim::WeaponInfo(t);
+        EXPECT_EQ(static_cast<int32_t>(sim::GetU32(info + sim::kInfoAnimId)), sim::HostAnimIdOf(t)) << t;
+        EXPECT_EQ(static_cast<int32_t>(sim::GetU32(info + sim::kInfoAnimId2)), sim::HostAnimId2Of(t)) << t;
+        EXPECT_EQ(sim::GetF32(info + sim::kInfoLoopStart), sim::HostLoopStartOf(t)) << t;
+        EXPECT_EQ(sim::GetF32(info + sim::kInfoLoopEnd), sim::HostLoopEndOf(t)) << t;
+        EXPECT_EQ(sim::GetF32(info + sim::kInfoFirePoint), sim::HostFirePointOf(t)) << t;
+    }
+    EXPECT_EQ(sim::GetU32(sim::kRightPunchAnim()), 45u);
+    EXPECT_EQ(sim::GetU32(sim::kLeftPunchAnim()), 70u);
+}
+
+// The host processes the other character inside the player's step, through the same class table
+// entries: the host's values are whole afterwards, in and out of the mode, and inside the outer step
+// the player still fires the first-person animation after the inner step has returned.
+TEST_P(WeaponAnims, NestedCharacterStepsLeaveTheHostsValuesAsTheyFoundThem) {
+    const bool set = GetParam().withFile;
+    sim::SetWeapon(Player(), 1, 2); // pistol
+    sim::WeaponControl& control = sim::ControlOf(Player());
+    const sim::WeaponLog& log = sim::LogOf(Player());
+    auto frame = [](const sim::CameraWrites& w = {}) {
+        sim::CameraNext = w;
+        sim::RunFrame(16);
+    };
+    auto expectHostValues = [] {
+        ExpectHostWeaponValues();
+        EXPECT_EQ(sim::GetU8(sim::Models.player.headFlags), sim::kStartHeadFlags);
+        EXPECT_EQ(sim::GetF32(sim::Models.player.scaledValue), sim::kStartScaledValue);
+    };
+    sim::Nesting = {Player(), sim::World.other};
+    for (int f = 0; f < 2; ++f)
+        frame();
+    SCOPED_TRACE("mode off");
+    expectHostValues();
+
+    frame({.zoom = 4.0f});
+    frame({.zoom = 1.0f});
+    ASSERT_EQ(sim::GetU8(0x459A6B), 0xE9);
+    for (int f = 0; f < 3; ++f)
+        frame();
+    {
+        SCOPED_TRACE("mode on");
+        expectHostValues();
+        EXPECT_EQ(sim::HeadMethodSeen.playerHeadFlags, 0) << "hidden for the whole outer call";
+        EXPECT_EQ(sim::ScaleMethodSeen.playerScaledValue, sim::kStartScaledValue * 1.8f);
+        control.fire = true;
+        frame();
+        EXPECT_FALSE(control.fire) << "fired";
+        EXPECT_EQ(log.firedId, set ? 213 : 49);
+        expectHostValues();
+    }
+
+    // Plain steps again: each still swaps in and out.
+    sim::Nesting = {};
+    frame();
+    sim::ClearAssociations(Clump()); // nothing left playing that would keep the weapon busy
+    sim::SetWeapon(Player(), 1, 3);  // uzi
+    control.fire = true;
+    frame();
+    EXPECT_FALSE(control.fire) << "fired";
+    EXPECT_EQ(log.firedId, set ? 215 : 50);
+    EXPECT_EQ(sim::HeadMethodSeen.playerHeadFlags, 0);
+    EXPECT_EQ(sim::ScaleMethodSeen.playerScaledValue, sim::kStartScaledValue * 1.8f);
+    SCOPED_TRACE("plain steps");
+    expectHostValues();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEdition, WeaponAnims,
