@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "animation/custom_anim_set.h"
+#include "core/call_nesting.h"
 #include "core/host_address.h"
 #include "core/host_call.h"
 #include "core/mode.h"
@@ -74,6 +75,9 @@ uint32_t Info(int t) {
     return HostWeaponInfoTable + kWeaponInfoSize * static_cast<uint32_t>(t);
 }
 
+// One saved copy: only the outermost of nested character steps saves and restores.
+CallNesting g_steps;
+
 } // namespace
 
 void WriteCustomWeaponAnimStartValues() {
@@ -85,6 +89,7 @@ void WriteCustomWeaponAnimStartValues() {
 }
 
 void SwapInWeaponAnims() {
+    if (!g_steps.Enter()) return; // the outermost step has saved the host's values and swapped
     for (int t = 0; t < kWeaponTypeCount; ++t) {
         const uint32_t info = Info(t);
         SavedWeaponAnims[t] = {HostField<int32_t>(info, kInfoAnimId), HostField<int32_t>(info, kInfoAnimId2),
@@ -109,6 +114,7 @@ void SwapInWeaponAnims() {
 }
 
 void SwapOutWeaponAnims() {
+    if (!g_steps.Leave()) return; // the outermost step restores when it ends
     for (int t = 0; t < kWeaponTypeCount; ++t) {
         const uint32_t info = Info(t);
         const WeaponAnimRecord& r = SavedWeaponAnims[t];

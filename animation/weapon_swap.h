@@ -24,7 +24,8 @@ extern WeaponAnimRecord SavedWeaponAnims[kWeaponTypeCount];
 // Start-up: the first-person values.
 void WriteCustomWeaponAnimStartValues();
 
-// Before and after the host's character processing step (CharacterProcessEvent).
+// Before and after the host's character processing step (CharacterProcessEvent); when the host
+// nests steps, the outermost one saves, swaps and restores and the inner ones do nothing.
 void SwapInWeaponAnims();
 void SwapOutWeaponAnims();
 

@@ -36,10 +36,8 @@ float Target() {
 } // namespace
 
 void UpdateFieldOfView() {
-    float step = static_cast<float>(ModeState.frameDeltaMs) * kDegreesPerSecond / 1000.0f;
-    // The host's clock can go back (a saved game restores it); a step away from the target would
-    // then throw the field of view far off, so such a frame does not move it.
-    if (step < 0.0f) step = 0.0f;
+    // Never negative: a frame whose host time went back has no time (the mode controller's rule).
+    const float step = static_cast<float>(ModeState.frameDeltaMs) * kDegreesPerSecond / 1000.0f;
     const float target = Target();
     float& fov = ModeState.currentFov;
     if (fov > target) {

@@ -48,14 +48,25 @@ bool PlayerInVehicle() {
     return player != 0 && HostField<uint8_t>(player, kCharacterInVehicle) != 0;
 }
 
+// The host's clock goes back when a saved game restores its time. Such a frame counts as one in
+// which no time passed, for every rate and weight that follows the frame time, and the in-vehicle
+// idle wait starts again from now (it would otherwise wait for the clock to catch up first).
 void TakeFrameTime() {
     const int32_t t = HostTimerMs();
     if (!ModeState.previousTimerSet) {
         ModeState.previousTimerMs = t;
         ModeState.previousTimerSet = true;
     }
-    ModeState.frameDeltaMs =
+    // The difference modulo 2^32, read as signed: forward across the counter's wrap, negative only
+    // when the clock went back.
+    const int32_t delta =
         static_cast<int32_t>(static_cast<uint32_t>(t) - static_cast<uint32_t>(ModeState.previousTimerMs));
+    if (delta < 0) {
+        ModeState.frameDeltaMs = 0;
+        LookState.lastMouseActivityMs = t;
+    } else {
+        ModeState.frameDeltaMs = delta;
+    }
     ModeState.previousTimerMs = t;
 }
 

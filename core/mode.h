@@ -15,7 +15,7 @@ struct ModeStateBlock {
     uint8_t viewKind;         // ViewKind of the current camera frame
     float currentFov;         // degrees, while the mode is on
     uint32_t fovRoutine;      // the host routine the four field-of-view sites called
-    int32_t frameDeltaMs;     // host milliseconds since the previous camera frame
+    int32_t frameDeltaMs;     // host milliseconds since the previous camera frame; 0 if time went back
     int32_t previousTimerMs;  // host time at the previous camera frame
     bool previousTimerSet;    // previousTimerMs holds a reading
     bool zoomFourSeen;        // the camera zoom was seen at 4.0 since the mode was last left

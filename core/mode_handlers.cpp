@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/call_nesting.h"
 #include "core/host_address.h"
 #include "core/host_call.h"
 #include "core/host_player.h"
@@ -32,6 +33,9 @@ constexpr uint32_t kHeadObjectFlagsBeforeLink = 6;
 // handler only ever undoes a change that was made (a link the before handler found missing).
 bool g_headObjectHidden = false;
 bool g_scaleEnlarged = false;
+// Only the outermost of nested calls through each entry changes and restores the value.
+CallNesting g_headCalls;
+CallNesting g_scaleCalls;
 
 // Address of the player's HeadObjectFlags, 0 when any link on the way is missing.
 uint32_t HeadObjectFlagsAddress() {
@@ -67,6 +71,7 @@ VT_THISCALL bool PlayerEntityTestHandler(void* entity) {
 }
 
 void HideHeadObject() {
+    if (!g_headCalls.Enter()) return;
     g_headObjectHidden = false;
     if (!ModeState.active) return;
     const uint32_t flags = HeadObjectFlagsAddress();
@@ -77,6 +82,7 @@ void HideHeadObject() {
 }
 
 void RestoreHeadObject() {
+    if (!g_headCalls.Leave()) return;
     if (!ModeState.active || !g_headObjectHidden) return;
     g_headObjectHidden = false;
     const uint32_t flags = HeadObjectFlagsAddress();
@@ -84,6 +90,7 @@ void RestoreHeadObject() {
 }
 
 void EnlargeCharacterScale() {
+    if (!g_scaleCalls.Enter()) return;
     g_scaleEnlarged = false;
     if (!ModeState.active) return;
     const uint32_t value = ScaledValueAddress();
@@ -93,6 +100,7 @@ void EnlargeCharacterScale() {
 }
 
 void RestoreCharacterScale() {
+    if (!g_scaleCalls.Leave()) return;
     if (!ModeState.active || !g_scaleEnlarged) return;
     g_scaleEnlarged = false;
     const uint32_t value = ScaledValueAddress();

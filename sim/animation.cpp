@@ -387,9 +387,12 @@ SIM_CDECL void AnimSetup() {
     vt::CallCdecl<void>(kBuildGroupTableCode);
 }
 
+// The host's clock goes back when it loads a saved game: the animations then stand still for that
+// frame.
 void StepBoth() {
     const uint32_t now = GetU32(map::kTimerMs());
-    const float seconds = static_cast<float>(now - g_lastTimer) / 1000.0f;
+    const int32_t elapsedMs = static_cast<int32_t>(now - g_lastTimer);
+    const float seconds = elapsedMs < 0 ? 0.0f : static_cast<float>(elapsedMs) / 1000.0f;
     g_lastTimer = now;
     for (uint32_t clump : {World.playerClump, World.otherClump})
         if (clump != 0) StepAssociations(clump, seconds);

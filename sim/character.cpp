@@ -1,5 +1,6 @@
 #include "sim/character.h"
 
+#include "core/host_call.h"
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
@@ -7,6 +8,7 @@
 namespace sim {
 
 Characters World;
+NestedSteps Nesting;
 
 namespace {
 
@@ -17,7 +19,11 @@ __attribute__((cdecl)) uint32_t PlayerCharacter() {
     return World.player;
 }
 
+bool g_inNestedStep = false;
+
 void LayCharacters() {
+    Nesting = {};
+    g_inNestedStep = false;
     g_player = AllocData(kCharacterSize, 16);
     World.player = g_player;
     World.other = AllocData(kCharacterSize, 16);
@@ -40,6 +46,13 @@ SIM_LAYER(8, LayCharacters);
 
 void SetPlayerPresent(bool present) {
     World.player = present ? g_player : 0;
+}
+
+void ProcessNestedCharacter(uint32_t character, uint32_t piece) {
+    if (Nesting.outer == 0 || character != Nesting.outer || g_inNestedStep) return;
+    g_inNestedStep = true;
+    vt::CallCdecl<void>(piece, Nesting.inner);
+    g_inNestedStep = false;
 }
 
 } // namespace sim

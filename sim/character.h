@@ -26,4 +26,15 @@ extern Characters World;
 // Makes HostPlayerCharacter return 0 (or the player again).
 void SetPlayerPresent(bool present);
 
+// The host may process one character inside another's step (a character it carries along, say):
+// while `outer` runs through one of the three class table entries, the host's method calls the same
+// entry, through the same host code, for `inner` before it goes on. Zero outer: no nesting.
+struct NestedSteps {
+    uint32_t outer;
+    uint32_t inner;
+};
+extern NestedSteps Nesting;
+// Run by each of the host's three character methods with the host code piece of its own entry.
+void ProcessNestedCharacter(uint32_t character, uint32_t piece);
+
 } // namespace sim

@@ -99,4 +99,8 @@ void RunFrame(uint32_t deltaMs) {
     ++Frames.frame;
 }
 
+void RunFrameBack(uint32_t backMs) {
+    RunFrame(0u - backMs); // the timer advances modulo 2^32
+}
+
 } // namespace sim

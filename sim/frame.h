@@ -29,6 +29,9 @@ struct StageRegistration {
                                                                       __FILE__)
 
 void RunFrame(uint32_t deltaMs);
+// One host frame whose running time is `backMs` earlier than the previous frame's, as in the frame
+// in which the host loads a saved game.
+void RunFrameBack(uint32_t backMs);
 
 // How long each of the host's calls took in the last frame (nanoseconds), hooks included: a
 // benchmark compares them with and without the plug-in.

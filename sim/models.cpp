@@ -4,6 +4,7 @@
 #include "sim/host.h"
 #include "sim/host_map.h"
 #include "sim/routines.h"
+#include "sim/sites.h"
 #include "sim/vehicle.h"
 
 namespace sim {
@@ -27,12 +28,14 @@ void Look(MethodSeen& seen, void* character) {
 __attribute__((thiscall)) void CharacterHead(void* character) {
     ++Routines.characterHead.count;
     Routines.characterHead.self = Addr(character);
+    ProcessNestedCharacter(Addr(character), Pieces.characterHead);
     Look(HeadMethodSeen, character);
 }
 
 __attribute__((thiscall)) void CharacterScale(void* character) {
     ++Routines.characterScale.count;
     Routines.characterScale.self = Addr(character);
+    ProcessNestedCharacter(Addr(character), Pieces.characterScale);
     Look(ScaleMethodSeen, character);
 }
 

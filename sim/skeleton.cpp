@@ -121,6 +121,8 @@ Matrix64 RestLocal(const Skeleton& s, uint32_t frame) {
 void ProcessSkeleton(uint32_t character) {
     if (character == Bones.player.character && character != 0) {
         Bones.playerHeadAtProcess = FrameWorld(Bones.player.nodeFrames[2]);
+        for (int i = 0; i < kRecordCount; ++i)
+            Bones.playerRecordsAtProcess[i] = FrameLocal(Bones.player.records[i]);
         ++Bones.playerProcessCount;
     }
     AnimateCharacter(character);

@@ -36,6 +36,8 @@ struct Skeletons {
     // The player's head (body-part node 2) in the world as the host's character processing found it,
     // before its animation step: what the host works with for that character in this frame.
     Matrix64 playerHeadAtProcess;
+    // The local matrices of the player's animation-frame records at the same moment.
+    Matrix64 playerRecordsAtProcess[kRecordCount];
     int playerProcessCount;
 };
 extern Skeletons Bones;

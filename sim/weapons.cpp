@@ -267,6 +267,7 @@ SIM_THISCALL void CharacterProcess(void* character) {
     ++Routines.characterProcess.count;
     Routines.characterProcess.self = Addr(character);
     ProcessSkeleton(Addr(character));
+    ProcessNestedCharacter(Addr(character), Pieces.characterProcess);
     PerCharacter& p = Slot(Addr(character));
     // Weapons only run once the host's animation system is set up.
     if (p.character == Addr(character) && GroupTable() != 0) WeaponCode(p);

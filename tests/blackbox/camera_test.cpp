@@ -2,6 +2,7 @@
 // the player's head on foot, in host-animated views and in vehicles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -188,6 +189,66 @@ TEST_P(Camera, AnimatedViewsFollowTheHostsAnimation) {
     }
 }
 
+// The rotation angle between two local matrices (radians).
+float AngleBetween(const sim::Matrix64& a, const sim::Matrix64& b) {
+    float trace = 0.0f;
+    for (int c = 0; c < 3; ++c)
+        trace += a.right[c] * b.right[c] + a.forward[c] * b.forward[c] + a.up[c] * b.up[c];
+    return std::acos(std::clamp((trace - 1.0f) / 2.0f, -1.0f, 1.0f));
+}
+
+void ExpectOrthonormal(const sim::Matrix64& m, float tolerance) {
+    const float* rows[3] = {m.right, m.forward, m.up};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const float dot = rows[i][0] * rows[j][0] + rows[i][1] * rows[j][1] + rows[i][2] * rows[j][2];
+            EXPECT_NEAR(dot, i == j ? 1.0f : 0.0f, tolerance) << "rows " << i << " " << j;
+        }
+}
+
+// The clock goes back during the hand-over into a host-animated view: the blend holds its weight for
+// that frame, so records 1, 2 and 9 stay rotations between the last free-look pose and the
+// animation's, and the hand-over then ends as it would have.
+TEST_P(Camera, AClockThatGoesBackDuringTheHandOverHoldsTheBlend) {
+    constexpr int kRecords[] = {1, 2, 9};
+    EnterOnFoot();
+    sim::Mouse.dx = 300.0f;
+    sim::Mouse.dy = 250.0f;
+    Frame({}, 50);
+    sim::Mouse = {};
+    sim::PutU32(sim::World.player + sim::kCharacterStatus, 50);
+    Frame({}, 50); // the hand-over starts from the free-look pose
+    sim::Matrix64 freeLook[10];
+    std::memcpy(freeLook, sim::Bones.playerRecordsAtProcess, sizeof freeLook);
+    ASSERT_GT(AngleBetween(freeLook[2], sim::RestLocal(sim::Bones.player, sim::Bones.player.records[2])),
+              0.1f);
+    sim::RunFrameBack(10000);
+    sim::Matrix64 back[10];
+    std::memcpy(back, sim::Bones.playerRecordsAtProcess, sizeof back);
+    for (int f = 0; f < 8; ++f) {
+        Frame({}, 50);
+        SCOPED_TRACE(f);
+        if (f == 0) {
+            EXPECT_EQ(std::memcmp(back, sim::Bones.playerRecordsAtProcess, sizeof back), 0)
+                << "the frame whose time went back left the weight as it was";
+        }
+        for (int r : kRecords) {
+            SCOPED_TRACE(r);
+            const sim::Matrix64& m = sim::Bones.playerRecordsAtProcess[r];
+            const sim::Matrix64 rest = sim::RestLocal(sim::Bones.player, sim::Bones.player.records[r]);
+            ExpectOrthonormal(m, 1e-5f);
+            EXPECT_LE(AngleBetween(rest, m) + AngleBetween(m, freeLook[r]),
+                      AngleBetween(rest, freeLook[r]) + 1e-3f);
+        }
+    }
+    // 0.15 of weight per 50 ms frame, none in the frame whose time went back: the animation has the
+    // records again.
+    for (int r : kRecords) {
+        const sim::Matrix64 rest = sim::RestLocal(sim::Bones.player, sim::Bones.player.records[r]);
+        EXPECT_EQ(std::memcmp(&sim::Bones.playerRecordsAtProcess[r], &rest, sizeof rest), 0) << r;
+    }
+}
+
 TEST_P(Camera, InATurnedAndTiltedVehicleLookLeftSwingsTheViewToNinetyDegrees) {
     const uint32_t vehicle = sim::Vehicles.vehicle[0];
     const sim::Matrix64 v =
@@ -209,6 +270,52 @@ TEST_P(Camera, InATurnedAndTiltedVehicleLookLeftSwingsTheViewToNinetyDegrees) {
     for (int i = 0; i < 3; ++i)
         Frame({}, 50);
     ExpectRows(v, 2e-5f);
+}
+
+// Loading a saved game puts the host's clock back. That frame counts as no time passing: the view
+// stays where it was and then swings on at its own speed.
+TEST_P(Camera, AClockThatGoesBackHoldsTheLookAroundForThatFrame) {
+    const sim::Matrix64 v =
+        sim::Product(sim::Translation(5.0f, -4.0f, 1.0f), sim::Rotation(0.1f, 0.0f, -0.7f));
+    sim::SetVehicleMatrix(sim::Vehicles.vehicle[0], v);
+    sim::SetPlayerInVehicle(true);
+    Frame({.vehicleZoomWord = 0});
+    ASSERT_TRUE(ModeOn());
+    sim::Pad.lookLeft = true;
+    Frame({}, 50);
+    struct Step {
+        bool back; // the frame is 10 s earlier than the previous one
+        float yaw;
+    };
+    for (const Step s : {Step{true, 36.0f}, Step{false, 72.0f}, Step{false, 90.0f}, Step{false, 90.0f}}) {
+        if (s.back)
+            sim::RunFrameBack(10000);
+        else
+            Frame({}, 50);
+        SCOPED_TRACE(s.yaw);
+        ExpectRows(sim::Product(v, sim::Rotation(0.0f, 0.0f, s.yaw * kDegToRad)), 2e-5f);
+    }
+    EXPECT_TRUE(ModeOn());
+}
+
+// The idle wait before an in-vehicle view re-centres starts again from the clock's new time, rather
+// than waiting for the clock to catch up with the time before the load.
+TEST_P(Camera, AfterTheClockWentBackAnIdleViewRecentresTwoSecondsLater) {
+    const sim::Matrix64 v = sim::Translation(5.0f, -4.0f, 1.0f);
+    sim::SetVehicleMatrix(sim::Vehicles.vehicle[0], v);
+    sim::SetVehicleIdleValue(sim::Vehicles.vehicle[0], 1.0f);
+    sim::SetPlayerInVehicle(true);
+    Frame({.vehicleZoomWord = 0});
+    ASSERT_TRUE(ModeOn());
+    sim::Mouse.dx = -600.0f; // 60 degrees to the left
+    Frame({}, 50);
+    sim::Mouse = {};
+    sim::RunFrameBack(10000);
+    for (int i = 1; i < 40; ++i)
+        Frame({}, 50);
+    ExpectRows(sim::Product(v, sim::Rotation(0.0f, 0.0f, 60.0f * kDegToRad)), 2e-5f);
+    Frame({}, 50); // 2000 ms after the clock went back: 150 degrees per second towards the front
+    ExpectRows(sim::Product(v, sim::Rotation(0.0f, 0.0f, 52.5f * kDegToRad)), 2e-5f);
 }
 
 // The host may mark the player as seated before it fills in the vehicle pointer: the camera keeps

@@ -62,6 +62,17 @@ TEST_P(HostFieldOfView, AimingASlotThreeWeaponNarrowsAndReleasingWidens) {
     EXPECT_EQ(Frames(3, 50), (std::vector<float>{95, 100, 100}));
 }
 
+// Loading a saved game puts the host's clock back: the field of view holds for that frame.
+TEST_P(HostFieldOfView, AClockThatGoesBackDoesNotMoveItThatFrame) {
+    sim::PutU8(sim::World.player + sim::kCharacterWeaponSlot, 3);
+    sim::Pad.aim = true;
+    EXPECT_EQ(Frames(1, 50), (std::vector<float>{90}));
+    sim::CameraNext = {};
+    sim::RunFrameBack(10000);
+    EXPECT_EQ(Frames(1, 0), (std::vector<float>{90})) << "where the frame whose time went back left it";
+    EXPECT_EQ(Frames(2, 25), (std::vector<float>{85, 85}));
+}
+
 TEST_P(HostFieldOfView, SlotSixTakesTheSecondAimingValueAndTheSpritesFollow) {
     sim::PutU8(sim::World.player + sim::kCharacterWeaponSlot, 6);
     sim::Pad.aim = true;

@@ -14,6 +14,7 @@
 #include "sim/frame.h"
 #include "sim/host.h"
 #include "sim/host_map.h"
+#include "sim/models.h"
 #include "sim/os.h"
 #include "sim/session.h"
 #include "sim/sites.h"
@@ -38,6 +39,11 @@ class WeaponAnims : public ::testing::TestWithParam<Params> {
     void TearDown() override {
         sim::DestroyGroupTable();
         session_.reset();
+    }
+    // One host frame of 16 ms with these writes by the host's camera code.
+    static void Frame(const sim::CameraWrites& w = {}) {
+        sim::CameraNext = w;
+        sim::RunFrame(16);
     }
     static uint32_t Player() { return sim::World.player; }
     static uint32_t Clump() { return sim::World.playerClump; }
@@ -152,32 +158,28 @@ TEST_P(WeaponAnims, InFirstPersonThePistolIdlesSprintsFiresAndReloads) {
     sim::SetWeapon(Player(), 1, 2); // pistol
     sim::WeaponControl& control = sim::ControlOf(Player());
     const sim::WeaponLog& log = sim::LogOf(Player());
-    auto frame = [](const sim::CameraWrites& w = {}) {
-        sim::CameraNext = w;
-        sim::RunFrame(16);
-    };
-    frame({.zoom = 4.0f});
-    frame({.zoom = 1.0f}); // first-person mode is entered in this frame's camera step
+    Frame({.zoom = 4.0f});
+    Frame({.zoom = 1.0f}); // first-person mode is entered in this frame's camera step
     ASSERT_EQ(sim::GetU8(0x459A6B), 0xE9);
     control.aim = true;
     sim::ControlOf(sim::World.other).aim = true;
     for (int f = 0; f < 4; ++f)
-        frame();
+        Frame();
     // The host's aim pose is skipped for the player, so nothing stops the stance.
     EXPECT_EQ(sim::AssociationById(Clump(), 40), 0u);
     EXPECT_NE(sim::AssociationById(sim::World.otherClump, 41), 0u); // another character keeps its own
     if (!set) {
         // Without the set nothing custom is ever asked for, and the host's own weapon code goes on.
         control.fire = true;
-        frame();
+        Frame();
         EXPECT_EQ(log.firedId, 49);
         control.reload = true;
-        frame();
+        Frame();
         EXPECT_EQ(log.reloadId, 57);
         for (int f = 0; f < 20; ++f)
-            frame();
+            Frame();
         EXPECT_FALSE(AnyCustomPlaying());
-        frame({.zoom = 4.0f});
+        Frame({.zoom = 4.0f});
         EXPECT_EQ(sim::GetU8(0x459A6B), 0x89);
         return;
     }
@@ -186,23 +188,23 @@ TEST_P(WeaponAnims, InFirstPersonThePistolIdlesSprintsFiresAndReloads) {
     EXPECT_EQ(sim::GetU32(idle + sim::kAssocGroup), 25u);
     const int addsAfterIdle = sim::Anim.addCalls;
     for (int f = 0; f < 4; ++f)
-        frame();
+        Frame();
     EXPECT_EQ(sim::Anim.addCalls, addsAfterIdle); // a stance is not restarted while it is the strongest
 
     // Sprinting: the host's full-body sprint takes over, the sprint stance replaces the idle one.
     control.sprint = true;
     for (int f = 0; f < 12; ++f)
-        frame();
+        Frame();
     EXPECT_EQ(IdOf(StrongestCustom()), 210);
     EXPECT_EQ(sim::AssociationById(Clump(), 200), 0u); // ended and removed by the host
 
     // Firing: the host takes 213 from its table inside the step, the stance ends first.
     control.sprint = false;
     for (int f = 0; f < 12; ++f)
-        frame();
+        Frame();
     EXPECT_EQ(IdOf(StrongestCustom()), 200);
     control.fire = true;
-    frame();
+    Frame();
     EXPECT_EQ(log.firedId, 213);
     const uint32_t fire = sim::AssociationById(Clump(), 213);
     ASSERT_NE(fire, 0u);
@@ -216,7 +218,7 @@ TEST_P(WeaponAnims, InFirstPersonThePistolIdlesSprintsFiresAndReloads) {
 
     // The fire animation plays out, fades, is hurried out, and the idle stance is back at once.
     for (int f = 0; f < 40 && IdOf(StrongestCustom()) != 200; ++f)
-        frame();
+        Frame();
     EXPECT_EQ(IdOf(StrongestCustom()), 200);
     ASSERT_EQ(sim::AssociationById(Clump(), 213), fire); // still fading when the stance came back
     EXPECT_EQ(sim::GetF32(fire + sim::kAssocBlendDelta), -1000.0f);
@@ -224,21 +226,86 @@ TEST_P(WeaponAnims, InFirstPersonThePistolIdlesSprintsFiresAndReloads) {
 
     // Reloading: the reload site gives the custom reload of the custom fire animation.
     control.reload = true;
-    frame();
+    Frame();
     EXPECT_EQ(log.reloadId, 214);
     const uint32_t reload = sim::AssociationById(Clump(), 214);
     ASSERT_NE(reload, 0u);
     EXPECT_EQ(sim::GetU32(reload + sim::kAssocGroup), 25u);
 
     // Leaving the mode ends the strongest custom animation, whichever set it belongs to.
-    frame({.zoom = 4.0f});
+    Frame({.zoom = 4.0f});
     EXPECT_EQ(sim::GetU8(0x459A6B), 0x89);
     EXPECT_EQ(sim::GetU32(reload + sim::kAssocFlags) & 0x4, 0x4u);
     for (int f = 0; f < 40; ++f)
-        frame();
+        Frame();
     control.fire = true;
-    frame();
+    Frame();
     EXPECT_EQ(log.firedId, 49);
+}
+
+// Every field of the host's weapon table and both punch words hold the host's own values.
+void ExpectHostWeaponValues() {
+    for (int t = 0; t < sim::kWeaponTypes; ++t) {
+        const uint32_t info = sim::WeaponInfo(t);
+        EXPECT_EQ(static_cast<int32_t>(sim::GetU32(info + sim::kInfoAnimId)), sim::HostAnimIdOf(t)) << t;
+        EXPECT_EQ(static_cast<int32_t>(sim::GetU32(info + sim::kInfoAnimId2)), sim::HostAnimId2Of(t)) << t;
+        EXPECT_EQ(sim::GetF32(info + sim::kInfoLoopStart), sim::HostLoopStartOf(t)) << t;
+        EXPECT_EQ(sim::GetF32(info + sim::kInfoLoopEnd), sim::HostLoopEndOf(t)) << t;
+        EXPECT_EQ(sim::GetF32(info + sim::kInfoFirePoint), sim::HostFirePointOf(t)) << t;
+    }
+    EXPECT_EQ(sim::GetU32(sim::kRightPunchAnim()), 45u);
+    EXPECT_EQ(sim::GetU32(sim::kLeftPunchAnim()), 70u);
+}
+
+// The host processes the other character inside the player's step, through the same class table
+// entries: the host's values are whole afterwards, in and out of the mode, and inside the outer step
+// the player still fires the first-person animation after the inner step has returned.
+TEST_P(WeaponAnims, NestedCharacterStepsLeaveTheHostsValuesAsTheyFoundThem) {
+    const bool set = GetParam().withFile;
+    sim::SetWeapon(Player(), 1, 2); // pistol
+    sim::WeaponControl& control = sim::ControlOf(Player());
+    const sim::WeaponLog& log = sim::LogOf(Player());
+    auto expectHostValues = [] {
+        ExpectHostWeaponValues();
+        EXPECT_EQ(sim::GetU8(sim::Models.player.headFlags), sim::kStartHeadFlags);
+        EXPECT_EQ(sim::GetF32(sim::Models.player.scaledValue), sim::kStartScaledValue);
+    };
+    sim::Nesting = {Player(), sim::World.other};
+    for (int f = 0; f < 2; ++f)
+        Frame();
+    SCOPED_TRACE("mode off");
+    expectHostValues();
+
+    Frame({.zoom = 4.0f});
+    Frame({.zoom = 1.0f});
+    ASSERT_EQ(sim::GetU8(0x459A6B), 0xE9);
+    for (int f = 0; f < 3; ++f)
+        Frame();
+    {
+        SCOPED_TRACE("mode on");
+        expectHostValues();
+        EXPECT_EQ(sim::HeadMethodSeen.playerHeadFlags, 0) << "hidden for the whole outer call";
+        EXPECT_EQ(sim::ScaleMethodSeen.playerScaledValue, sim::kStartScaledValue * 1.8f);
+        control.fire = true;
+        Frame();
+        EXPECT_FALSE(control.fire) << "fired";
+        EXPECT_EQ(log.firedId, set ? 213 : 49);
+        expectHostValues();
+    }
+
+    // Plain steps again: each still swaps in and out.
+    sim::Nesting = {};
+    Frame();
+    sim::ClearAssociations(Clump()); // nothing left playing that would keep the weapon busy
+    sim::SetWeapon(Player(), 1, 3);  // uzi
+    control.fire = true;
+    Frame();
+    EXPECT_FALSE(control.fire) << "fired";
+    EXPECT_EQ(log.firedId, set ? 215 : 50);
+    EXPECT_EQ(sim::HeadMethodSeen.playerHeadFlags, 0);
+    EXPECT_EQ(sim::ScaleMethodSeen.playerScaledValue, sim::kStartScaledValue * 1.8f);
+    SCOPED_TRACE("plain steps");
+    expectHostValues();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEdition, WeaponAnims,

@@ -1,14 +1,16 @@
 // A long randomised host session with the plug-in loaded as the host loads it. Every frame the
 // host's camera is zoomed, switched to special modes and taken over, the mode byte set, the player
 // put into and out of vehicles, weapons switched, fired and reloaded, the mouse, the pad and the
-// window chord used, and now and then the settings file rewritten by "another program".
+// window chord used, now and then the settings file rewritten by "another program", the other
+// character processed inside the player's steps, and the host's clock put back (a saved game loaded).
 //
 // Checked all along:
 // - after every leave of first-person mode (the camera skip site holds the host's bytes again),
 //   every byte of the host's code and constant data equals what it was right after start-up:
 //   the patched instructions, both patched floats, the address operand, the weapon table and the
 //   punch words; and both camera floats hold the host's values;
-// - after every character step, the weapon table and punch words hold the host's values;
+// - after every character step, the weapon table and punch words hold the host's values, and so do
+//   the player's head object flags and scaled model value;
 // - the heap in use does not grow over the session.
 //
 // Usage: vantorel-soak [frames] [seed]
@@ -63,6 +65,14 @@ void CheckWeaponTable() {
 }
 SIM_STAGE(Weapons, 100, CheckWeaponTable);
 
+void CheckCharacterValues() {
+    if (sim::GetU8(sim::Models.player.headFlags) != sim::kStartHeadFlags)
+        Fault("head object flags differ from the host's after a character step", sim::Frames.frame);
+    if (sim::GetF32(sim::Models.player.scaledValue) != sim::kStartScaledValue)
+        Fault("scaled model value differs from the host's after a character step", sim::Frames.frame);
+}
+SIM_STAGE(Weapons, 100, CheckCharacterValues);
+
 void WriteSettings(std::mt19937& rng) {
     uint8_t record[884] = {};
     const int32_t keys[2] = {18, 66};
@@ -111,6 +121,7 @@ int main(int argc, char** argv) {
     const long heapFrom = frames / 10;
     for (long f = 0; f < frames; ++f) {
         const uint32_t r = rng();
+        bool clockBack = false;
         switch (r % 64) {
         case 0:
             sim::CameraNext.zoom = 4.0f;
@@ -161,6 +172,13 @@ int main(int argc, char** argv) {
         case 16:
             sim::ReleaseAllKeys();
             break;
+        case 17:
+            sim::Nesting =
+                (rng() & 1) ? sim::NestedSteps{sim::World.player, sim::World.other} : sim::NestedSteps{};
+            break;
+        case 18:
+            clockBack = rng() % 4 == 0;
+            break;
         default:
             break;
         }
@@ -173,7 +191,10 @@ int main(int argc, char** argv) {
         sim::Pad.lookBehind = (rng() % 50) == 0;
         sim::Pad.lookLeft = (rng() % 60) == 0;
         sim::Pad.lookRight = (rng() % 60) == 0;
-        sim::RunFrame(8 + rng() % 40);
+        if (clockBack)
+            sim::RunFrameBack(1 + rng() % 20000);
+        else
+            sim::RunFrame(8 + rng() % 40);
 
         const bool on = ModeOn();
         const bool leftNow = !on && wasOn;

@@ -91,15 +91,6 @@ TEST_F(FieldOfView, AFrameOfNoTimeDoesNotMove) {
     EXPECT_EQ(Run(2), (std::vector<float>{92.5f, 92.5f}));
 }
 
-// A saved game puts the host's clock back: the frame's time is negative and must not push the field
-// of view away from its target.
-TEST_F(FieldOfView, AFrameWhoseTimeWentBackDoesNotMove) {
-    sim::Pad.aim = true;
-    vt::ModeState.frameDeltaMs = -100000;
-    vt::ModeState.currentFov = 92.5f;
-    EXPECT_EQ(Run(1), (std::vector<float>{92.5f}));
-}
-
 TEST_F(FieldOfView, StepsInFractionsOfADegreeAndStopsAtTheTarget) {
     vt::ModeState.frameDeltaMs = 16; // 3.2 degrees
     vt::ModeState.currentFov = 94.0f;

@@ -1,6 +1,7 @@
 // The mode controller's own flags and timing, frame by frame, against the simulated host image.
 #include <gtest/gtest.h>
 
+#include "camera/look_state.h"
 #include "core/mode.h"
 #include "sim/camera_object.h"
 #include "sim/host.h"
@@ -74,6 +75,31 @@ TEST_F(ModeController, FrameTimeStartsAtZeroAndWrapsAround) {
     sim::PutU8(sim::CameraAddress() + sim::cam::kUsable, 0);
     Frame(33);
     EXPECT_EQ(vt::ModeState.frameDeltaMs, 33);
+}
+
+// A saved game puts the host's clock back: that frame has no time, the in-vehicle idle wait starts
+// again from the new time, and the frames after it count forward from there.
+TEST_F(ModeController, AClockThatGoesBackGivesAFrameOfNoTime) {
+    sim::PutU32(sim::map::kTimerMs(), 60000);
+    Frame(0);
+    Frame(16);
+    vt::LookState.lastMouseActivityMs = 60016;
+    struct Step {
+        uint32_t deltaMs; // added to the host's timer, modulo 2^32
+        int32_t frameDeltaMs;
+        int32_t lastActivityMs;
+    };
+    const Step steps[] = {
+        {0u - 10000u, 0, 50016}, // 10 s back
+        {50, 50, 50016},
+        {0u - 1u, 0, 50065},              // one millisecond back
+        {0x7FFFFFFFu, 0x7FFFFFFF, 50065}, // the largest step forward
+    };
+    for (const Step& s : steps) {
+        Frame(s.deltaMs);
+        EXPECT_EQ(vt::ModeState.frameDeltaMs, s.frameDeltaMs) << s.deltaMs;
+        EXPECT_EQ(vt::LookState.lastMouseActivityMs, s.lastActivityMs) << s.deltaMs;
+    }
 }
 
 } // namespace
