@@ -19,9 +19,12 @@ VT_WINAPI BOOL VirtualProtect(void* address, DWORD size, DWORD newProtect, DWORD
 VT_WINAPI HMODULE GetModuleHandleA(const char* moduleName);
 VT_WINAPI SHORT GetKeyState(int virtualKey);
 VT_WINAPI BOOL MoveFileExA(const char* existingName, const char* newName, DWORD flags);
+VT_WINAPI DWORD GetFileAttributesA(const char* fileName);
 #undef VT_WINAPI
 }
 
 #define PAGE_EXECUTE_READWRITE 0x40
 #define MOVEFILE_REPLACE_EXISTING 0x1
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define FILE_ATTRIBUTE_READONLY 0x1
 #endif

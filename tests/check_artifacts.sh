@@ -18,7 +18,7 @@ done
 
 # The Windows API functions the plug-in calls, and no other symbol named like one of Windows' own
 # (an UpperCamelCase name with no namespace), are left for the loading process to supply.
-expected_winapi="GetKeyState GetModuleHandleA MoveFileExA VirtualProtect "
+expected_winapi="GetFileAttributesA GetKeyState GetModuleHandleA MoveFileExA VirtualProtect "
 undefined_winapi=$(nm -D --undefined-only "$so" | awk '{print $2}' | grep -E '^[A-Z][A-Za-z0-9]+$' | sort | tr '\n' ' ')
 if [ "$undefined_winapi" != "$expected_winapi" ]; then
   echo "FAIL: $so leaves undefined '$undefined_winapi', expected '$expected_winapi'"; status=1
