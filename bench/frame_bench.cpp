@@ -218,6 +218,8 @@ void Report(const std::filesystem::path& folder, int frames) {
     }
     std::printf("settings file, quiet frame (nothing changed): %.2f us\n", quiet / 1000);
     std::printf("settings file, frame with an edit (slider dragged): %.2f us\n", edited / 1000);
+    std::printf("whole drawing call while the slider is dragged (window, file and chord): %.2f us\n",
+                with[SliderDragged].drawing / 1000);
     std::printf("settings file replacements over %d quiet frames: %d\n", kQuietFramesCounted, replacements);
 }
 
