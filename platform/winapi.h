@@ -36,6 +36,7 @@ VT_WINAPI BOOL MoveFileExA(const char* existingName, const char* newName, DWORD 
 VT_WINAPI HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* security,
                              DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 VT_WINAPI BOOL CloseHandle(HANDLE handle);
+VT_WINAPI DWORD GetFileAttributesA(const char* fileName);
 #undef VT_WINAPI
 }
 
@@ -55,4 +56,6 @@ VT_WINAPI BOOL CloseHandle(HANDLE handle);
 #define OPEN_EXISTING 3
 #define FILE_ATTRIBUTE_NORMAL 0x80
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define FILE_ATTRIBUTE_READONLY 0x1
 #endif

@@ -1,5 +1,6 @@
 // The settings file: the record is re-read from "Vantorel.cfg" at the start of every frame, the
-// window chord is checked, the window is drawn while open, and the record is written back.
+// window chord is checked, the window is drawn while open, and the record is written back when the
+// file does not already hold it.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,12 @@ uint8_t g_toggleLatch = 0;
 // The last write of the file did not happen (folder or file not writable): a missing file is then
 // the expected state, not a file someone removed, and the record in memory stays in force.
 bool g_lastSaveFailed = false;
+// Set when this frame's read found the file holding exactly a whole record, no more and no less,
+// in g_fileBytes: the end of the frame then writes only if the record no longer equals it.
+bool g_fileWhole = false;
+uint8_t g_fileBytes[sizeof SettingsRecord];
+// Set when this frame's read found more bytes than a record.
+bool g_fileOverlong = false;
 
 // Every field but the padding, which is left as it is.
 void SetDefaults() {
@@ -54,30 +61,73 @@ void ReplaceNonFinite() {
 }
 
 void ReadSettings() {
+    g_fileWhole = false;
+    g_fileOverlong = false;
     std::FILE* f = std::fopen(kSettingsFile, "rb");
     if (f == nullptr) {
         if (!g_lastSaveFailed) SetDefaults();
         return;
     }
-    // A short file replaces only the bytes it holds; bytes past the record are not read.
-    uint8_t block[sizeof SettingsRecord];
+    // A short file replaces only the bytes it holds; bytes past the record are not used. One byte
+    // more than the record is asked for only to tell a whole file from an over-long one.
+    uint8_t block[sizeof SettingsRecord + 1];
     const size_t got = std::fread(block, 1, sizeof block, f);
+    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    std::memcpy(&SettingsRecord, block, got);
+    const size_t used = got < sizeof SettingsRecord ? got : sizeof SettingsRecord;
+    std::memcpy(&SettingsRecord, block, used);
+    std::memcpy(g_fileBytes, block, used);
+    g_fileWhole = got == sizeof SettingsRecord && !failed;
+    g_fileOverlong = got > sizeof SettingsRecord;
     ReplaceNonFinite();
 }
 
-// Writes the record as the whole of a new file at `path` and puts it in the settings file's place.
-// Whatever goes wrong, the settings file is left as it was, and a new file this call made is removed
-// (anything else at `path` is not this call's to remove).
-bool SaveSettings(const char* path) {
+// How a save ended; each way of failing is kept apart from the others.
+enum class SaveResult {
+    Replaced,       // a new file was written whole and took the settings file's place
+    WrittenInPlace, // no new file could be made or written; the record was written over the file
+    ReplaceRefused, // the new file was written but could not take the settings file's place
+    ReadOnly,       // no new file could be made and the settings file is read-only: left alone
+    InPlaceFailed,  // no new file could be made, and writing over the settings file failed too
+};
+
+// Writes the record as the whole of a new file at `path`. A new file this call made that is not
+// whole is removed (anything else at `path` is not this call's to remove).
+bool WriteNewFile(const char* path) {
     std::FILE* f = std::fopen(path, "wb");
     if (f == nullptr) return false;
     const bool written = std::fwrite(&SettingsRecord, 1, sizeof SettingsRecord, f) == sizeof SettingsRecord;
     const bool closed = std::fclose(f) == 0;
-    if (written && closed && MoveFileExA(path, kSettingsFile, MOVEFILE_REPLACE_EXISTING) != 0) return true;
+    if (written && closed) return true;
     std::remove(path);
     return false;
+}
+
+// The record written over the settings file itself, in one write of the whole record. A file that
+// is at most a record long is written from its start without being cut first, so it never passes
+// through an empty state; an over-long one has to be cut to the record's length and is rewritten.
+SaveResult WriteInPlace(bool fileOverlong) {
+    const DWORD attributes = GetFileAttributesA(kSettingsFile);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return SaveResult::ReadOnly; // the player's lock on the settings
+    std::FILE* f = fileOverlong ? nullptr : std::fopen(kSettingsFile, "r+b");
+    if (f == nullptr) f = std::fopen(kSettingsFile, "wb");
+    if (f == nullptr) return SaveResult::InPlaceFailed;
+    const bool written = std::fwrite(&SettingsRecord, 1, sizeof SettingsRecord, f) == sizeof SettingsRecord;
+    const bool closed = std::fclose(f) == 0;
+    return written && closed ? SaveResult::WrittenInPlace : SaveResult::InPlaceFailed;
+}
+
+// A new file put in the settings file's place in one step, so that the settings file is at every
+// moment the previous record or the new one. When no new file can be had at all, the record goes
+// over the settings file directly rather than not at all: otherwise the next frame's read would
+// undo every change made since.
+SaveResult SaveSettings(bool fileOverlong) {
+    if (!WriteNewFile(kSettingsTempFile)) return WriteInPlace(fileOverlong);
+    if (MoveFileExA(kSettingsTempFile, kSettingsFile, MOVEFILE_REPLACE_EXISTING) != 0)
+        return SaveResult::Replaced;
+    std::remove(kSettingsTempFile);
+    return SaveResult::ReplaceRefused;
 }
 
 bool KeyHeld(int32_t virtualKey) {
@@ -108,7 +158,13 @@ void SettingsFrame() {
     if (settingsWindowOpen != 0) {
         DrawSettingsWindow();
     }
-    g_lastSaveFailed = !SaveSettings(kSettingsTempFile);
+    // A file that already holds the record, byte for byte, is not written again.
+    if (g_fileWhole && std::memcmp(g_fileBytes, &SettingsRecord, sizeof SettingsRecord) == 0) {
+        g_lastSaveFailed = false;
+        return;
+    }
+    const SaveResult saved = SaveSettings(g_fileOverlong);
+    g_lastSaveFailed = saved != SaveResult::Replaced && saved != SaveResult::WrittenInPlace;
 }
 
 } // namespace vt

@@ -24,4 +24,8 @@ void ResetPageProtections();
 // Linux only: on Windows the plug-in calls the system's VirtualProtect, which keeps no count.
 int VirtualProtectCalls();
 
+// Calls of MoveFileExA (the plug-in's one-step file replace) since the process started, refused ones
+// included. Linux only, as above.
+int MoveFileExACalls();
+
 } // namespace sim

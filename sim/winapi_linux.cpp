@@ -21,6 +21,7 @@ constexpr uint32_t kPages = (kImageEnd - kImageBegin) / kPage;
 uint8_t g_protection[kPages]; // Windows protection constants, per image page
 int16_t g_keys[256];
 int g_protectCalls = 0;
+int g_moveFileCalls = 0;
 
 int ToPosix(uint32_t windowsProtection) {
     switch (windowsProtection) {
@@ -67,6 +68,10 @@ int VirtualProtectCalls() {
     return g_protectCalls;
 }
 
+int MoveFileExACalls() {
+    return g_moveFileCalls;
+}
+
 } // namespace sim
 
 using namespace sim;
@@ -103,6 +108,7 @@ SIM_WINAPI short GetKeyState(int virtualKey) {
 // Replacing a file in one step. As on Windows, a read-only target is not replaced, and without
 // MOVEFILE_REPLACE_EXISTING an existing target is not replaced either.
 SIM_WINAPI int MoveFileExA(const char* existing, const char* target, unsigned long flags) {
+    ++g_moveFileCalls;
     struct stat st {};
     if (existing == nullptr || target == nullptr) return 0;
     if (stat(target, &st) == 0) {
@@ -255,4 +261,14 @@ SIM_WINAPI int CloseHandle(void* handle) {
     const intptr_t value = reinterpret_cast<intptr_t>(handle);
     if (value <= 0) return 0;
     return close(static_cast<int>(value - 1)) == 0 ? 1 : 0;
+}
+
+// A file without any write permission bit is read-only, as the replace above has it; a folder has
+// the folder attribute (0x10). INVALID_FILE_ATTRIBUTES when there is nothing at the path.
+SIM_WINAPI unsigned long GetFileAttributesA(const char* name) {
+    struct stat st {};
+    if (name == nullptr || stat(name, &st) != 0) return 0xFFFFFFFFul;
+    unsigned long attributes = S_ISDIR(st.st_mode) ? 0x10ul : 0x80ul; // directory or normal
+    if ((st.st_mode & 0222) == 0) attributes |= 0x1ul;
+    return attributes;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "sim/routines.h"
 #include "sim/session.h"
 #include "sim/sites.h"
+#include "sim/winapi.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ class SettingsFile : public ::testing::Test {
         sim::RunFrame(16);
     }
     // What the host's field-of-view routine receives in first-person mode: the record's field of view.
+    // The mode is left again afterwards, so that the next call enters it afresh.
     float FovInMode() {
         sim::CameraNext = {.zoom = 4.0f};
         sim::RunFrame(16);
@@ -63,6 +66,8 @@ class SettingsFile : public ::testing::Test {
         vt::CallCdecl<float>(sim::Pieces.fov[0], 1.0f);
         float f;
         std::memcpy(&f, &sim::Routines.fovRoutine.args[0], 4);
+        sim::CameraNext = {.zoom = 4.0f};
+        sim::RunFrame(16);
         return f;
     }
 };
@@ -150,7 +155,94 @@ TEST_F(SettingsFile, NonFiniteFloatsBecomeTheirDefaultsFiniteOnesStay) {
     EXPECT_EQ(FovInMode(), 100.0f) << "the host never sees the NaN";
 }
 
-// ---- Saving never loses the previous file ----
+// ---- Writing only what changed ----
+
+// What identifies the file on disk: a replace makes a new file, a write changes the time.
+struct OnDisk {
+    ino_t inode;
+    timespec modified;
+};
+OnDisk Stat(const char* path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path, &st), 0) << path;
+    return {st.st_ino, st.st_mtim};
+}
+void ExpectUntouched(const OnDisk& before, const char* path) {
+    const OnDisk now = Stat(path);
+    EXPECT_EQ(now.inode, before.inode) << "replaced";
+    EXPECT_EQ(now.modified.tv_sec, before.modified.tv_sec) << "written";
+    EXPECT_EQ(now.modified.tv_nsec, before.modified.tv_nsec) << "written";
+}
+
+TEST_F(SettingsFile, QuietFramesLeaveTheFileAlone) {
+    for (bool fromDefaults : {true, false}) {
+        SCOPED_TRACE(fromDefaults ? "file made by the first frame" : "file written by the player");
+        fs::remove(kFile);
+        if (!fromDefaults) WriteFile(kFile, Custom());
+        Frame();
+        const Bytes content = ReadFile(kFile);
+        const OnDisk before = Stat(kFile);
+        const int replaces = sim::MoveFileExACalls();
+        for (int i = 0; i < 200; ++i)
+            Frame();
+        EXPECT_EQ(sim::MoveFileExACalls(), replaces);
+        ExpectUntouched(before, kFile);
+        EXPECT_EQ(ReadFile(kFile), content);
+        EXPECT_EQ(content, fromDefaults ? Defaults() : Custom());
+    }
+}
+
+TEST_F(SettingsFile, AnEditByAnotherProgramIsUsedAndLeftAsWritten) {
+    WriteFile(kFile, Custom());
+    Frame();
+    Bytes changed = Custom();
+    PutF32(changed, 8, 75.0f);
+    PutF32(changed, 44 + 3 * 12, 0.05f);
+    WriteFile(kFile, changed); // between two frames, in place
+    const OnDisk written = Stat(kFile);
+    const int replaces = sim::MoveFileExACalls();
+    EXPECT_EQ(FovInMode(), 75.0f);
+    EXPECT_EQ(sim::MoveFileExACalls(), replaces);
+    ExpectUntouched(written, kFile);
+    EXPECT_EQ(ReadFile(kFile), changed);
+}
+
+TEST_F(SettingsFile, AFileThatIsNotTheRecordIsWrittenInTheSameFrame) {
+    const Bytes ten = {21, 0, 0, 0, 22, 0, 0, 0, 0x11, 0x22};
+    Bytes tenOverCustom = Custom();
+    std::copy(ten.begin(), ten.end(), tenOverCustom.begin());
+    Bytes longer = Custom();
+    longer.resize(kRecordSize + 1, 0x77);
+    Bytes nan = Custom();
+    PutF32(nan, 20, std::numeric_limits<float>::quiet_NaN());
+    Bytes nanFixed = Custom();
+    PutF32(nanFixed, 20, 1.0f);
+    Bytes defaults = Defaults();
+    defaults[30] = Custom()[30]; // the padding stays as it was
+    const struct {
+        const char* what;
+        Bytes file; // empty: the file is removed
+        Bytes expected;
+    } cases[] = {
+        {"short", ten, tenOverCustom},
+        {"removed", {}, defaults},
+        {"one byte too long", longer, Custom()},
+        {"a NaN replaced in the record", nan, nanFixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(kFile, Custom());
+        Frame();
+        if (c.file.empty())
+            fs::remove(kFile);
+        else
+            WriteFile(kFile, c.file);
+        Frame();
+        EXPECT_EQ(ReadFile(kFile), c.expected);
+    }
+}
+
+// ---- Saving never loses the previous file, and never silently stops ----
 
 // A record the next save would change: the file's NaN field of view becomes 100 in the record.
 Bytes PreviousFile() {
@@ -158,35 +250,78 @@ Bytes PreviousFile() {
     PutF32(b, 8, std::numeric_limits<float>::quiet_NaN());
     return b;
 }
-
-TEST_F(SettingsFile, AWriteCutShortLeavesThePreviousFileWhole) {
-    WriteFile(kFile, PreviousFile());
-    // The disk fills up while the record is written: every byte of the new file is refused.
-    ASSERT_EQ(symlink("/dev/full", kTemp), 0);
-    Frame();
-    EXPECT_EQ(ReadFile(kFile), PreviousFile());
-    EXPECT_FALSE(fs::exists(fs::symlink_status(kTemp))) << "the failed new file is removed";
-    Frame();
-    EXPECT_EQ(F32(ReadFile(kFile), 8), 100.0f) << "the next frame saves again";
+Bytes PreviousFileSaved() {
+    Bytes b = Custom();
+    PutF32(b, 8, 100.0f);
+    return b;
 }
 
-TEST_F(SettingsFile, ANewFileThatCannotBeCreatedLeavesThePreviousFileWhole) {
-    WriteFile(kFile, PreviousFile());
-    fs::create_directory(kTemp);
-    for (int i = 0; i < 3; ++i)
-        Frame();
-    EXPECT_EQ(ReadFile(kFile), PreviousFile());
-    EXPECT_EQ(FovInMode(), 100.0f) << "the record in memory is in force";
+// When no new file can be made or written, the record goes over the settings file itself, whole,
+// whatever length the file had; a folder in the new file's place is left there.
+TEST_F(SettingsFile, WithoutANewFileTheRecordIsWrittenOverTheFile) {
+    // (A read-only stale new file is a third such obstacle on Windows; tests run as root here, where
+    // it opens for writing all the same.)
+    enum Obstacle { FolderAtTemp, FullDiskAtTemp };
+    const char* const obstacles[] = {"a folder at the new file's name",
+                                     "a disk that is full for the new file"};
+    Bytes shortFile = PreviousFile();
+    shortFile.resize(12);
+    Bytes longFile = PreviousFile();
+    longFile.resize(1000, 0x77);
+    const struct {
+        const char* what;
+        Bytes file;
+        Bytes expected;
+    } files[] = {
+        {"a whole file", PreviousFile(), PreviousFileSaved()},
+        {"a short file", shortFile, PreviousFileSaved()},
+        {"an over-long file", longFile, PreviousFileSaved()},
+    };
+    for (int o = FolderAtTemp; o <= FullDiskAtTemp; ++o) {
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(obstacles[o]) + ", " + f.what);
+            WriteFile(kFile, Custom());
+            Frame(); // the record in memory is Custom() from here on
+            fs::remove_all(kTemp);
+            if (o == FolderAtTemp) fs::create_directory(kTemp);
+            if (o == FullDiskAtTemp) {
+                ASSERT_EQ(symlink("/dev/full", kTemp), 0);
+            }
+            WriteFile(kFile, f.file);
+            Frame();
+            EXPECT_EQ(ReadFile(kFile), f.expected);
+            if (o == FolderAtTemp) {
+                EXPECT_TRUE(fs::is_directory(kTemp));
+            }
+            if (o == FullDiskAtTemp) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(kTemp))) << "failed file removed";
+            }
+            Frame();
+            EXPECT_EQ(ReadFile(kFile), f.expected);
+            EXPECT_EQ(FovInMode(), 100.0f);
+        }
+        fs::remove_all(kTemp);
+    }
 }
 
-TEST_F(SettingsFile, AReadOnlyFileIsNotReplaced) {
-    WriteFile(kFile, PreviousFile());
-    ASSERT_EQ(chmod(kFile, 0444), 0);
-    for (int i = 0; i < 3; ++i)
-        Frame();
-    EXPECT_EQ(ReadFile(kFile), PreviousFile());
-    EXPECT_FALSE(fs::exists(kTemp));
-    EXPECT_EQ(FovInMode(), 100.0f);
+TEST_F(SettingsFile, AReadOnlyFileIsNeverWrittenOrReplaced) {
+    for (bool folderAtTemp : {false, true}) {
+        SCOPED_TRACE(folderAtTemp ? "no new file can be made" : "the new file is made");
+        if (fs::exists(kFile)) {
+            ASSERT_EQ(chmod(kFile, 0644), 0);
+        }
+        WriteFile(kFile, PreviousFile());
+        ASSERT_EQ(chmod(kFile, 0444), 0);
+        if (folderAtTemp) fs::create_directory(kTemp);
+        const OnDisk before = Stat(kFile);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        ExpectUntouched(before, kFile);
+        EXPECT_EQ(ReadFile(kFile), PreviousFile());
+        EXPECT_EQ(fs::exists(kTemp), folderAtTemp) << "no new file left behind";
+        EXPECT_EQ(FovInMode(), 100.0f);
+        fs::remove_all(kTemp);
+    }
 }
 
 TEST_F(SettingsFile, AFolderThatIsGoneStopsNothing) {
