@@ -1,0 +1,16 @@
+// The plug-in's log, "Vantorel.log" in the working folder: a few lines per session for players to
+// read and send along with a report. Each line is written on its own (opened, appended, closed), so
+// no handle is held across host calls and a line written is on disk at once. A log that cannot be
+// written changes nothing else.
+#pragma once
+
+namespace vt {
+
+// Starts a new log in place of the previous session's (an empty file).
+void StartLog();
+
+// Appends one line, formatted as printf formats it, ended by "\r\n" (players open the log in Windows
+// editors, and both builds write the same bytes). A line longer than 255 characters is cut.
+void LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+} // namespace vt
