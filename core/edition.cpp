@@ -12,8 +12,6 @@ namespace vt {
 
 namespace {
 
-constexpr size_t kLongestCheck = 8;
-
 // One thing recognition looks at: `count` bytes the host has at a nominal address of the edition.
 struct Check {
     uint32_t nominal;
@@ -21,20 +19,15 @@ struct Check {
     size_t count;
 };
 
-// The outcome of the first check that did not hold: where, and what was found there (nothing when
-// the bytes could not be read).
-struct Mismatch {
-    Check check;
-    bool readable;
-    uint8_t found[kLongestCheck];
-};
+// What recognition found for each known edition, kept for the log.
+Mismatch g_firstMismatch[kKnownEditionCount];
 
 const uint8_t kCall = 0xE8;
 
 // Reads the bytes of `check` without changing any protection; a range the process does not have
 // readable does not hold.
 bool Holds(const Check& check, Mismatch& mismatch) {
-    mismatch = Mismatch{check, false, {}};
+    mismatch = Mismatch{check.nominal, check.expected, check.count, false, {}};
     if (check.nominal == 0 || check.count > kLongestCheck) return false;
     mismatch.readable = ReadIfReadable(TranslateNominal(check.nominal), mismatch.found, check.count);
     return mismatch.readable && std::memcmp(mismatch.found, check.expected, check.count) == 0;
@@ -65,13 +58,21 @@ bool Matches(int edition, Mismatch& first) {
 
 } // namespace
 
+const int kKnownEditions[kKnownEditionCount] = {kEdition10, kEdition11};
+
 int RecogniseEdition() {
-    static const int kKnown[] = {kEdition10, kEdition11};
-    for (int edition : kKnown) {
-        Mismatch first{};
-        if (Matches(edition, first)) return edition;
+    for (int i = 0; i < kKnownEditionCount; ++i) {
+        Mismatch& first = g_firstMismatch[i];
+        if (Matches(kKnownEditions[i], first)) {
+            first = Mismatch{};
+            return kKnownEditions[i];
+        }
     }
     return kEditionUnknown;
+}
+
+const Mismatch& FirstMismatch(int index) {
+    return g_firstMismatch[index];
 }
 
 } // namespace vt

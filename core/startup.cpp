@@ -7,8 +7,10 @@
 #include "animation/weapon_swap.h"
 #include "camera/bone_pose.h"
 #include "camera/projection.h"
+#include "core/edition.h"
 #include "core/host_address.h"
 #include "core/host_events.h"
+#include "core/log.h"
 #include "core/mode.h"
 #include "core/mode_handlers.h"
 #include "core/patch.h"
@@ -16,6 +18,7 @@
 #include "settings/settings_frame.h"
 #include "settings/settings_window.h"
 #include "settings/window_images.h"
+#include "vantorel_version.h"
 
 namespace vt {
 
@@ -35,11 +38,49 @@ uint32_t FirstCallTarget(const SiteList& list) {
     return nominal + 5 + ReadU32(list.sites[0].Translate() + 1);
 }
 
+const char* EditionName(int edition) {
+    return edition == kEdition11 ? "1.1" : "1.0";
+}
+
+// Bytes as the log shows them: two hexadecimal digits each, separated by spaces.
+void HexBytes(const uint8_t* bytes, size_t count, char (&text)[3 * kLongestCheck]) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    size_t n = 0;
+    for (size_t i = 0; i < count && i < kLongestCheck; ++i) {
+        if (i > 0) text[n++] = ' ';
+        text[n++] = kDigits[bytes[i] >> 4];
+        text[n++] = kDigits[bytes[i] & 0xF];
+    }
+    text[n] = '\0';
+}
+
+// A new log: the plug-in's version, then the edition recognised, or, when none was, the first check
+// of each known edition that the host's code did not pass.
+void LogEdition(int edition) {
+    StartLog();
+    LogLine("Vantorel %s", kVersion);
+    if (edition != kEditionUnknown) {
+        LogLine("game edition %s recognised", EditionName(edition));
+        return;
+    }
+    LogLine("no supported game edition recognised: nothing was installed, the game runs unchanged");
+    for (int i = 0; i < kKnownEditionCount; ++i) {
+        const Mismatch& m = FirstMismatch(i);
+        char expected[3 * kLongestCheck];
+        char found[3 * kLongestCheck];
+        HexBytes(m.expected, m.count, expected);
+        HexBytes(m.found, m.count, found);
+        LogLine("  %s: at 0x%08X expected %s, found %s", EditionName(kKnownEditions[i]),
+                static_cast<unsigned>(m.nominal), expected, m.readable ? found : "nothing readable");
+    }
+}
+
 } // namespace
 
 // The order below is the order of installation; the frame order of the host decides when each
 // handler later runs.
 void StartUp() {
+    LogEdition(HostVersion());
     if (HostVersion() == kEditionUnknown) return;
 
     // 1. The per-frame camera handler, after the host's camera processing.
