@@ -1,11 +1,14 @@
 #include "animation/custom_anim_set.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/host_address.h"
 #include "core/host_call.h"
 #include "core/patch.h"
 #include "core/host_globals.h"
+#include "core/log.h"
 #include "platform/winapi.h"
 
 namespace vt {
@@ -78,6 +81,16 @@ bool AnimationFileReadable() {
     return true;
 }
 
+// Why a set-up did not build the set, as a line of the log (`why` formatted as printf does).
+__attribute__((format(printf, 1, 2))) void LogNotBuilt(const char* why, ...) {
+    char text[160];
+    va_list arguments;
+    va_start(arguments, why);
+    std::vsnprintf(text, sizeof text, why, arguments);
+    va_end(arguments);
+    LogLine("custom animations not built: %s; the game's own animations will play", text);
+}
+
 int32_t FlagsFor(int32_t id) {
     return id < kActionAnimFirst ? kStanceAnimFlags : kActionAnimFlags;
 }
@@ -100,23 +113,38 @@ void InstallAnimationStore() {
 
 void LoadCustomAnimations() {
     const uint32_t table = GroupTable();
-    if (table == 0) return;
+    if (table == 0) {
+        LogNotBuilt("the game has no animation group table");
+        return;
+    }
     // Built once per group table: a second set-up call finds entry 25 filled and leaves it.
     if (HostField<uint32_t>(table, kCustomGroupOffset + kGroupEntries) != 0) return;
 
-    if (!AnimationFileReadable()) return;
+    if (!AnimationFileReadable()) {
+        LogNotBuilt("%s cannot be opened", kAnimationFile);
+        return;
+    }
     CallCdecl<void>(HostLoadAnimationFile.Select(), kAnimationFile);
 
     // Everything the binding needs is looked up first; if any piece is missing the set is not
     // built, so that nothing unbound can ever be played.
     const uint32_t model = ReadU32(kHostModelInfoTable + 4 * kCharacterModelIndex);
-    if (model == 0) return;
+    if (model == 0) {
+        LogNotBuilt("the description of model %u is missing", static_cast<unsigned>(kCharacterModelIndex));
+        return;
+    }
     const uint32_t block = CallCdecl<uint32_t>(HostFindAnimBlock.Select(), kAnimationBlock);
-    if (block == 0) return;
+    if (block == 0) {
+        LogNotBuilt("block \"%s\" not found in %s", kAnimationBlock, kAnimationFile);
+        return;
+    }
     uint32_t animations[kCustomAnimCount];
     for (int k = 0; k < kCustomAnimCount; ++k) {
         animations[k] = CallCdecl<uint32_t>(HostFindAnimation.Select(), CustomAnimNames[k], block);
-        if (animations[k] == 0) return;
+        if (animations[k] == 0) {
+            LogNotBuilt("animation \"%s\" not found in block \"%s\"", CustomAnimNames[k], kAnimationBlock);
+            return;
+        }
     }
 
     const uint32_t clump =
@@ -126,6 +154,7 @@ void LoadCustomAnimations() {
     void* storage = std::malloc(kCustomGroupBlockSize);
     if (storage == nullptr) {
         CallCdecl<void>(HostDestroyClump.Select(), clump);
+        LogNotBuilt("no memory for the animation group");
         return;
     }
     const uint32_t entries =
@@ -144,6 +173,9 @@ void LoadCustomAnimations() {
 
     CallCdecl<void>(HostDestroyClump.Select(), clump);
     CustomAnimSet.ready = true;
+    LogLine("custom animations: %d animations of block \"%s\" in %s built (group %d)",
+            static_cast<int>(kCustomAnimCount), kAnimationBlock, kAnimationFile,
+            static_cast<int>(CustomAnimGroup));
 }
 
 void DestroyAnimGroup(void* entry) {
