@@ -1,10 +1,12 @@
 // The settings file: the record is re-read from "Vantorel.cfg" at the start of every frame, the
 // window chord is checked, the window is drawn while open, and the record is written back when the
 // file does not already hold it.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "core/log.h"
 #include "platform/winapi.h"
 #include "settings/settings_fields.h"
 #include "settings/settings_frame.h"
@@ -92,13 +94,21 @@ enum class SaveResult {
 };
 
 // Writes the record as the whole of a new file at `path`. A new file this call made that is not
-// whole is removed (anything else at `path` is not this call's to remove).
-bool WriteNewFile(const char* path) {
+// whole is removed (anything else at `path` is not this call's to remove). On failure `error` is the
+// C library's error of the step that failed.
+bool WriteNewFile(const char* path, int& error) {
+    errno = 0;
     std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return false;
+    if (f == nullptr) {
+        error = errno;
+        return false;
+    }
+    errno = 0;
     const bool written = std::fwrite(&SettingsRecord, 1, sizeof SettingsRecord, f) == sizeof SettingsRecord;
+    error = errno;
     const bool closed = std::fclose(f) == 0;
     if (written && closed) return true;
+    if (written) error = errno;
     std::remove(path);
     return false;
 }
@@ -106,15 +116,24 @@ bool WriteNewFile(const char* path) {
 // The record written over the settings file itself, in one write of the whole record. A file that
 // is at most a record long is written from its start without being cut first, so it never passes
 // through an empty state; an over-long one has to be cut to the record's length and is rewritten.
-SaveResult WriteInPlace(bool fileOverlong) {
+SaveResult WriteInPlace(bool fileOverlong, int& error) {
     const DWORD attributes = GetFileAttributesA(kSettingsFile);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         return SaveResult::ReadOnly; // the player's lock on the settings
     std::FILE* f = fileOverlong ? nullptr : std::fopen(kSettingsFile, "r+b");
-    if (f == nullptr) f = std::fopen(kSettingsFile, "wb");
-    if (f == nullptr) return SaveResult::InPlaceFailed;
+    if (f == nullptr) {
+        errno = 0;
+        f = std::fopen(kSettingsFile, "wb");
+    }
+    if (f == nullptr) {
+        error = errno;
+        return SaveResult::InPlaceFailed;
+    }
+    errno = 0;
     const bool written = std::fwrite(&SettingsRecord, 1, sizeof SettingsRecord, f) == sizeof SettingsRecord;
+    error = errno;
     const bool closed = std::fclose(f) == 0;
+    if (written && !closed) error = errno;
     return written && closed ? SaveResult::WrittenInPlace : SaveResult::InPlaceFailed;
 }
 
@@ -122,12 +141,48 @@ SaveResult WriteInPlace(bool fileOverlong) {
 // moment the previous record or the new one. When no new file can be had at all, the record goes
 // over the settings file directly rather than not at all: otherwise the next frame's read would
 // undo every change made since.
-SaveResult SaveSettings(bool fileOverlong) {
-    if (!WriteNewFile(kSettingsTempFile)) return WriteInPlace(fileOverlong);
+SaveResult SaveSettings(bool fileOverlong, int& newFileError, int& inPlaceError) {
+    if (!WriteNewFile(kSettingsTempFile, newFileError)) return WriteInPlace(fileOverlong, inPlaceError);
     if (MoveFileExA(kSettingsTempFile, kSettingsFile, MOVEFILE_REPLACE_EXISTING) != 0)
         return SaveResult::Replaced;
     std::remove(kSettingsTempFile);
     return SaveResult::ReplaceRefused;
+}
+
+// The kinds of save that have been logged this session: each is logged the first time only, so a
+// save that fails every frame gives one line.
+uint8_t g_savesLogged = 0;
+
+// The system's text for a C library error; "unknown error" when the step set none.
+const char* ErrorText(int error) {
+    return error != 0 ? std::strerror(error) : "unknown error";
+}
+
+// The first save of each kind other than a plain replace, as a line of the log.
+void LogSave(SaveResult saved, int newFileError, int inPlaceError) {
+    const uint8_t bit = static_cast<uint8_t>(1u << static_cast<unsigned>(saved));
+    if (saved == SaveResult::Replaced || (g_savesLogged & bit) != 0) return;
+    g_savesLogged = static_cast<uint8_t>(g_savesLogged | bit);
+    switch (saved) {
+    case SaveResult::WrittenInPlace:
+        LogLine("settings: %s could not be written (%s), so %s was written over in place", kSettingsTempFile,
+                ErrorText(newFileError), kSettingsFile);
+        break;
+    case SaveResult::ReplaceRefused:
+        LogLine("settings not saved: %s could not take the place of %s; the settings stay in memory",
+                kSettingsTempFile, kSettingsFile);
+        break;
+    case SaveResult::ReadOnly:
+        LogLine("settings not saved: %s is read-only; the settings stay in memory", kSettingsFile);
+        break;
+    case SaveResult::InPlaceFailed:
+        LogLine("settings not saved: %s could not be written (%s) and neither could %s (%s); the settings "
+                "stay in memory",
+                kSettingsTempFile, ErrorText(newFileError), kSettingsFile, ErrorText(inPlaceError));
+        break;
+    case SaveResult::Replaced:
+        break;
+    }
 }
 
 bool KeyHeld(int32_t virtualKey) {
@@ -163,7 +218,10 @@ void SettingsFrame() {
         g_lastSaveFailed = false;
         return;
     }
-    const SaveResult saved = SaveSettings(g_fileOverlong);
+    int newFileError = 0;
+    int inPlaceError = 0;
+    const SaveResult saved = SaveSettings(g_fileOverlong, newFileError, inPlaceError);
+    LogSave(saved, newFileError, inPlaceError);
     g_lastSaveFailed = saved != SaveResult::Replaced && saved != SaveResult::WrittenInPlace;
 }
 
