@@ -1,0 +1,253 @@
+// The log "Vantorel.log" as a player finds it in the working folder after a session.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/host_call.h"
+#include "scratch_dir.h"
+#include "sim/animation.h"
+#include "sim/camera_object.h"
+#include "sim/frame.h"
+#include "sim/host.h"
+#include "sim/host_map.h"
+#include "sim/os.h"
+#include "sim/session.h"
+#include "sim/sites.h"
+#include "tests/settings_file_bytes.h"
+#include "vantorel_version.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLog = "Vantorel.log";
+constexpr const char* kCfg = "Vantorel.cfg";
+constexpr const char* kTemp = "Vantorel.cfg.tmp";
+
+std::string ReadLog() {
+    std::ifstream in(kLog, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The lines joined with the line ends the log has.
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\r\n";
+    return text;
+}
+
+std::string Version() {
+    return std::string("Vantorel ") + vt::kVersion;
+}
+
+// The host's bytes at an address, as the log writes them.
+std::string HostBytes(uint32_t address, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, i == 0 ? "%02X" : " %02X", sim::GetU8(address + i));
+        text += hex;
+    }
+    return text;
+}
+
+void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        sim::CameraNext = {};
+        sim::RunFrame(16);
+    }
+}
+
+constexpr const char* kBuilt = "custom animations: 32 animations of block \"fps\" in ANIM\\FPS.IFP built (group 25)";
+constexpr const char* kEdition10Line = "game edition 1.0 recognised";
+constexpr const char* kNoEdition =
+    "no supported game edition recognised: nothing was installed, the game runs unchanged";
+constexpr const char* kEdition11Line = "game edition 1.1 recognised";
+// What each of the two set-ups says when it cannot build the set.
+std::string NotBuiltTwice(const std::string& why) {
+    const std::string line = "custom animations not built: " + why + "; the game's own animations will play";
+    return Lines({line, line});
+}
+
+// The first patched instruction of each edition (the first thing recognition looks at) and the
+// start of the pages an image that is smaller than the host lacks.
+constexpr uint32_t kFirstCheck10 = 0x46E715;
+constexpr uint32_t kFirstCheck11 = 0x46E6F5;
+constexpr uint32_t kOtherImageEnd = 0x480000;
+constexpr const char* kFirstCheckBytes = "D9 84 24 74 01";
+
+enum class Image { AsLaid, FirstCheckChanged, NoAccessFrom480000 };
+enum class AnimFile { None, Whole, WithoutFireUzi, BlockRenamed };
+
+struct StartCase {
+    const char* what;
+    int edition;
+    Image image;
+    AnimFile file;
+    // The log expected, given the host's image as start-up saw it.
+    std::string (*expected)();
+};
+
+const StartCase kStartCases[] = {
+    {"1.0 with the file", sim::kEdition10, Image::AsLaid, AnimFile::Whole,
+     [] { return Lines({Version(), kEdition10Line, kBuilt}); }},
+    {"1.1 with the file", sim::kEdition11, Image::AsLaid, AnimFile::Whole,
+     [] { return Lines({Version(), kEdition11Line, kBuilt}); }},
+    {"1.0 without the file", sim::kEdition10, Image::AsLaid, AnimFile::None,
+     [] { return Lines({Version(), kEdition10Line}) + NotBuiltTwice("ANIM\\FPS.IFP cannot be opened"); }},
+    {"1.1 without the file", sim::kEdition11, Image::AsLaid, AnimFile::None,
+     [] { return Lines({Version(), kEdition11Line}) + NotBuiltTwice("ANIM\\FPS.IFP cannot be opened"); }},
+    {"1.0, a file without one animation", sim::kEdition10, Image::AsLaid, AnimFile::WithoutFireUzi,
+     [] { return Lines({Version(), kEdition10Line}) + NotBuiltTwice("animation \"fire_uzi\" not found in block \"fps\""); }},
+    {"1.0, a file with another block", sim::kEdition10, Image::AsLaid, AnimFile::BlockRenamed,
+     [] { return Lines({Version(), kEdition10Line}) + NotBuiltTwice("block \"fps\" not found in ANIM\\FPS.IFP"); }},
+    {"1.0 with one byte changed", sim::kEdition10, Image::FirstCheckChanged, AnimFile::Whole,
+     [] {
+         return Lines({Version(), kNoEdition,
+                       std::string("  1.0: at 0x0046E715 expected ") + kFirstCheckBytes + ", found D9 84 7E 74 01",
+                       std::string("  1.1: at 0x0046E6F5 expected ") + kFirstCheckBytes + ", found " +
+                           HostBytes(kFirstCheck11, 5)});
+     }},
+    {"1.1 with one byte changed", sim::kEdition11, Image::FirstCheckChanged, AnimFile::None,
+     [] {
+         return Lines({Version(), kNoEdition,
+                       std::string("  1.0: at 0x0046E715 expected ") + kFirstCheckBytes + ", found " +
+                           HostBytes(kFirstCheck10, 5),
+                       std::string("  1.1: at 0x0046E6F5 expected ") + kFirstCheckBytes + ", found D9 84 7E 74 01"});
+     }},
+    {"1.0 image without access from 0x480000", sim::kEdition10, Image::NoAccessFrom480000, AnimFile::Whole,
+     [] {
+         return Lines({Version(), kNoEdition, "  1.0: at 0x00493329 expected 74 05, found nothing readable",
+                       std::string("  1.1: at 0x0046E6F5 expected ") + kFirstCheckBytes + ", found " +
+                           HostBytes(kFirstCheck11, 5)});
+     }},
+};
+
+class LogAtStartUp : public ::testing::TestWithParam<StartCase> {};
+
+// Start-up, the host's animation set-up twice and a few quiet frames. A second set-up that finds the
+// set built adds nothing; one that finds none tries again and says again why it failed.
+TEST_P(LogAtStartUp, SaysWhatWasRecognisedAndBuilt) {
+    const StartCase& c = GetParam();
+    ScratchDir dir;
+    if (c.file == AnimFile::Whole) sim::WriteTestAnimationFile();
+    if (c.file == AnimFile::WithoutFireUzi) sim::WriteTestAnimationFile("fire_uzi");
+    if (c.file == AnimFile::BlockRenamed) sim::WriteTestAnimationFile(nullptr, "fps2");
+    {
+        std::ofstream stale(kLog, std::ios::binary);
+        stale << "the previous session's log\r\n";
+    }
+    sim::LayHostImage(c.edition);
+    const uint32_t changed = (c.edition == sim::kEdition11 ? kFirstCheck11 : kFirstCheck10) + 2;
+    if (c.image == Image::FirstCheckChanged) sim::PutU8(changed, static_cast<uint8_t>(sim::GetU8(changed) ^ 0x5A));
+    void* rest = sim::At<void>(kOtherImageEnd);
+    const size_t restSize = sim::kImageEnd - kOtherImageEnd;
+    if (c.image == Image::NoAccessFrom480000) {
+        ASSERT_EQ(mprotect(rest, restSize, PROT_NONE), 0);
+    }
+    const std::string expected = c.expected();
+
+    void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
+    if (c.image == Image::NoAccessFrom480000) sim::UnprotectHostImage();
+    ASSERT_NE(plugin, nullptr) << sim::LoaderError();
+    vt::CallCdecl<void>(sim::Pieces.animSetup);
+    vt::CallCdecl<void>(sim::Pieces.animSetup);
+    Frames(3);
+    EXPECT_EQ(ReadLog(), expected) << c.what;
+    sim::UnloadPlugin(plugin);
+    ASSERT_FALSE(sim::PluginStillLoaded(sim::DefaultPluginPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogAtStartUp, ::testing::ValuesIn(kStartCases));
+
+class LogInSession : public ::testing::Test {
+  protected:
+    ScratchDir dir_;
+    void SetUp() override { sim::WriteTestAnimationFile(); }
+};
+
+// A save that fails in every one of 1,000 frames gives one line, the first time. (Tests run as root,
+// whom no permission bits stop, so the folder is made unwritable for the settings by other means:
+// folders at the file names, the read-only mark the settings file's attributes report, and a file
+// cut short every frame so that every frame has a record to write.)
+TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
+    enum Obstacle { FoldersAtBothNames, ReadOnlyWithoutNewFile, ReadOnly, InPlaceOnly };
+    const struct {
+        Obstacle obstacle;
+        std::string line;
+    } cases[] = {
+        {FoldersAtBothNames, "settings not saved: Vantorel.cfg.tmp could not be written (Is a directory) and "
+                             "neither could Vantorel.cfg (Is a directory); the settings stay in memory"},
+        {ReadOnlyWithoutNewFile, "settings not saved: Vantorel.cfg is read-only; the settings stay in memory"},
+        {ReadOnly, "settings not saved: Vantorel.cfg.tmp could not take the place of Vantorel.cfg; the settings "
+                   "stay in memory"},
+        {InPlaceOnly, "settings: Vantorel.cfg.tmp could not be written (Is a directory), so Vantorel.cfg was "
+                      "written over in place"},
+    };
+    const settings_bytes::Bytes shortFile(12, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        fs::remove_all(kTemp);
+        fs::remove_all(kCfg);
+        if (c.obstacle == FoldersAtBothNames || c.obstacle == ReadOnlyWithoutNewFile || c.obstacle == InPlaceOnly)
+            fs::create_directory(kTemp);
+        if (c.obstacle == FoldersAtBothNames) fs::create_directory(kCfg);
+        if (c.obstacle == ReadOnlyWithoutNewFile || c.obstacle == ReadOnly) {
+            settings_bytes::WriteFile(kCfg, shortFile);
+            ASSERT_EQ(chmod(kCfg, 0444), 0);
+        }
+        sim::Session session(sim::kEdition10);
+        ASSERT_TRUE(session.Loaded()) << session.Error();
+        vt::CallCdecl<void>(sim::Pieces.animSetup);
+        for (int i = 0; i < 1000; ++i) {
+            if (c.obstacle == InPlaceOnly) settings_bytes::WriteFile(kCfg, shortFile);
+            Frames(1);
+        }
+        EXPECT_EQ(ReadLog(), Lines({Version(), kEdition10Line, kBuilt, c.line}));
+        if (c.obstacle == InPlaceOnly) {
+            EXPECT_EQ(fs::file_size(kCfg), settings_bytes::kRecordSize) << "the fallback did write";
+        }
+        if (fs::exists(kCfg)) fs::permissions(kCfg, fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+// Whatever stands in the log's way, the plug-in is installed, builds its animations, keeps its
+// settings file and turns first-person mode on as it does with a log.
+TEST_F(LogInSession, AnUnwritableLogChangesNothingElse) {
+    enum Obstacle { FolderAtLog, FullDiskAtLog };
+    for (Obstacle o : {FolderAtLog, FullDiskAtLog}) {
+        SCOPED_TRACE(o == FolderAtLog ? "a folder at the log's name" : "a disk that is full for the log");
+        fs::remove_all(kCfg);
+        fs::remove_all(kLog);
+        if (o == FolderAtLog) fs::create_directory(kLog);
+        if (o == FullDiskAtLog) {
+            ASSERT_EQ(symlink("/dev/full", kLog), 0);
+        }
+        sim::Session session(sim::kEdition10);
+        ASSERT_TRUE(session.Loaded()) << session.Error();
+        const uint8_t skipByte = sim::GetU8(sim::map::kCameraSkipSite);
+        vt::CallCdecl<void>(sim::Pieces.animSetup);
+        EXPECT_NE(sim::GetU32(sim::GroupTable() + 8 * 25), 0u) << "group 25 built";
+        Frames(1);
+        EXPECT_EQ(settings_bytes::ReadFile(kCfg), settings_bytes::Defaults());
+        sim::CameraNext = {.zoom = 4.0f};
+        sim::RunFrame(16);
+        sim::CameraNext = {.zoom = 1.0f};
+        sim::RunFrame(16);
+        EXPECT_NE(sim::GetU8(sim::map::kCameraSkipSite), skipByte) << "first-person mode on";
+        EXPECT_EQ(o == FolderAtLog ? fs::is_directory(kLog) : fs::is_symlink(kLog), true);
+    }
+}
+
+} // namespace
