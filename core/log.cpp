@@ -24,7 +24,8 @@ void LogLine(const char* format, ...) {
     const int length = std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
     if (length < 0) return;
-    const size_t used = static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1;
+    const size_t used =
+        static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1;
     std::FILE* f = std::fopen(kLogFile, "ab");
     if (f == nullptr) return;
     std::fwrite(line, 1, used, f);

@@ -69,7 +69,8 @@ void Frames(int count) {
     }
 }
 
-constexpr const char* kBuilt = "custom animations: 32 animations of block \"fps\" in ANIM\\FPS.IFP built (group 25)";
+constexpr const char* kBuilt =
+    "custom animations: 32 animations of block \"fps\" in ANIM\\FPS.IFP built (group 25)";
 constexpr const char* kEdition10Line = "game edition 1.0 recognised";
 constexpr const char* kNoEdition =
     "no supported game edition recognised: nothing was installed, the game runs unchanged";
@@ -101,30 +102,46 @@ struct StartCase {
 
 const StartCase kStartCases[] = {
     {"1.0 with the file", sim::kEdition10, Image::AsLaid, AnimFile::Whole,
-     [] { return Lines({Version(), kEdition10Line, kBuilt}); }},
+     [] {
+         return Lines({Version(), kEdition10Line, kBuilt});
+     }},
     {"1.1 with the file", sim::kEdition11, Image::AsLaid, AnimFile::Whole,
-     [] { return Lines({Version(), kEdition11Line, kBuilt}); }},
+     [] {
+         return Lines({Version(), kEdition11Line, kBuilt});
+     }},
     {"1.0 without the file", sim::kEdition10, Image::AsLaid, AnimFile::None,
-     [] { return Lines({Version(), kEdition10Line}) + NotBuiltTwice("ANIM\\FPS.IFP cannot be opened"); }},
+     [] {
+         return Lines({Version(), kEdition10Line}) + NotBuiltTwice("ANIM\\FPS.IFP cannot be opened");
+     }},
     {"1.1 without the file", sim::kEdition11, Image::AsLaid, AnimFile::None,
-     [] { return Lines({Version(), kEdition11Line}) + NotBuiltTwice("ANIM\\FPS.IFP cannot be opened"); }},
+     [] {
+         return Lines({Version(), kEdition11Line}) + NotBuiltTwice("ANIM\\FPS.IFP cannot be opened");
+     }},
     {"1.0, a file without one animation", sim::kEdition10, Image::AsLaid, AnimFile::WithoutFireUzi,
-     [] { return Lines({Version(), kEdition10Line}) + NotBuiltTwice("animation \"fire_uzi\" not found in block \"fps\""); }},
+     [] {
+         return Lines({Version(), kEdition10Line}) +
+                NotBuiltTwice("animation \"fire_uzi\" not found in block \"fps\"");
+     }},
     {"1.0, a file with another block", sim::kEdition10, Image::AsLaid, AnimFile::BlockRenamed,
-     [] { return Lines({Version(), kEdition10Line}) + NotBuiltTwice("block \"fps\" not found in ANIM\\FPS.IFP"); }},
+     [] {
+         return Lines({Version(), kEdition10Line}) +
+                NotBuiltTwice("block \"fps\" not found in ANIM\\FPS.IFP");
+     }},
     {"1.0 with one byte changed", sim::kEdition10, Image::FirstCheckChanged, AnimFile::Whole,
      [] {
-         return Lines({Version(), kNoEdition,
-                       std::string("  1.0: at 0x0046E715 expected ") + kFirstCheckBytes + ", found D9 84 7E 74 01",
-                       std::string("  1.1: at 0x0046E6F5 expected ") + kFirstCheckBytes + ", found " +
-                           HostBytes(kFirstCheck11, 5)});
+         return Lines(
+             {Version(), kNoEdition,
+              std::string("  1.0: at 0x0046E715 expected ") + kFirstCheckBytes + ", found D9 84 7E 74 01",
+              std::string("  1.1: at 0x0046E6F5 expected ") + kFirstCheckBytes + ", found " +
+                  HostBytes(kFirstCheck11, 5)});
      }},
     {"1.1 with one byte changed", sim::kEdition11, Image::FirstCheckChanged, AnimFile::None,
      [] {
-         return Lines({Version(), kNoEdition,
-                       std::string("  1.0: at 0x0046E715 expected ") + kFirstCheckBytes + ", found " +
-                           HostBytes(kFirstCheck10, 5),
-                       std::string("  1.1: at 0x0046E6F5 expected ") + kFirstCheckBytes + ", found D9 84 7E 74 01"});
+         return Lines(
+             {Version(), kNoEdition,
+              std::string("  1.0: at 0x0046E715 expected ") + kFirstCheckBytes + ", found " +
+                  HostBytes(kFirstCheck10, 5),
+              std::string("  1.1: at 0x0046E6F5 expected ") + kFirstCheckBytes + ", found D9 84 7E 74 01"});
      }},
     {"1.0 image without access from 0x480000", sim::kEdition10, Image::NoAccessFrom480000, AnimFile::Whole,
      [] {
@@ -150,7 +167,8 @@ TEST_P(LogAtStartUp, SaysWhatWasRecognisedAndBuilt) {
     }
     sim::LayHostImage(c.edition);
     const uint32_t changed = (c.edition == sim::kEdition11 ? kFirstCheck11 : kFirstCheck10) + 2;
-    if (c.image == Image::FirstCheckChanged) sim::PutU8(changed, static_cast<uint8_t>(sim::GetU8(changed) ^ 0x5A));
+    if (c.image == Image::FirstCheckChanged)
+        sim::PutU8(changed, static_cast<uint8_t>(sim::GetU8(changed) ^ 0x5A));
     void* rest = sim::At<void>(kOtherImageEnd);
     const size_t restSize = sim::kImageEnd - kOtherImageEnd;
     if (c.image == Image::NoAccessFrom480000) {
@@ -189,9 +207,11 @@ TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
     } cases[] = {
         {FoldersAtBothNames, "settings not saved: Vantorel.cfg.tmp could not be written (Is a directory) and "
                              "neither could Vantorel.cfg (Is a directory); the settings stay in memory"},
-        {ReadOnlyWithoutNewFile, "settings not saved: Vantorel.cfg is read-only; the settings stay in memory"},
-        {ReadOnly, "settings not saved: Vantorel.cfg.tmp could not take the place of Vantorel.cfg; the settings "
-                   "stay in memory"},
+        {ReadOnlyWithoutNewFile,
+         "settings not saved: Vantorel.cfg is read-only; the settings stay in memory"},
+        {ReadOnly,
+         "settings not saved: Vantorel.cfg.tmp could not take the place of Vantorel.cfg; the settings "
+         "stay in memory"},
         {InPlaceOnly, "settings: Vantorel.cfg.tmp could not be written (Is a directory), so Vantorel.cfg was "
                       "written over in place"},
     };
@@ -200,7 +220,8 @@ TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
         SCOPED_TRACE(c.line);
         fs::remove_all(kTemp);
         fs::remove_all(kCfg);
-        if (c.obstacle == FoldersAtBothNames || c.obstacle == ReadOnlyWithoutNewFile || c.obstacle == InPlaceOnly)
+        if (c.obstacle == FoldersAtBothNames || c.obstacle == ReadOnlyWithoutNewFile ||
+            c.obstacle == InPlaceOnly)
             fs::create_directory(kTemp);
         if (c.obstacle == FoldersAtBothNames) fs::create_directory(kCfg);
         if (c.obstacle == ReadOnlyWithoutNewFile || c.obstacle == ReadOnly) {
