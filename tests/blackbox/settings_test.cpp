@@ -328,6 +328,7 @@ TEST_F(SettingsFile, AFolderThatIsGoneStopsNothing) {
     Frame();
     ASSERT_TRUE(fs::exists(kFile));
     fs::remove(kFile);
+    fs::remove("Vantorel.log"); // the plug-in's log, written at load
     ASSERT_EQ(rmdir(dir_.Path().c_str()), 0);
     for (int i = 0; i < 3; ++i)
         Frame();
