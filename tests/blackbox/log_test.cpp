@@ -183,6 +183,7 @@ TEST_P(LogAtStartUp, SaysWhatWasRecognisedAndBuilt) {
     vt::CallCdecl<void>(sim::Pieces.animSetup);
     Frames(3);
     EXPECT_EQ(ReadLog(), expected) << c.what;
+    sim::DestroyGroupTable(); // the host's shutdown, which frees the set
     sim::UnloadPlugin(plugin);
     ASSERT_FALSE(sim::PluginStillLoaded(sim::DefaultPluginPath()));
 }
@@ -240,6 +241,7 @@ TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
             EXPECT_EQ(fs::file_size(kCfg), settings_bytes::kRecordSize) << "the fallback did write";
         }
         if (fs::exists(kCfg)) fs::permissions(kCfg, fs::perms::owner_read | fs::perms::owner_write);
+        sim::DestroyGroupTable();
     }
 }
 
@@ -268,6 +270,7 @@ TEST_F(LogInSession, AnUnwritableLogChangesNothingElse) {
         sim::RunFrame(16);
         EXPECT_NE(sim::GetU8(sim::map::kCameraSkipSite), skipByte) << "first-person mode on";
         EXPECT_EQ(o == FolderAtLog ? fs::is_directory(kLog) : fs::is_symlink(kLog), true);
+        sim::DestroyGroupTable();
     }
 }
 
