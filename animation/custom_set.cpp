@@ -1,11 +1,11 @@
-#include "animation/custom_anim_set.h"
+#include "animation/custom_set.h"
 
 #include <cstdlib>
 
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/patch.h"
-#include "core/host_globals.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/patch.h"
+#include "kit/host_globals.h"
 #include "platform/winapi.h"
 
 namespace vt {

@@ -1,4 +1,4 @@
-#include "camera/camera_frame.h"
+#include "camera/frame.h"
 
 #include <cmath>
 
@@ -7,9 +7,9 @@
 #include "camera/host_character.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
-#include "core/host_animation.h"
-#include "core/mode.h"
-#include "settings/settings_record.h"
+#include "kit/host_animation.h"
+#include "kit/mode_state.h"
+#include "settings/record.h"
 
 namespace vt {
 

@@ -1,6 +1,6 @@
 #include <cstddef>
 
-#include "core/startup_sites.h"
+#include "kit/call_sites.h"
 
 namespace vt {
 

@@ -2,7 +2,7 @@
 // edition, in the order start-up installs them.
 #pragma once
 
-#include "core/host_address.h"
+#include "kit/host_address.h"
 
 namespace vt {
 

@@ -1,12 +1,12 @@
-#include "core/edition.h"
+#include "kit/edition.h"
 
 #include <cstring>
 
-#include "core/host_address.h"
-#include "core/host_events.h"
-#include "core/host_patches.h"
-#include "core/readable.h"
-#include "core/startup_sites.h"
+#include "kit/host_address.h"
+#include "kit/host_events.h"
+#include "kit/patch_table.h"
+#include "kit/readable.h"
+#include "kit/call_sites.h"
 
 namespace vt {
 

@@ -1,6 +1,6 @@
-#include "core/events.h"
+#include "kit/events.h"
 
-#include "core/patch.h"
+#include "kit/patch.h"
 
 // The assembly half of the thunk (event_thunk.S): a block of equal-sized entry stubs, one per hooked
 // site, each of which pushes its slot number and jumps into the shared body.

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/host_address.h"
+#include "kit/host_address.h"
 
 namespace vt {
 

@@ -1,6 +1,6 @@
-#include "core/host_address.h"
+#include "kit/host_address.h"
 
-#include "core/edition.h"
+#include "kit/edition.h"
 #include "platform/winapi.h"
 
 namespace vt {

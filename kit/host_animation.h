@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "core/host_address.h"
-#include "core/host_call.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
 
 namespace vt {
 

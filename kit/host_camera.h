@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/host_address.h"
+#include "kit/host_address.h"
 
 namespace vt {
 

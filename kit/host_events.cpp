@@ -1,4 +1,4 @@
-#include "core/host_events.h"
+#include "kit/host_events.h"
 
 namespace vt {
 

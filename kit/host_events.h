@@ -2,7 +2,7 @@
 // entries per edition.
 #pragma once
 
-#include "core/events.h"
+#include "kit/events.h"
 
 namespace vt {
 

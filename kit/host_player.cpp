@@ -1,7 +1,7 @@
-#include "core/host_player.h"
+#include "kit/host_player.h"
 
-#include "core/host_address.h"
-#include "core/host_call.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
 
 namespace vt {
 

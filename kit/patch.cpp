@@ -1,4 +1,4 @@
-#include "core/patch.h"
+#include "kit/patch.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "core/readable.h"
+#include "kit/readable.h"
 
 #include <cstring>
 

@@ -5,31 +5,9 @@
 // mode controller alternates the two, starting with an application.
 #pragma once
 
-#include <cstdint>
-
-#include "core/host_address.h"
+#include "kit/patch_table.h"
 
 namespace vt {
-
-enum class PatchKind : uint8_t {
-    Jump,    // a 5-byte jump to a nominal host address
-    Bytes,   // the listed bytes
-    Float,   // a float constant inside host code, saved and written 0.5
-    Operand, // a 32-bit address operand, saved and written a fixed value
-};
-
-struct HostPatch {
-    HostAddress site;
-    PatchKind kind;
-    HostAddress jumpTarget; // Jump
-    uint8_t length;         // Jump, Bytes: bytes of `revert` (and of `apply` for Bytes)
-    uint8_t apply[6];       // Bytes
-    uint8_t revert[6];      // Jump, Bytes: the host's own bytes
-    uint32_t value;         // Operand: the value written on applying
-};
-
-constexpr int kHostPatchCount = 16;
-extern const HostPatch kHostPatchSet[kHostPatchCount];
 
 // Saved values of the value entries, filled on applying.
 struct HostPatchSaved {
@@ -41,11 +19,8 @@ extern HostPatchSaved HostPatchState;
 
 void ApplyHostPatches(bool apply);
 
-// The camera skip jump: written by entering first-person mode, the host's bytes written back by
-// leaving it.
-extern const HostAddress kCameraSkipSite;
-extern const uint32_t kCameraSkipTarget; // nominal
-extern const uint8_t kCameraSkipHostBytes[5];
+// The camera skip jump (its place and bytes are in kit/patch_table.h): written by entering
+// first-person mode, the host's bytes written back by leaving it.
 void WriteCameraSkipJump();
 void RevertCameraSkipJump();
 

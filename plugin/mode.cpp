@@ -1,17 +1,17 @@
 // The first-person mode controller: follows the host camera's zoom fields, suspends while the host
 // takes the camera over, and changes the host's values and code on entering and back on leaving.
-#include "core/mode.h"
+#include "plugin/mode.h"
 
 #include "animation/associations.h"
-#include "camera/camera_frame.h"
+#include "camera/frame.h"
 #include "camera/look_state.h"
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/host_camera.h"
-#include "core/host_globals.h"
-#include "core/host_patches.h"
-#include "core/host_player.h"
-#include "settings/settings_record.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/host_camera.h"
+#include "kit/host_globals.h"
+#include "plugin/host_patches.h"
+#include "kit/host_player.h"
+#include "settings/record.h"
 
 namespace vt {
 

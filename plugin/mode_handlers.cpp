@@ -1,15 +1,15 @@
 // The call-site and character-event handlers of first-person mode.
-#include "core/mode_handlers.h"
+#include "plugin/mode_handlers.h"
 
 #include <cstdint>
 
-#include "core/call_nesting.h"
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/host_player.h"
-#include "core/mode.h"
-#include "core/patch.h"
-#include "core/host_globals.h"
+#include "kit/call_nesting.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/host_player.h"
+#include "plugin/mode.h"
+#include "kit/patch.h"
+#include "kit/host_globals.h"
 
 namespace vt {
 

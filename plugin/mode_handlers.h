@@ -2,7 +2,7 @@
 // on. Each forwards to the host, or does nothing, while the mode is off.
 #pragma once
 
-#include "core/host_call.h"
+#include "kit/host_call.h"
 
 namespace vt {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "settings/settings_record.h"
+#include "settings/record.h"
 
 namespace vt {
 

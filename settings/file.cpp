@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "platform/winapi.h"
-#include "settings/settings_fields.h"
-#include "settings/settings_frame.h"
-#include "settings/settings_record.h"
-#include "settings/settings_window.h"
+#include "settings/fields.h"
+#include "settings/frame.h"
+#include "settings/record.h"
+#include "settings/window.h"
 
 namespace vt {
 

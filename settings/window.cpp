@@ -4,18 +4,18 @@
 // the mouse copy: every frame the window is laid out again from the constants below, and each
 // control reads its field of the settings record, reacts to the mouse and draws itself with the
 // host's rectangle, sprite and text routines.
-#include "settings/settings_window.h"
+#include "settings/window.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/host_player.h"
-#include "core/host_globals.h"
-#include "settings/settings_fields.h"
-#include "settings/settings_record.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/host_player.h"
+#include "kit/host_globals.h"
+#include "settings/fields.h"
+#include "settings/record.h"
 
 namespace vt {
 

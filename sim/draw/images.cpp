@@ -5,14 +5,14 @@
 // length it was given; an image is RGBA with full opacity; a mask is prepared by taking each
 // pixel's brightness, and applying it sets the picture's opacity to that brightness; rasters are
 // 32-bit RGBA of the image's size; a texture keeps a copy of its raster's pixels.
-#include "sim/images.h"
+#include "sim/draw/images.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "sim/host.h"
-#include "sim/render.h"
+#include "sim/host/image.h"
+#include "sim/draw/render.h"
 
 namespace sim {
 

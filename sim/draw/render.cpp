@@ -4,7 +4,7 @@
 // top edges included); a sprite's texture is stretched over its rectangle with the texels each pixel
 // covers averaged (alpha-weighted), then multiplied by the colour; everything is blended over the
 // framebuffer by its alpha. A sprite without a texture draws nothing.
-#include "sim/render.h"
+#include "sim/draw/render.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,11 +13,11 @@
 #include <memory>
 #include <stb/stb_image_write.h>
 
-#include "core/host_call.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/input.h"
-#include "sim/sites.h"
+#include "kit/host_call.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/world/input.h"
+#include "sim/host/sites.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "sim/host.h"
+#include "sim/host/image.h"
 
 namespace sim {
 

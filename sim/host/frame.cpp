@@ -1,13 +1,13 @@
-#include "sim/frame.h"
+#include "sim/host/frame.h"
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
-#include "core/host_call.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/sites.h"
+#include "kit/host_call.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/host/sites.h"
 
 namespace sim {
 

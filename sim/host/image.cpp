@@ -1,4 +1,4 @@
-#include "sim/host.h"
+#include "sim/host/image.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "sim/os.h"
-#include "sim/winapi.h"
+#include "sim/host/os.h"
+#include "sim/host/winapi.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
 // The host's own bytes at every place the plug-in reads, patches or hooks, and the host code that
 // reaches each hooked or redirected call site.
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/sites.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/host/sites.h"
 
 namespace sim {
 

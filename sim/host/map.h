@@ -5,7 +5,7 @@
 // address the plug-in never needs are put at fixed places of the spare room (0x960000..0x960FFF).
 #pragma once
 
-#include "sim/host.h"
+#include "sim/host/image.h"
 
 namespace sim::map {
 

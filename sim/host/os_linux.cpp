@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "sim/os.h"
+#include "sim/host/os.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "sim/os.h"
+#include "sim/host/os.h"
 
 extern "C" char launcher_host_range[];
 

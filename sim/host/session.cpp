@@ -1,10 +1,10 @@
-#include "sim/session.h"
+#include "sim/host/session.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "sim/host.h"
-#include "sim/os.h"
+#include "sim/host/image.h"
+#include "sim/host/os.h"
 
 namespace sim {
 

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sim/host_path.h"
-#include "sim/os.h"
-#include "sim/winapi.h"
+#include "sim/host/path.h"
+#include "sim/host/os.h"
+#include "sim/host/winapi.h"
 
 namespace sim {
 

@@ -2,8 +2,8 @@
 // so the simulator sets the thread's key state and reads page protections back from the system.
 #include <windows.h>
 
-#include "sim/os.h"
-#include "sim/winapi.h"
+#include "sim/host/os.h"
+#include "sim/host/winapi.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/animation.h"
+#include "sim/world/animation.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,14 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/host_call.h"
-#include "sim/character.h"
-#include "sim/code_writer.h"
-#include "sim/frame.h"
-#include "sim/host_map.h"
-#include "sim/host_path.h"
-#include "sim/os.h"
-#include "sim/routines.h"
+#include "kit/host_call.h"
+#include "sim/world/character.h"
+#include "sim/host/code_writer.h"
+#include "sim/host/frame.h"
+#include "sim/host/map.h"
+#include "sim/host/path.h"
+#include "sim/host/os.h"
+#include "sim/host/routines.h"
 
 #define SIM_CDECL __attribute__((cdecl))
 #define SIM_THISCALL __attribute__((thiscall))

@@ -1,8 +1,8 @@
-#include "sim/camera_object.h"
+#include "sim/world/camera.h"
 
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/routines.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/host/routines.h"
 
 namespace sim {
 

@@ -1,9 +1,9 @@
-#include "sim/character.h"
+#include "sim/world/character.h"
 
-#include "core/host_call.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
+#include "kit/host_call.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
 
 namespace sim {
 

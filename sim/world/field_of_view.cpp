@@ -1,10 +1,10 @@
-#include "sim/field_of_view.h"
+#include "sim/world/field_of_view.h"
 
 #include <cstring>
 
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/routines.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/host/routines.h"
 
 namespace sim {
 

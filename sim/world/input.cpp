@@ -1,8 +1,8 @@
-#include "sim/input.h"
+#include "sim/world/input.h"
 
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
 
 namespace sim {
 

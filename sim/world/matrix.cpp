@@ -1,12 +1,12 @@
 // The host's matrix routines. They work in single precision, as the host does.
-#include "sim/matrix.h"
+#include "sim/world/matrix.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "sim/host.h"
-#include "sim/host_map.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
 
 #define SIM_CDECL __attribute__((cdecl))
 #define SIM_THISCALL __attribute__((thiscall))

@@ -1,11 +1,11 @@
-#include "sim/models.h"
+#include "sim/world/models.h"
 
-#include "sim/character.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/routines.h"
-#include "sim/sites.h"
-#include "sim/vehicle.h"
+#include "sim/world/character.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/host/routines.h"
+#include "sim/host/sites.h"
+#include "sim/world/vehicle.h"
 
 namespace sim {
 

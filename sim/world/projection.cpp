@@ -1,10 +1,10 @@
-#include "sim/projection.h"
+#include "sim/world/projection.h"
 
-#include "core/host_call.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/input.h"
+#include "kit/host_call.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/world/input.h"
 
 namespace sim {
 

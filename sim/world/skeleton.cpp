@@ -1,13 +1,13 @@
-#include "sim/skeleton.h"
+#include "sim/world/skeleton.h"
 
 #include <cstring>
 
-#include "sim/character.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/routines.h"
-#include "sim/vehicle.h"
+#include "sim/world/character.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/host/routines.h"
+#include "sim/world/vehicle.h"
 
 namespace sim {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "sim/matrix.h"
-#include "sim/models.h"
+#include "sim/world/matrix.h"
+#include "sim/world/models.h"
 
 namespace sim {
 

@@ -1,7 +1,7 @@
-#include "sim/vehicle.h"
+#include "sim/world/vehicle.h"
 
-#include "sim/host.h"
-#include "sim/skeleton.h"
+#include "sim/host/image.h"
+#include "sim/world/skeleton.h"
 
 namespace sim {
 

@@ -1,16 +1,16 @@
-#include "sim/weapons.h"
+#include "sim/world/weapons.h"
 
 #include <cstring>
 
-#include "core/host_call.h"
-#include "sim/animation.h"
-#include "sim/character.h"
-#include "sim/code_writer.h"
-#include "sim/frame.h"
-#include "sim/host_map.h"
-#include "sim/routines.h"
-#include "sim/sites.h"
-#include "sim/skeleton.h"
+#include "kit/host_call.h"
+#include "sim/world/animation.h"
+#include "sim/world/character.h"
+#include "sim/host/code_writer.h"
+#include "sim/host/frame.h"
+#include "sim/host/map.h"
+#include "sim/host/routines.h"
+#include "sim/host/sites.h"
+#include "sim/world/skeleton.h"
 
 #define SIM_CDECL __attribute__((cdecl))
 #define SIM_THISCALL __attribute__((thiscall))

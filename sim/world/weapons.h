@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sim/host.h"
+#include "sim/host/image.h"
 
 namespace sim {
 
@@ -88,8 +88,5 @@ struct ProbeLog {
     RegisterSnapshot hits[8];
 };
 extern ProbeLog Probes;
-
-// The demo's weapon scene (demo_weapons.cpp).
-void RunWeaponDemo();
 
 } // namespace sim

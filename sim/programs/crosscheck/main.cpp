@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sim/crosscheck.h"
+#include "sim/programs/crosscheck/run.h"
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0); // a crash loses no line

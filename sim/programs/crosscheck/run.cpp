@@ -1,4 +1,4 @@
-#include "sim/crosscheck.h"
+#include "sim/programs/crosscheck/run.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,23 +9,23 @@
 #include <utility>
 #include <vector>
 
-#include "core/host_call.h"
-#include "sim/animation.h"
-#include "sim/camera_object.h"
-#include "sim/character.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/input.h"
-#include "sim/models.h"
-#include "sim/os.h"
-#include "sim/projection.h"
-#include "sim/render.h"
-#include "sim/routines.h"
-#include "sim/session.h"
-#include "sim/sites.h"
-#include "sim/weapons.h"
-#include "sim/winapi.h"
+#include "kit/host_call.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/world/input.h"
+#include "sim/world/models.h"
+#include "sim/host/os.h"
+#include "sim/world/projection.h"
+#include "sim/draw/render.h"
+#include "sim/host/routines.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
+#include "sim/world/weapons.h"
+#include "sim/host/winapi.h"
 
 namespace sim {
 

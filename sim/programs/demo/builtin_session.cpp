@@ -1,7 +1,7 @@
 // The session `make demo` shows: on foot, aiming, a drive with looks to the sides and behind, and
 // the settings window. Every step is an input a player gives (mouse, pad, keys, the camera's zoom
 // button, getting into the car); the plug-in does the rest.
-#include "sim/demo/scenario.h"
+#include "sim/programs/demo/scenario.h"
 
 namespace demo {
 

@@ -1,4 +1,4 @@
-#include "sim/demo/canvas.h"
+#include "sim/programs/demo/canvas.h"
 
 #include <algorithm>
 #include <cmath>

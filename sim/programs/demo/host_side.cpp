@@ -1,20 +1,20 @@
-#include "sim/demo/host_side.h"
+#include "sim/programs/demo/host_side.h"
 
 #include <cmath>
 
-#include "core/host_call.h"
-#include "sim/camera_object.h"
-#include "sim/character.h"
-#include "sim/field_of_view.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/matrix.h"
-#include "sim/models.h"
-#include "sim/sites.h"
-#include "sim/skeleton.h"
-#include "sim/vehicle.h"
-#include "sim/demo/scene.h"
+#include "kit/host_call.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/world/field_of_view.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/world/matrix.h"
+#include "sim/world/models.h"
+#include "sim/host/sites.h"
+#include "sim/world/skeleton.h"
+#include "sim/world/vehicle.h"
+#include "sim/programs/demo/scene.h"
 
 namespace demo {
 

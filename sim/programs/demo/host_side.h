@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sim/demo/math3d.h"
+#include "sim/programs/demo/math3d.h"
 
 namespace demo {
 

@@ -1,4 +1,4 @@
-#include "sim/demo/plugin_symbols.h"
+#include "sim/programs/demo/plugin_symbols.h"
 
 #include <elf.h>
 #include <link.h>

@@ -1,4 +1,4 @@
-#include "sim/demo/recorder.h"
+#include "sim/programs/demo/recorder.h"
 
 #include <unistd.h>
 

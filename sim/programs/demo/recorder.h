@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/demo/canvas.h"
+#include "sim/programs/demo/canvas.h"
 
 namespace demo {
 

@@ -1,4 +1,4 @@
-#include "sim/demo/render3d.h"
+#include "sim/programs/demo/render3d.h"
 
 #include <algorithm>
 #include <cmath>

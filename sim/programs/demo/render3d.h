@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "sim/demo/canvas.h"
-#include "sim/demo/math3d.h"
+#include "sim/programs/demo/canvas.h"
+#include "sim/programs/demo/math3d.h"
 
 namespace demo {
 

@@ -1,4 +1,4 @@
-#include "sim/demo/demo.h"
+#include "sim/programs/demo/run.h"
 
 #include <unistd.h>
 
@@ -11,23 +11,23 @@
 #include <sstream>
 #include <string>
 
-#include "core/host_call.h"
-#include "core/mode.h"
-#include "sim/camera_object.h"
-#include "sim/animation.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/input.h"
-#include "sim/render.h"
-#include "sim/session.h"
-#include "sim/sites.h"
-#include "sim/demo/canvas.h"
-#include "sim/demo/host_side.h"
-#include "sim/demo/plugin_symbols.h"
-#include "sim/demo/recorder.h"
-#include "sim/demo/scenario.h"
-#include "sim/demo/viewer.h"
+#include "kit/host_call.h"
+#include "kit/mode_state.h"
+#include "sim/world/camera.h"
+#include "sim/world/animation.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/world/input.h"
+#include "sim/draw/render.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
+#include "sim/programs/demo/canvas.h"
+#include "sim/programs/demo/host_side.h"
+#include "sim/programs/demo/plugin_symbols.h"
+#include "sim/programs/demo/recorder.h"
+#include "sim/programs/demo/scenario.h"
+#include "sim/programs/demo/viewer.h"
 
 namespace demo {
 

@@ -1,4 +1,4 @@
-#include "sim/demo/scenario.h"
+#include "sim/programs/demo/scenario.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "sim/camera_object.h"
-#include "sim/character.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/input.h"
-#include "sim/weapons.h"
-#include "sim/winapi.h"
-#include "sim/demo/host_side.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/world/input.h"
+#include "sim/world/weapons.h"
+#include "sim/host/winapi.h"
+#include "sim/programs/demo/host_side.h"
 
 namespace demo {
 

@@ -1,4 +1,4 @@
-#include "sim/demo/scene.h"
+#include "sim/programs/demo/scene.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "sim/demo/math3d.h"
-#include "sim/demo/render3d.h"
+#include "sim/programs/demo/math3d.h"
+#include "sim/programs/demo/render3d.h"
 
 namespace demo {
 

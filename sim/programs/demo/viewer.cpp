@@ -1,18 +1,18 @@
-#include "sim/demo/viewer.h"
+#include "sim/programs/demo/viewer.h"
 
 #include <cmath>
 #include <memory>
 
-#include "core/host_call.h"
-#include "sim/camera_object.h"
-#include "sim/character.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/projection.h"
-#include "sim/render.h"
-#include "sim/demo/host_side.h"
-#include "sim/demo/scene.h"
+#include "kit/host_call.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/world/projection.h"
+#include "sim/draw/render.h"
+#include "sim/programs/demo/host_side.h"
+#include "sim/programs/demo/scene.h"
 
 namespace demo {
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "sim/demo/canvas.h"
-#include "sim/demo/math3d.h"
-#include "sim/demo/render3d.h"
+#include "sim/programs/demo/canvas.h"
+#include "sim/programs/demo/math3d.h"
+#include "sim/programs/demo/render3d.h"
 
 namespace demo {
 

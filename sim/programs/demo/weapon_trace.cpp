@@ -1,15 +1,17 @@
 // The weapon part of the demo session: the player with a pistol in first-person mode, traced frame
 // by frame as the host sees it (the strongest custom animation on the player, what the host's
 // weapon code fired and reloaded with, and the pistol's record in the host's weapon table).
+#include "sim/programs/demo/weapon_trace.h"
+
 #include <cstdio>
 
-#include "sim/animation.h"
-#include "sim/camera_object.h"
-#include "sim/character.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/models.h"
-#include "sim/weapons.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/world/models.h"
+#include "sim/world/weapons.h"
 
 namespace sim {
 
