@@ -1,3 +1,6 @@
+// The animation feature: this set, the weapon animation driver, the call-site and jump handlers and
+// the table swap. It stands on the kit only.
+//
 // The plug-in's own first-person animations: 32 animations of the file "ANIM\FPS.IFP", bound by
 // the host's animation system into an extra association group (group 25) under ids 200..231.
 #pragma once

@@ -1,3 +1,6 @@
+// The camera feature: this frame, the look on foot and in vehicles, bone poses, field of view and
+// projection. It stands on the kit and the settings record.
+//
 // The first-person camera frame: which kind of view the character is in, the look control of that
 // kind, and the camera taken from the head node and written into the host camera.
 #pragma once

@@ -1,3 +1,8 @@
+// The kit, the ground every other part of the plug-in stands on: editions and their recognition
+// (edition.h), host addresses (this file), patching (patch.h), events (events.h, host_events.h), host
+// calls (host_call.h), the host's objects and globals (host_*.h), its call sites and patch bytes
+// (call_sites.h, patch_table.h) and the mode state (mode_state.h). It includes nothing but platform/.
+//
 // Host editions and host addresses.
 //
 // Every host routine, global and code site has one address per edition. An edition without an

@@ -1,6 +1,7 @@
 // The host's 2D drawing: an RGBA framebuffer of the screen's size, host textures, filled rectangles,
 // textured sprites and the text renderer with its font sprites. Everything drawn is also logged, so
 // a test can ask both what the host was told and what ended up on the screen.
+// Beside it in this folder: text.cpp, the host's images (images.h) and the PNG writer (png_writer.cpp).
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,7 @@ namespace sim {
 namespace {
 
 // Spare room: code pieces and routine stubs, then host-side data objects.
-constexpr uint32_t kCodeBegin = 0x961000; // 0x960000.. holds the routines named in host_map.h
+constexpr uint32_t kCodeBegin = 0x961000; // 0x960000.. holds the routines named in map.h
 constexpr uint32_t kCodeEnd = 0x9C0000;
 constexpr uint32_t kDataBegin = 0x9C0000;
 constexpr uint32_t kDataEnd = kImageEnd;

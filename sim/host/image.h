@@ -1,6 +1,11 @@
 // The simulated host image: the range 0x400000..0x9FFFFF laid with one edition's own bytes, host
 // routines that jump into C++ implementations, and small pieces of host code that reach every site
 // the plug-in touches the way the host would.
+//
+// The rest of this folder: the host's map (map.h), the bytes laid at every patched and hooked place
+// (layout.cpp), call-site pieces (sites.h, code_writer.h), routine stubs (routines.h), the frame
+// loop (frame.h), the session that loads the plug-in (session.h) and the operating-system files
+// (os*, winapi*, with the Linux and Windows sides side by side).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The simulator's own operating-system needs, kept in one place so that every other simulator file
-// is the same on Linux and on Windows. os_linux.cpp and windows/os_windows.cpp implement it.
+// is the same on Linux and on Windows. os_linux.cpp and os_windows.cpp implement it.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The simulator's side of the Windows API the plug-in calls: the key table behind GetKeyState and
 // the page protections behind VirtualProtect. On Linux the simulator supplies those functions itself
 // (winapi_linux.cpp, with VirtualQuery, MoveFileExA, CreateFileA and CloseHandle beside them); on
-// Windows the plug-in calls the system's, and windows/winapi_windows.cpp drives and reads the
+// Windows the plug-in calls the system's, and winapi_windows.cpp drives and reads the
 // system's state instead.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The Windows side of sim/winapi.h: the plug-in calls the system's GetKeyState and VirtualProtect,
+// The Windows side of winapi.h: the plug-in calls the system's GetKeyState and VirtualProtect,
 // so the simulator sets the thread's key state and reads page protections back from the system.
 #include <windows.h>
 

@@ -1,5 +1,7 @@
 // The host's characters: the player's character and one other, as host objects in the image's
 // data room, laid out at the host's byte offsets. Each world module adds the fields it needs.
+// The simulated world is this file's characters and the modules that add to them: camera,
+// skeleton, vehicle, models, animation, weapons, input, field of view, projection, matrix.
 #pragma once
 
 #include <cstdint>

@@ -62,7 +62,7 @@ uint32_t ParentFrame(const Skeleton& s, int parent) {
 }
 
 // The head node (node 2, with its frame and attached object) is laid with the character's other
-// chains (sim/models.cpp); the skeleton hangs it below the neck and adds node 1.
+// chains (models.cpp); the skeleton hangs it below the neck and adds node 1.
 void BuildSkeleton(Skeleton& s, uint32_t character, uint32_t clump, const Body& body) {
     s = {};
     s.character = character;

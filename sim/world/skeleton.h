@@ -45,7 +45,7 @@ extern Skeletons Bones;
 // The rest pose of a frame of the skeleton (its local matrix before any animation step).
 Matrix64 RestLocal(const Skeleton& s, uint32_t frame);
 
-// The skeleton's part of the host's character processing (sim/weapons.cpp runs it first in that
+// The skeleton's part of the host's character processing (weapons.cpp runs it first in that
 // routine): the player's head is noted as the host finds it, then the animation step runs.
 void ProcessSkeleton(uint32_t character);
 

@@ -1,8 +1,8 @@
 // The simulated host session: lays the host image, loads the plug-in as the host's loader would and
-// runs a scripted session. By default that is the demo (sim/demo/): the rendered session with its
-// frames, video, trace and plot in out/demo/. With --mode-trace it is the text trace below: a
-// per-frame table of what the host sees of the mode controller, the settings window and the
-// weapon animations.
+// runs a scripted session. By default that is the demo (run.cpp and the rest of this folder): the rendered
+// session with its frames, video, trace and plot in out/demo/. With --mode-trace it is the text trace below:
+// a per-frame table of what the host sees of the mode controller, the settings window and the weapon
+// animations.
 //
 // Run the mode trace in a folder of its own: the plug-in keeps its settings file, Vantorel.cfg, in
 // the current directory.
