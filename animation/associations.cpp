@@ -1,9 +1,9 @@
 #include "animation/associations.h"
 
-#include "animation/custom_anim_set.h"
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/host_player.h"
+#include "animation/custom_set.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/host_player.h"
 
 namespace vt {
 

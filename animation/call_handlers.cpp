@@ -1,10 +1,10 @@
 #include "animation/call_handlers.h"
 
 #include "animation/associations.h"
-#include "animation/custom_anim_set.h"
-#include "core/host_address.h"
-#include "core/host_animation.h"
-#include "core/mode.h"
+#include "animation/custom_set.h"
+#include "kit/host_address.h"
+#include "kit/host_animation.h"
+#include "kit/mode_state.h"
 
 namespace vt {
 

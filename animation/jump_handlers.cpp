@@ -1,8 +1,8 @@
 #include "animation/jump_handlers.h"
 
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/patch.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/patch.h"
 
 extern "C" {
 // The stub's entries (jump_stub.S): entry i is at vt_jump_slots + i * kJumpSlotSize.

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "animation/associations.h"
-#include "animation/custom_anim_set.h"
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/host_animation.h"
-#include "core/host_player.h"
-#include "core/mode.h"
+#include "animation/custom_set.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/host_animation.h"
+#include "kit/host_player.h"
+#include "kit/mode_state.h"
 
 namespace vt {
 

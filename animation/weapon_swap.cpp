@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "animation/custom_anim_set.h"
-#include "core/call_nesting.h"
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/mode.h"
+#include "animation/custom_set.h"
+#include "kit/call_nesting.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/mode_state.h"
 
 namespace vt {
 

@@ -20,19 +20,19 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/host_call.h"
-#include "sim/animation.h"
-#include "sim/camera_object.h"
-#include "sim/character.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/input.h"
-#include "sim/models.h"
-#include "sim/render.h"
-#include "sim/session.h"
-#include "sim/sites.h"
-#include "sim/weapons.h"
-#include "sim/winapi.h"
+#include "kit/host_call.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/world/input.h"
+#include "sim/world/models.h"
+#include "sim/draw/render.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
+#include "sim/world/weapons.h"
+#include "sim/host/winapi.h"
 
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);

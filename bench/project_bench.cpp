@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "camera/projection.h"
-#include "core/host_call.h"
-#include "sim/host.h"
-#include "sim/field_of_view.h"
-#include "sim/host_map.h"
-#include "sim/input.h"
-#include "sim/projection.h"
+#include "kit/host_call.h"
+#include "sim/host/image.h"
+#include "sim/world/field_of_view.h"
+#include "sim/host/map.h"
+#include "sim/world/input.h"
+#include "sim/world/projection.h"
 
 namespace {
 

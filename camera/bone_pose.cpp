@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "camera/camera_frame.h"
+#include "camera/frame.h"
 #include "camera/host_character.h"
-#include "core/host_player.h"
-#include "core/mode.h"
+#include "kit/host_player.h"
+#include "kit/mode_state.h"
 
 namespace vt {
 

@@ -4,10 +4,10 @@
 
 #include "camera/host_character.h"
 #include "camera/host_routines.h"
-#include "core/host_call.h"
-#include "core/host_player.h"
-#include "core/mode.h"
-#include "settings/settings_record.h"
+#include "kit/host_call.h"
+#include "kit/host_player.h"
+#include "kit/mode_state.h"
+#include "settings/record.h"
 
 namespace vt {
 

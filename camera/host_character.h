@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "camera/host_routines.h"
-#include "core/host_call.h"
-#include "core/host_camera.h"
-#include "core/host_globals.h"
+#include "kit/host_call.h"
+#include "kit/host_camera.h"
+#include "kit/host_globals.h"
 
 namespace vt::host {
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/host_player.h" // HostPlayerCharacter
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/host_player.h" // HostPlayerCharacter
 
 namespace vt {
 

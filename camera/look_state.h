@@ -15,7 +15,7 @@ struct LookStateBlock {
     float lookAround;            // 0, 1.0 while look-behind drives the view, 0.5 for look-left/right
 };
 
-// Zero at start; owned by the frame composition (camera/camera_frame.cpp).
+// Zero at start; owned by the frame composition (camera/frame.cpp).
 extern LookStateBlock LookState;
 
 } // namespace vt

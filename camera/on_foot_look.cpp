@@ -6,8 +6,8 @@
 #include "camera/host_character.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
-#include "core/mode.h"
-#include "settings/settings_record.h"
+#include "kit/mode_state.h"
+#include "settings/record.h"
 
 namespace vt {
 

@@ -1,9 +1,9 @@
 #include "camera/projection.h"
 
-#include "core/host_address.h"
-#include "core/patch.h"
-#include "core/startup_sites.h"
-#include "core/host_globals.h"
+#include "kit/host_address.h"
+#include "kit/patch.h"
+#include "kit/call_sites.h"
+#include "kit/host_globals.h"
 
 namespace vt {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/host_call.h"
+#include "kit/host_call.h"
 
 namespace vt {
 

@@ -8,7 +8,7 @@
 
 #include "cfgtool/errors.h"
 #include "cfgtool/keys.h"
-#include "settings/settings_fields.h"
+#include "settings/fields.h"
 
 namespace cfgtool {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_record.h"
+#include "settings/record.h"
 
 namespace cfgtool {
 

@@ -10,7 +10,7 @@
 #include "cfgtool/errors.h"
 #include "cfgtool/fields.h"
 #include "cfgtool/record_file.h"
-#include "settings/settings_fields.h"
+#include "settings/fields.h"
 #include "vantorel_version.h"
 
 namespace {

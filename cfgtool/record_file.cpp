@@ -10,7 +10,7 @@
 #endif
 
 #include "cfgtool/errors.h"
-#include "settings/settings_fields.h"
+#include "settings/fields.h"
 
 namespace cfgtool {
 

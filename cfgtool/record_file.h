@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "settings/settings_record.h"
+#include "settings/record.h"
 
 namespace cfgtool {
 

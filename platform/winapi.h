@@ -1,3 +1,5 @@
+// The lowest floor of the plug-in: nothing here includes any other part of it.
+//
 // The few Windows API functions the plug-in calls. On Windows they come from the system DLLs; in the
 // Linux build the process that loads the plug-in supplies them under the same names, with the same
 // signatures and the stdcall convention, so the plug-in code is one and the same on both targets.

@@ -3,10 +3,10 @@
 // control sees it. Keyboard and pad input stay with the game.
 #include <cstring>
 
-#include "core/host_address.h"
-#include "core/host_globals.h"
-#include "settings/settings_record.h"
-#include "settings/settings_window.h"
+#include "kit/host_address.h"
+#include "kit/host_globals.h"
+#include "settings/record.h"
+#include "settings/window.h"
 
 namespace vt {
 

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/patch.h"
-#include "settings/settings_window.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/patch.h"
+#include "settings/window.h"
 #include "settings/window_pictures.h"
 
 namespace vt {

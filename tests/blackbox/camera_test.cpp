@@ -8,19 +8,19 @@
 #include <cstring>
 #include <vector>
 
-#include "core/host_call.h"
+#include "kit/host_call.h"
 #include "scratch_dir.h"
-#include "sim/camera_object.h"
-#include "sim/character.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/input.h"
-#include "sim/matrix.h"
-#include "sim/models.h"
-#include "sim/session.h"
-#include "sim/sites.h"
-#include "sim/skeleton.h"
-#include "sim/vehicle.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/world/input.h"
+#include "sim/world/matrix.h"
+#include "sim/world/models.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
+#include "sim/world/skeleton.h"
+#include "sim/world/vehicle.h"
 
 namespace {
 

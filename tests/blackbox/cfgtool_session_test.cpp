@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "core/host_call.h"
+#include "kit/host_call.h"
 #include "scratch_dir.h"
 #include "tests/settings_file_bytes.h"
-#include "sim/camera_object.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/input.h"
-#include "sim/render.h"
-#include "sim/routines.h"
-#include "sim/session.h"
-#include "sim/sites.h"
-#include "sim/winapi.h"
+#include "sim/world/camera.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/world/input.h"
+#include "sim/draw/render.h"
+#include "sim/host/routines.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
+#include "sim/host/winapi.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "core/host_call.h"
-#include "sim/host.h"
-#include "sim/session.h"
-#include "sim/weapons.h"
+#include "kit/host_call.h"
+#include "sim/host/image.h"
+#include "sim/host/session.h"
+#include "sim/world/weapons.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "core/host_call.h"
+#include "kit/host_call.h"
 #include "scratch_dir.h"
-#include "sim/animation.h"
-#include "sim/camera_object.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/os.h"
-#include "sim/session.h"
-#include "sim/sites.h"
-#include "sim/winapi.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/host/os.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
+#include "sim/host/winapi.h"
 
 namespace {
 

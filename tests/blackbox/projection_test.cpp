@@ -7,18 +7,18 @@
 #include <ostream>
 #include <tuple>
 
-#include "core/host_call.h"
+#include "kit/host_call.h"
 #include "scratch_dir.h"
-#include "sim/camera_object.h"
-#include "sim/field_of_view.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/input.h"
-#include "sim/os.h"
-#include "sim/projection.h"
-#include "sim/session.h"
-#include "sim/sites.h"
+#include "sim/world/camera.h"
+#include "sim/world/field_of_view.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/world/input.h"
+#include "sim/host/os.h"
+#include "sim/world/projection.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
 
 namespace {
 

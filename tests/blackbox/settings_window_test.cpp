@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "scratch_dir.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/images.h"
-#include "sim/input.h"
-#include "sim/render.h"
-#include "sim/routines.h"
-#include "sim/session.h"
-#include "sim/winapi.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/draw/images.h"
+#include "sim/world/input.h"
+#include "sim/draw/render.h"
+#include "sim/host/routines.h"
+#include "sim/host/session.h"
+#include "sim/host/winapi.h"
 
 namespace {
 

@@ -6,19 +6,19 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/host_call.h"
+#include "kit/host_call.h"
 #include "scratch_dir.h"
-#include "sim/animation.h"
-#include "sim/camera_object.h"
-#include "sim/character.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/models.h"
-#include "sim/os.h"
-#include "sim/session.h"
-#include "sim/sites.h"
-#include "sim/weapons.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/world/models.h"
+#include "sim/host/os.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
+#include "sim/world/weapons.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/host_call.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/sites.h"
-#include "sim/demo/canvas.h"
-#include "sim/demo/host_side.h"
-#include "sim/demo/render3d.h"
-#include "sim/demo/viewer.h"
+#include "kit/host_call.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/host/sites.h"
+#include "sim/programs/demo/canvas.h"
+#include "sim/programs/demo/host_side.h"
+#include "sim/programs/demo/render3d.h"
+#include "sim/programs/demo/viewer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "sim/demo/scenario.h"
+#include "sim/programs/demo/scenario.h"
 
 namespace {
 

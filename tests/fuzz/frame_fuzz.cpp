@@ -15,15 +15,15 @@
 
 #include <unistd.h>
 
-#include "core/mode.h"
-#include "core/startup.h"
-#include "settings/settings_record.h"
-#include "sim/camera_object.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/input.h"
-#include "sim/models.h"
-#include "sim/winapi.h"
+#include "plugin/mode.h"
+#include "plugin/startup.h"
+#include "settings/record.h"
+#include "sim/world/camera.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/world/input.h"
+#include "sim/world/models.h"
+#include "sim/host/winapi.h"
 
 namespace {
 

@@ -24,17 +24,17 @@
 #include <random>
 #include <vector>
 
-#include "sim/animation.h"
-#include "sim/camera_object.h"
-#include "sim/character.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/input.h"
-#include "sim/models.h"
-#include "sim/render.h"
-#include "sim/session.h"
-#include "sim/weapons.h"
-#include "sim/winapi.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/world/input.h"
+#include "sim/world/models.h"
+#include "sim/draw/render.h"
+#include "sim/host/session.h"
+#include "sim/world/weapons.h"
+#include "sim/host/winapi.h"
 
 namespace {
 

@@ -15,13 +15,13 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "../blackbox/scratch_dir.h"
-#include "animation/custom_anim_set.h"
-#include "core/host_address.h"
-#include "core/mode.h"
-#include "sim/animation.h"
-#include "sim/character.h"
-#include "sim/host.h"
-#include "sim/weapons.h"
+#include "animation/custom_set.h"
+#include "kit/host_address.h"
+#include "plugin/mode.h"
+#include "sim/world/animation.h"
+#include "sim/world/character.h"
+#include "sim/host/image.h"
+#include "sim/world/weapons.h"
 
 namespace animtest {
 

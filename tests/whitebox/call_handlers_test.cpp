@@ -3,10 +3,10 @@
 #include "anim_fixture.h"
 #include "animation/call_handlers.h"
 #include "animation/jump_handlers.h"
-#include "core/host_call.h"
-#include "core/patch.h"
-#include "core/startup_sites.h"
-#include "sim/sites.h"
+#include "kit/host_call.h"
+#include "kit/patch.h"
+#include "kit/call_sites.h"
+#include "sim/host/sites.h"
 
 namespace {
 

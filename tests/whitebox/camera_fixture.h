@@ -8,19 +8,19 @@
 #include <cmath>
 #include <cstring>
 
-#include "camera/camera_frame.h"
+#include "camera/frame.h"
 #include "camera/look_state.h"
-#include "core/mode.h"
-#include "settings/settings_record.h"
-#include "sim/character.h"
-#include "sim/frame.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/input.h"
-#include "sim/matrix.h"
-#include "sim/animation.h"
-#include "sim/skeleton.h"
-#include "sim/vehicle.h"
+#include "plugin/mode.h"
+#include "settings/record.h"
+#include "sim/world/character.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/world/input.h"
+#include "sim/world/matrix.h"
+#include "sim/world/animation.h"
+#include "sim/world/skeleton.h"
+#include "sim/world/vehicle.h"
 
 namespace camtest {
 

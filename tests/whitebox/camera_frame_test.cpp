@@ -4,7 +4,7 @@
 
 #include "camera/bone_pose.h"
 #include "camera/look.h"
-#include "sim/routines.h"
+#include "sim/host/routines.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "camera/field_of_view.h"
-#include "core/mode.h"
-#include "settings/settings_record.h"
-#include "sim/character.h"
-#include "sim/host.h"
-#include "sim/input.h"
-#include "sim/weapons.h"
+#include "plugin/mode.h"
+#include "settings/record.h"
+#include "sim/world/character.h"
+#include "sim/host/image.h"
+#include "sim/world/input.h"
+#include "sim/world/weapons.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "animation/jump_handlers.h"
-#include "core/host_address.h"
-#include "sim/host.h"
+#include "kit/host_address.h"
+#include "sim/host/image.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <cstring>
 #include <string>
 
-#include "core/edition.h"
-#include "core/events.h"
-#include "core/host_address.h"
-#include "core/host_call.h"
-#include "core/patch.h"
-#include "core/readable.h"
+#include "kit/edition.h"
+#include "kit/events.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/patch.h"
+#include "kit/readable.h"
 #include "platform/winapi.h"
-#include "sim/host.h"
-#include "sim/os.h"
-#include "sim/winapi.h"
+#include "sim/host/image.h"
+#include "sim/host/os.h"
+#include "sim/host/winapi.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "camera/look_state.h"
-#include "core/mode.h"
-#include "sim/camera_object.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
-#include "sim/models.h"
+#include "plugin/mode.h"
+#include "sim/world/camera.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/world/models.h"
 #include "tests/mode_frames.h"
 
 namespace {

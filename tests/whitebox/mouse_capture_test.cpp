@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "settings/settings_record.h"
-#include "settings/settings_window.h"
-#include "sim/host.h"
-#include "sim/input.h"
+#include "settings/record.h"
+#include "settings/window.h"
+#include "sim/host/image.h"
+#include "sim/world/input.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "settings/settings_frame.h"
-#include "settings/settings_record.h"
-#include "sim/winapi.h"
+#include "settings/frame.h"
+#include "settings/record.h"
+#include "sim/host/winapi.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "settings/settings_record.h"
-#include "settings/settings_window.h"
+#include "settings/record.h"
+#include "settings/window.h"
 #include "settings/window_images.h"
-#include "sim/character.h"
-#include "sim/host.h"
-#include "sim/input.h"
-#include "sim/render.h"
+#include "sim/world/character.h"
+#include "sim/host/image.h"
+#include "sim/world/input.h"
+#include "sim/draw/render.h"
 
 namespace {
 

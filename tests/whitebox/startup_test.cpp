@@ -5,11 +5,11 @@
 
 #include "animation/weapon_swap.h"
 #include "camera/bone_pose.h"
-#include "core/host_events.h"
-#include "core/mode.h"
-#include "core/startup.h"
-#include "sim/host.h"
-#include "sim/host_map.h"
+#include "kit/host_events.h"
+#include "plugin/mode.h"
+#include "plugin/startup.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
 
 namespace {
 

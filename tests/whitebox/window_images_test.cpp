@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/host_call.h"
-#include "settings/settings_window.h"
+#include "kit/host_call.h"
+#include "settings/window.h"
 #include "settings/window_images.h"
 #include "settings/window_pictures.h"
-#include "sim/host.h"
-#include "sim/images.h"
-#include "sim/render.h"
-#include "sim/winapi.h"
+#include "sim/host/image.h"
+#include "sim/draw/images.h"
+#include "sim/draw/render.h"
+#include "sim/host/winapi.h"
 
 namespace {
 

@@ -1,0 +1,196 @@
+#include "animation/custom_set.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/patch.h"
+#include "kit/host_globals.h"
+#include "kit/log.h"
+#include "platform/winapi.h"
+
+namespace vt {
+
+const char* const CustomAnimNames[kCustomAnimCount] = {
+    "idle_pistol",    "idle_uzi",       "idle_shotgun",  "idle_ak",    "idle_m16",      "idle_sniper",
+    "idle_rpg",       "idle_flame",     "idle_grenade",  "idle_bat",   "sprint_pistol", "sprint_uzi",
+    "sprint_grenade", "fire_pistol",    "reload_pistol", "fire_uzi",   "reload_uzi",    "fire_shotgun",
+    "fire_ak",        "reload_ak",      "fire_m16",      "reload_m16", "fire_flame",    "grenade_start",
+    "grenade_throw",  "grenade_throwu", "detonator",     "bat_hit",    "bat_hit_floor", "punch_right",
+    "punch_run",      "punch_left"};
+
+alignas(16) uint8_t AnimationStoreBlock[kAnimationStoreSize];
+CustomAnimSetState CustomAnimSet;
+
+namespace {
+
+constexpr HostAddress At(uint32_t v10, uint32_t v11) {
+    return HostAddress{v10, v11, 0};
+}
+
+// Host operations and globals of the set. Only the model instance creation, the array construction
+// and the group table global move with the module base; the others are used as they stand.
+constexpr HostAddress HostLoadAnimationFile = At(0x403A10, 0x403A10);
+constexpr HostAddress HostModelCreateInstance = At(0x4F8920, 0x4F8A00);
+constexpr HostAddress HostClumpAnimInit = At(0x405480, 0x405480);
+constexpr HostAddress HostConstructArray = At(0x59CCB0, 0x59CF70);
+constexpr HostAddress HostTemplateConstruct = At(0x401460, 0x401460);
+constexpr HostAddress HostTemplateDestruct = At(0x401520, 0x401520);
+constexpr HostAddress HostFindAnimBlock = At(0x4034A0, 0x4034A0);
+constexpr HostAddress HostFindAnimation = At(0x4034F0, 0x4034F0);
+constexpr HostAddress HostTemplateInit = At(0x401560, 0x401560);
+constexpr HostAddress HostDestroyClump = At(0x59F500, 0x59F7C0);
+constexpr HostAddress HostGroupDestruct = At(0x4012D0, 0x4012D0);
+constexpr HostAddress HostAnimGroupTable = At(0x8F583C, 0x8F58F0);
+
+// Model index 1 is a character model: its skeleton is what the set is bound to.
+constexpr uint32_t kCharacterModelIndex = 1;
+
+// Group table entry: entry array, then its count.
+constexpr uint32_t kGroupEntrySize = 8;
+constexpr uint32_t kGroupEntries = 0;
+constexpr uint32_t kGroupCount = 4;
+constexpr uint32_t kCustomGroupOffset = CustomAnimGroup * kGroupEntrySize; // 200
+
+// Start-up writes into host code (fixed addresses, moved by the module base only).
+constexpr uint32_t kGroupCountSite = 0x403903;     // 8 bits: entries of the group table
+constexpr uint32_t kGroupTableSizeSite = 0x403911; // 32 bits: bytes allocated for it
+constexpr uint32_t kGroupDestructorSite = 0x4033F2;
+constexpr uint8_t kGroupCountValue = 26;
+constexpr uint32_t kGroupTableSizeValue = 26 * kGroupEntrySize + 8; // 216
+constexpr uint32_t kStoreReferenceSites[] = {0x4011A3, 0x4033C8, 0x403509, 0x403C7A,
+                                             0x40434D, 0x4044B2, 0x40451D};
+
+const char kAnimationFile[] = "ANIM\\FPS.IFP";
+const char kAnimationBlock[] = "fps";
+
+uint32_t GroupTable() {
+    return ReadU32(HostAnimGroupTable.Translate());
+}
+
+// Whether the animation file is there to be read, as a file, under the path the host's loader is
+// given, from the working folder. What the host's loader does with a file it cannot open is not
+// ours to rely on, so it is only ever handed one it can.
+bool AnimationFileReadable() {
+    const HANDLE file = CreateFileA(kAnimationFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+// Why a set-up did not build the set, as a line of the log (`why` formatted as printf does).
+__attribute__((format(printf, 1, 2))) void LogNotBuilt(const char* why, ...) {
+    char text[160];
+    va_list arguments;
+    va_start(arguments, why);
+    std::vsnprintf(text, sizeof text, why, arguments);
+    va_end(arguments);
+    LogLine("custom animations not built: %s; the game's own animations will play", text);
+}
+
+int32_t FlagsFor(int32_t id) {
+    return id < kActionAnimFirst ? kStanceAnimFlags : kActionAnimFlags;
+}
+
+} // namespace
+
+void InstallGroupTableSize() {
+    WriteU32(TranslateNominal(kGroupTableSizeSite), kGroupTableSizeValue);
+    WriteU8(TranslateNominal(kGroupCountSite), kGroupCountValue);
+}
+
+void InstallGroupDestructor() {
+    WritePointer(TranslateNominal(kGroupDestructorSite), reinterpret_cast<const void*>(&DestroyAnimGroup));
+}
+
+void InstallAnimationStore() {
+    for (uint32_t site : kStoreReferenceSites)
+        WritePointer(TranslateNominal(site), AnimationStoreBlock);
+}
+
+void LoadCustomAnimations() {
+    const uint32_t table = GroupTable();
+    if (table == 0) {
+        LogNotBuilt("the game has no animation group table");
+        return;
+    }
+    // Built once per group table: a second set-up call finds entry 25 filled and leaves it.
+    if (HostField<uint32_t>(table, kCustomGroupOffset + kGroupEntries) != 0) return;
+
+    if (!AnimationFileReadable()) {
+        LogNotBuilt("%s cannot be opened", kAnimationFile);
+        return;
+    }
+    CallCdecl<void>(HostLoadAnimationFile.Select(), kAnimationFile);
+
+    // Everything the binding needs is looked up first; if any piece is missing the set is not
+    // built, so that nothing unbound can ever be played.
+    const uint32_t model = ReadU32(kHostModelInfoTable + 4 * kCharacterModelIndex);
+    if (model == 0) {
+        LogNotBuilt("the description of model %u is missing", static_cast<unsigned>(kCharacterModelIndex));
+        return;
+    }
+    const uint32_t block = CallCdecl<uint32_t>(HostFindAnimBlock.Select(), kAnimationBlock);
+    if (block == 0) {
+        LogNotBuilt("block \"%s\" not found in %s", kAnimationBlock, kAnimationFile);
+        return;
+    }
+    uint32_t animations[kCustomAnimCount];
+    for (int k = 0; k < kCustomAnimCount; ++k) {
+        animations[k] = CallCdecl<uint32_t>(HostFindAnimation.Select(), CustomAnimNames[k], block);
+        if (animations[k] == 0) {
+            LogNotBuilt("animation \"%s\" not found in block \"%s\"", CustomAnimNames[k], kAnimationBlock);
+            return;
+        }
+    }
+
+    const uint32_t clump =
+        CallThis<uint32_t>(HostModelCreateInstance.Translate(), reinterpret_cast<void*>(model));
+    CallCdecl<void>(HostClumpAnimInit.Select(), clump);
+
+    void* storage = std::malloc(kCustomGroupBlockSize);
+    if (storage == nullptr) {
+        CallCdecl<void>(HostDestroyClump.Select(), clump);
+        LogNotBuilt("no memory for the animation group");
+        return;
+    }
+    const uint32_t entries =
+        CallCdecl<uint32_t>(HostConstructArray.Translate(), storage, HostTemplateConstruct.Select(),
+                            HostTemplateDestruct.Select(), kTemplateSize, kCustomGroupEntries);
+    HostField<uint32_t>(table, kCustomGroupOffset + kGroupEntries) = entries;
+    HostField<uint32_t>(table, kCustomGroupOffset + kGroupCount) = kCustomGroupEntries;
+
+    for (int k = 0; k < kCustomAnimCount; ++k) {
+        const int32_t id = kCustomAnimFirst + k;
+        const uint32_t entry = entries + static_cast<uint32_t>(id) * kTemplateSize;
+        CallThis<void>(HostTemplateInit.Select(), reinterpret_cast<void*>(entry), clump, animations[k]);
+        HostField<int32_t>(entry, kTemplateAnimId) = id;
+        HostField<int32_t>(entry, kTemplateFlags) = FlagsFor(id);
+    }
+
+    CallCdecl<void>(HostDestroyClump.Select(), clump);
+    CustomAnimSet.ready = true;
+    LogLine("custom animations: %d animations of block \"%s\" in %s built (group %d)",
+            static_cast<int>(kCustomAnimCount), kAnimationBlock, kAnimationFile,
+            static_cast<int>(CustomAnimGroup));
+}
+
+void DestroyAnimGroup(void* entry) {
+    const uint32_t e = AddressOf(entry);
+    if (e != GroupTable() + kCustomGroupOffset) {
+        CallThis<void>(HostGroupDestruct.Select(), entry);
+        return;
+    }
+    CustomAnimSet.ready = false;
+    const uint32_t entries = HostField<uint32_t>(e, kGroupEntries);
+    if (entries == 0) return;
+    const uint32_t count = HostField<uint32_t>(e, kGroupCount);
+    for (uint32_t i = kCustomAnimFirst; i < count; ++i)
+        CallThis<void>(HostTemplateDestruct.Select(), reinterpret_cast<void*>(entries + i * kTemplateSize));
+    std::free(reinterpret_cast<void*>(static_cast<uintptr_t>(entries - kArrayHeaderSize)));
+}
+
+} // namespace vt

@@ -1,0 +1,59 @@
+// The animation feature: this set, the weapon animation driver, the call-site and jump handlers and
+// the table swap. It stands on the kit only.
+//
+// The plug-in's own first-person animations: 32 animations of the file "ANIM\FPS.IFP", bound by
+// the host's animation system into an extra association group (group 25) under ids 200..231.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+// Group index of the custom set in the host's association group table.
+constexpr int32_t CustomAnimGroup = 25;
+// Ids of the custom set: 200..231. Below kActionAnimFirst are the stance animations the driver
+// holds, from it on the action animations the host's weapon code starts.
+constexpr int32_t kCustomAnimFirst = 200;
+constexpr int32_t kCustomAnimCount = 32;
+constexpr int32_t kActionAnimFirst = 213;
+constexpr int32_t kStanceAnimFlags = 530; // 0x212
+constexpr int32_t kActionAnimFlags = 536; // 0x218
+
+// Animation names in id order (index = id - 200).
+extern const char* const CustomAnimNames[kCustomAnimCount];
+
+// The 12,008 bytes the host keeps its table of loaded animations in once start-up has moved it.
+constexpr uint32_t kAnimationStoreSize = 12008;
+extern uint8_t AnimationStoreBlock[kAnimationStoreSize];
+
+// Host template association: fields the plug-in writes.
+constexpr uint32_t kTemplateSize = 64;
+constexpr uint32_t kTemplateAnimId = 0x2C;
+constexpr uint32_t kTemplateFlags = 0x30;
+// The entry array of group 25 and the block holding it (8 bytes of the host's array header first).
+constexpr uint32_t kCustomGroupEntries = 232;
+constexpr uint32_t kArrayHeaderSize = 8;
+constexpr uint32_t kCustomGroupBlockSize = kArrayHeaderSize + kCustomGroupEntries * kTemplateSize; // 14,856
+
+struct CustomAnimSetState {
+    // The set is bound and playable: group 25 of the current table holds all 32 animations. Nothing
+    // of subsystem 3 asks the host for an id of 200 or more while this is clear.
+    bool ready;
+};
+extern CustomAnimSetState CustomAnimSet;
+
+// The start-up writes, in start-up's order: the byte size and entry count of the host's group
+// table (26 groups), the group destructor, and the seven references to the host's store of
+// loaded animations.
+void InstallGroupTableSize();
+void InstallGroupDestructor();
+void InstallAnimationStore();
+
+// After the host's animation set-up: loads the file and fills group 25. Without a file that can be
+// opened for reading the host's loader is not called and the set is not built.
+void LoadCustomAnimations();
+
+// Installed as the host's destructor of one association group (thiscall on the table entry).
+__attribute__((thiscall)) void DestroyAnimGroup(void* entry);
+
+} // namespace vt

@@ -1,0 +1,30 @@
+// The host call sites start-up redirects to plug-in handlers and the sites it jumps from, per
+// edition, in the order start-up installs them.
+#pragma once
+
+#include "kit/host_address.h"
+
+namespace vt {
+
+struct SiteList {
+    const HostAddress* sites;
+    int count;
+};
+
+extern const SiteList kEntityTestSites;        // -> PlayerEntityTestHandler
+extern const SiteList kFovSites;               // -> FovArgumentHandler; the first names fovRoutine
+extern const SiteList kSkipPlayerBlendSites;   // -> SkipPlayerBlend
+extern const SiteList kAddThrowAnimationSites; // -> AddThrowAnimation
+extern const SiteList kStrongestStandardSites; // -> StrongestStandardPartial
+extern const SiteList kStandardPartialAtSites; // -> StandardPartialAt
+extern const SiteList kFindThrowSites;         // -> FindThrowAssociation
+extern const SiteList kBlendCustomSites;       // -> BlendCustomAnimation
+extern const SiteList kAddCustomSites;         // -> AddCustomAnimation
+
+// Every list above: each site holds a 5-byte call in a recognised host.
+extern const SiteList* const kRedirectedSiteLists[];
+extern const int kRedirectedSiteListCount;
+
+extern const HostAddress kProjectPointEntry; // HostProjectPoint: jumped to the plug-in's projection
+
+} // namespace vt

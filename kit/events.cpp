@@ -1,0 +1,99 @@
+#include "kit/events.h"
+
+#include "kit/patch.h"
+
+// The assembly half of the thunk (event_thunk.S): a block of equal-sized entry stubs, one per hooked
+// site, each of which pushes its slot number and jumps into the shared body.
+extern "C" {
+extern const uint8_t vt_thunk_slots[];
+void vt_thunk_return();
+}
+
+namespace vt {
+
+namespace {
+
+constexpr int kThunkSlots = 32;
+constexpr uint32_t kThunkSlotSize = 16;
+
+// What each slot stands for: the event and the host routine the site called before it was hooked.
+struct ThunkSlot {
+    const Event* event;
+    uint32_t target;
+};
+ThunkSlot g_slots[kThunkSlots];
+int g_slotCount = 0;
+
+// One frame per host call under way through a thunk; calls nest (a handler or the host routine may
+// reach another hooked site), so the host's return addresses are kept on a stack of their own.
+struct PendingCall {
+    const Event* event;
+    uint32_t hostReturn;
+};
+constexpr int kMaxNesting = 256;
+PendingCall g_pending[kMaxNesting];
+int g_depth = 0;
+
+uint32_t SlotEntry(int slot) {
+    return AddressOf(vt_thunk_slots) + kThunkSlotSize * static_cast<uint32_t>(slot);
+}
+
+void Hook(Event& event) {
+    for (int i = 0; i < event.siteCount; ++i) {
+        const uint32_t site = event.sites[i].Translate();
+        if (site == 0 || g_slotCount == kThunkSlots) continue;
+        const int slot = g_slotCount++;
+        if (event.point == HookPoint::CallSites) {
+            g_slots[slot] = {&event, RelativeTarget(site)};
+            WriteCall(site, SlotEntry(slot));
+        } else {
+            g_slots[slot] = {&event, ReadU32(site)};
+            WriteU32(site, SlotEntry(slot));
+        }
+    }
+    event.hooked = true;
+}
+
+} // namespace
+
+void Subscribe(Event& event, EventList list, EventHandler handler) {
+    EventHandler* handlers = list == EventList::Before ? event.before : event.after;
+    uint8_t& count = list == EventList::Before ? event.beforeCount : event.afterCount;
+    for (int i = 0; i < count; ++i)
+        if (handlers[i] == handler) return;
+    if (count == kMaxEventHandlers) return;
+    handlers[count++] = handler;
+    if (!event.hooked) Hook(event);
+}
+
+void RunEventList(const Event& event, EventList list) {
+    const EventHandler* handlers = list == EventList::Before ? event.before : event.after;
+    const uint8_t count = list == EventList::Before ? event.beforeCount : event.afterCount;
+    for (int i = 0; i < count; ++i)
+        handlers[i]();
+}
+
+} // namespace vt
+
+// Called by the thunk with a pointer to its saved frame: [0] EAX, [1] ECX, [2] EDX, [3] the slot
+// number, [4] the host's return address. Runs the before list, then turns the frame into a return
+// into the host routine: [3] becomes the routine's address and [4] the thunk's continuation, so the
+// routine sees the stack exactly as the host laid it out and returns into the thunk.
+extern "C" __attribute__((cdecl, used)) void vt_event_enter(uint32_t* frame) {
+    using namespace vt;
+    const ThunkSlot& slot = g_slots[frame[3]];
+    if (g_depth == kMaxNesting) __builtin_trap();
+    g_pending[g_depth++] = {slot.event, frame[4]};
+    RunEventList(*slot.event, EventList::Before);
+    frame[3] = slot.target;
+    frame[4] = AddressOf(&vt_thunk_return);
+}
+
+// Called by the thunk after the host routine returned: runs the after list of the innermost pending
+// call and gives back the host's return address.
+extern "C" __attribute__((cdecl, used)) uint32_t vt_event_leave() {
+    using namespace vt;
+    const PendingCall call = g_pending[--g_depth];
+    RunEventList(*call.event, EventList::After);
+    return call.hostReturn;
+}

@@ -1,0 +1,57 @@
+#include "kit/host_address.h"
+
+#include "kit/edition.h"
+#include "platform/winapi.h"
+
+namespace vt {
+
+namespace {
+uint32_t g_moduleBase = 0;
+bool g_moduleBaseRead = false;
+int g_version = 0;
+bool g_versionKnown = false;
+} // namespace
+
+uint32_t HostModuleBase() {
+    if (!g_moduleBaseRead) {
+        g_moduleBase = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr)));
+        g_moduleBaseRead = true;
+    }
+    return g_moduleBase;
+}
+
+uint32_t TranslateNominal(uint32_t nominal) {
+    if (nominal == 0) return 0;
+    return HostModuleBase() + nominal - kNominalBase;
+}
+
+int HostVersion() {
+    if (!g_versionKnown) {
+        g_version = RecogniseEdition();
+        g_versionKnown = true;
+    }
+    return g_version;
+}
+
+uint32_t SelectFor(const HostAddress& a, int edition) {
+    switch (edition) {
+    case kEdition10:
+        return a.v10;
+    case kEdition11:
+        return a.v11;
+    case kEdition12:
+        return a.v12;
+    default:
+        return 0;
+    }
+}
+
+uint32_t HostAddress::Select() const {
+    return SelectFor(*this, HostVersion());
+}
+
+uint32_t HostAddress::Translate() const {
+    return TranslateNominal(Select());
+}
+
+} // namespace vt

@@ -1,0 +1,36 @@
+#include "kit/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace vt {
+
+namespace {
+
+constexpr const char* kLogFile = "Vantorel.log";
+constexpr size_t kLongestLine = 256;
+
+} // namespace
+
+void StartLog() {
+    std::FILE* f = std::fopen(kLogFile, "wb");
+    if (f != nullptr) std::fclose(f);
+}
+
+void LogLine(const char* format, ...) {
+    char line[kLongestLine];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (length < 0) return;
+    const size_t used =
+        static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1;
+    std::FILE* f = std::fopen(kLogFile, "ab");
+    if (f == nullptr) return;
+    std::fwrite(line, 1, used, f);
+    std::fwrite("\r\n", 1, 2, f);
+    std::fclose(f);
+}
+
+} // namespace vt

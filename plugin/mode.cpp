@@ -1,0 +1,153 @@
+// The first-person mode controller: follows the host camera's zoom fields, suspends while the host
+// takes the camera over, and changes the host's values and code on entering and back on leaving.
+#include "plugin/mode.h"
+
+#include "animation/associations.h"
+#include "camera/frame.h"
+#include "camera/look_state.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/host_camera.h"
+#include "kit/host_globals.h"
+#include "plugin/host_patches.h"
+#include "kit/host_player.h"
+#include "settings/record.h"
+
+namespace vt {
+
+ModeStateBlock ModeState;
+
+namespace {
+
+// Set by the host while it keeps the camera for itself; read as it is, without the module base.
+constexpr HostAddress kHostModeByte{0x8F5F7C, 0x8F6030, 0};
+
+// Special camera modes during which first-person mode is suspended.
+constexpr uint16_t kSpecialCameraModes[] = {7, 8, 34};
+
+constexpr float kZoomNearest = 1.0f;
+constexpr float kZoomFarthest = 4.0f;
+constexpr uint16_t kVehicleZoomFirstPerson = 0x4000;
+constexpr uint16_t kVehicleZoomLeft = 0x40A0;
+constexpr float kCameraFloatInMode = 0.5f;
+
+uint8_t HostModeByte() {
+    const uint32_t a = kHostModeByte.Select();
+    return a == 0 ? 0 : HostField<uint8_t>(a, 0);
+}
+
+bool SpecialCameraMode(uint16_t mode) {
+    for (uint16_t m : kSpecialCameraModes)
+        if (mode == m) return true;
+    return false;
+}
+
+// A missing player counts as on foot: nothing is read through it.
+bool PlayerInVehicle() {
+    const uint32_t player = HostPlayerCharacter();
+    return player != 0 && HostField<uint8_t>(player, kCharacterInVehicle) != 0;
+}
+
+// The host's clock goes back when a saved game restores its time. Such a frame counts as one in
+// which no time passed, for every rate and weight that follows the frame time, and the in-vehicle
+// idle wait starts again from now (it would otherwise wait for the clock to catch up first).
+void TakeFrameTime() {
+    const int32_t t = HostTimerMs();
+    if (!ModeState.previousTimerSet) {
+        ModeState.previousTimerMs = t;
+        ModeState.previousTimerSet = true;
+    }
+    // The difference modulo 2^32, read as signed: forward across the counter's wrap, negative only
+    // when the clock went back.
+    const int32_t delta =
+        static_cast<int32_t>(static_cast<uint32_t>(t) - static_cast<uint32_t>(ModeState.previousTimerMs));
+    if (delta < 0) {
+        ModeState.frameDeltaMs = 0;
+        LookState.lastMouseActivityMs = t;
+    } else {
+        ModeState.frameDeltaMs = delta;
+    }
+    ModeState.previousTimerMs = t;
+}
+
+} // namespace
+
+void EnterMode(bool resume) {
+    const uint32_t camera = HostCamera();
+    ModeState.active = true;
+    WriteCameraSkipJump();
+    ModeState.savedCameraFloatA = HostField<float>(camera, kCameraFloatA);
+    ModeState.savedCameraFloatB = HostField<float>(camera, kCameraFloatB);
+    HostField<float>(camera, kCameraFloatA) = kCameraFloatInMode;
+    HostField<float>(camera, kCameraFloatB) = kCameraFloatInMode;
+    ApplyHostPatches(true);
+    if (resume) {
+        ModeState.resumePending = false;
+    } else {
+        HostField<float>(camera, kCameraZoom) = kZoomNearest;
+        HostField<uint16_t>(camera, kVehicleZoomWord) = kVehicleZoomFirstPerson;
+    }
+    LookState.footPitch = 0.0f;
+    ModeState.currentFov = SettingsRecord.fieldOfView;
+}
+
+void LeaveMode(bool suspend) {
+    const uint32_t camera = HostCamera();
+    ModeState.active = false;
+    RevertCameraSkipJump();
+    HostField<float>(camera, kCameraFloatA) = ModeState.savedCameraFloatA;
+    HostField<float>(camera, kCameraFloatB) = ModeState.savedCameraFloatB;
+    ApplyHostPatches(false);
+    if (suspend) {
+        ModeState.resumePending = true;
+    } else {
+        HostField<float>(camera, kCameraZoom) = kZoomNearest;
+        HostField<uint16_t>(camera, kVehicleZoomWord) =
+            PlayerInVehicle() ? kVehicleZoomLeft : kVehicleZoomFirstPerson;
+    }
+    if (const uint32_t player = HostPlayerCharacter(); player != 0)
+        EndStrongestCustomAnimation(HostField<uint32_t>(player, kCharacterModel), false);
+    ModeState.viewKind = None;
+    ModeState.previousViewKind = None;
+}
+
+void UpdateMode() {
+    const uint32_t camera = HostCamera();
+    TakeFrameTime();
+    const float zoom = HostField<float>(camera, kCameraZoom);
+    if (zoom == kZoomFarthest) ModeState.zoomFourSeen = true;
+
+    if (HostField<uint8_t>(camera, kCameraUsable) == 0 ||
+        SpecialCameraMode(HostField<uint16_t>(camera, kCameraMode))) {
+        if (ModeState.active) LeaveMode(true);
+        return;
+    }
+    if (ModeState.resumePending) EnterMode(true);
+    if (HostModeByte() != 0) {
+        if (ModeState.active) LeaveMode(false);
+        return;
+    }
+    const uint16_t vehicleZoom = HostField<uint16_t>(camera, kVehicleZoomWord);
+    if (PlayerInVehicle()) {
+        if (!ModeState.active) {
+            if (vehicleZoom == 0) EnterMode(false);
+        } else if (!(vehicleZoom == kVehicleZoomFirstPerson && zoom != kZoomFarthest)) {
+            ModeState.zoomFourSeen = false;
+            LeaveMode(false);
+        }
+    } else {
+        if (!ModeState.active) {
+            if (ModeState.zoomFourSeen && zoom == kZoomNearest) EnterMode(false);
+        } else if (zoom == kZoomFarthest) {
+            ModeState.zoomFourSeen = false;
+            LeaveMode(false);
+        }
+    }
+}
+
+void CameraProcessHandler() {
+    UpdateMode();
+    if (ModeState.active) CameraFrame();
+}
+
+} // namespace vt

@@ -1,0 +1,118 @@
+// The call-site and character-event handlers of first-person mode.
+#include "plugin/mode_handlers.h"
+
+#include <cstdint>
+
+#include "kit/call_nesting.h"
+#include "kit/host_address.h"
+#include "kit/host_call.h"
+#include "kit/host_player.h"
+#include "plugin/mode.h"
+#include "kit/patch.h"
+#include "kit/host_globals.h"
+
+namespace vt {
+
+namespace {
+
+constexpr HostAddress kHostEntityTest = Fixed(0x474CC0);
+
+// Array of model description pointers indexed by a character's model index; read as it is, without
+// the module base.
+// Model description -> +0x1C -> +0x40 -> the f32 at +0x34 that the host scales the character by.
+constexpr uint32_t kModelScaleLink1 = 0x1C;
+constexpr uint32_t kModelScaleLink2 = 0x40;
+constexpr uint32_t kModelScaleValue = 0x34;
+constexpr float kCharacterScaleFactor = 1.8f;
+
+// Frame: the first attached object's link; the object's flags byte sits six bytes before it.
+constexpr uint32_t kFrameAttachedObjects = 0x90;
+constexpr uint32_t kHeadObjectFlagsBeforeLink = 6;
+
+// Whether the before handler of the current call changed the host's value, so that the after
+// handler only ever undoes a change that was made (a link the before handler found missing).
+bool g_headObjectHidden = false;
+bool g_scaleEnlarged = false;
+// Only the outermost of nested calls through each entry changes and restores the value.
+CallNesting g_headCalls;
+CallNesting g_scaleCalls;
+
+// Address of the player's HeadObjectFlags, 0 when any link on the way is missing.
+uint32_t HeadObjectFlagsAddress() {
+    const uint32_t frame = HeadFrame(HostPlayerCharacter());
+    if (frame == 0) return 0;
+    const uint32_t link = HostField<uint32_t>(frame, kFrameAttachedObjects);
+    if (link == 0) return 0;
+    return link - kHeadObjectFlagsBeforeLink;
+}
+
+// Address of the player's scaled model value, 0 when any link on the way is missing.
+uint32_t ScaledValueAddress() {
+    const uint32_t player = HostPlayerCharacter();
+    if (player == 0) return 0;
+    const int16_t model = HostField<int16_t>(player, kCharacterModelIndex);
+    const uint32_t description = HostField<uint32_t>(kHostModelInfoTable, 4u * static_cast<uint32_t>(model));
+    if (description == 0) return 0;
+    const uint32_t link1 = HostField<uint32_t>(description, kModelScaleLink1);
+    if (link1 == 0) return 0;
+    const uint32_t link2 = HostField<uint32_t>(link1, kModelScaleLink2);
+    if (link2 == 0) return 0;
+    return link2 + kModelScaleValue;
+}
+
+} // namespace
+
+VT_THISCALL bool PlayerEntityTestHandler(void* entity) {
+    if (ModeState.active) {
+        const uint32_t player = HostPlayerCharacter();
+        if (player != 0 && AddressOf(entity) == player) return false;
+    }
+    return CallThis<bool>(kHostEntityTest.Translate(), entity);
+}
+
+void HideHeadObject() {
+    if (!g_headCalls.Enter()) return;
+    g_headObjectHidden = false;
+    if (!ModeState.active) return;
+    const uint32_t flags = HeadObjectFlagsAddress();
+    if (flags == 0) return;
+    ModeState.savedHeadObjectByte = HostField<uint8_t>(flags, 0);
+    HostField<uint8_t>(flags, 0) = 0;
+    g_headObjectHidden = true;
+}
+
+void RestoreHeadObject() {
+    if (!g_headCalls.Leave()) return;
+    if (!ModeState.active || !g_headObjectHidden) return;
+    g_headObjectHidden = false;
+    const uint32_t flags = HeadObjectFlagsAddress();
+    if (flags != 0) HostField<uint8_t>(flags, 0) = ModeState.savedHeadObjectByte;
+}
+
+void EnlargeCharacterScale() {
+    if (!g_scaleCalls.Enter()) return;
+    g_scaleEnlarged = false;
+    if (!ModeState.active) return;
+    const uint32_t value = ScaledValueAddress();
+    if (value == 0) return;
+    HostField<float>(value, 0) = HostField<float>(value, 0) * kCharacterScaleFactor;
+    g_scaleEnlarged = true;
+}
+
+void RestoreCharacterScale() {
+    if (!g_scaleCalls.Leave()) return;
+    if (!ModeState.active || !g_scaleEnlarged) return;
+    g_scaleEnlarged = false;
+    const uint32_t value = ScaledValueAddress();
+    if (value != 0) HostField<float>(value, 0) = HostField<float>(value, 0) / kCharacterScaleFactor;
+}
+
+} // namespace vt
+
+// The host routine FovArgumentHandler jumps on to, after putting the plug-in's field of view into the
+// argument slot while the mode is on.
+extern "C" VT_CDECL __attribute__((used)) uint32_t vt_fov_argument(float* argument) {
+    using namespace vt;
+    if (ModeState.active) *argument = ModeState.currentFov;
+    return ModeState.fovRoutine;
+}

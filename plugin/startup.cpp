@@ -1,0 +1,127 @@
+#include "plugin/startup.h"
+
+#include "animation/call_handlers.h"
+#include "animation/custom_set.h"
+#include "animation/jump_handlers.h"
+#include "animation/weapon_driver.h"
+#include "animation/weapon_swap.h"
+#include "camera/bone_pose.h"
+#include "camera/projection.h"
+#include "kit/edition.h"
+#include "kit/host_address.h"
+#include "kit/host_events.h"
+#include "kit/log.h"
+#include "plugin/mode.h"
+#include "plugin/mode_handlers.h"
+#include "kit/patch.h"
+#include "kit/call_sites.h"
+#include "settings/frame.h"
+#include "settings/window.h"
+#include "settings/window_images.h"
+#include "vantorel_version.h"
+
+namespace vt {
+
+namespace {
+
+// Writes a call to `handler` over every 5-byte call of a site list, in list order.
+template <typename F> void Redirect(const SiteList& list, F* handler) {
+    for (int i = 0; i < list.count; ++i)
+        WriteCall(list.sites[i].Translate(), AddressOf(handler));
+}
+
+// The routine the first site of a list calls, as a nominal host address: the site's nominal address + 5 +
+// the displacement the host has there.
+uint32_t FirstCallTarget(const SiteList& list) {
+    const uint32_t nominal = list.sites[0].Select();
+    if (nominal == 0) return 0;
+    return nominal + 5 + ReadU32(list.sites[0].Translate() + 1);
+}
+
+const char* EditionName(int edition) {
+    return edition == kEdition11 ? "1.1" : "1.0";
+}
+
+// Bytes as the log shows them: two hexadecimal digits each, separated by spaces.
+void HexBytes(const uint8_t* bytes, size_t count, char (&text)[3 * kLongestCheck]) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    size_t n = 0;
+    for (size_t i = 0; i < count && i < kLongestCheck; ++i) {
+        if (i > 0) text[n++] = ' ';
+        text[n++] = kDigits[bytes[i] >> 4];
+        text[n++] = kDigits[bytes[i] & 0xF];
+    }
+    text[n] = '\0';
+}
+
+// A new log: the plug-in's version, then the edition recognised, or, when none was, the first check
+// of each known edition that the host's code did not pass.
+void LogEdition(int edition) {
+    StartLog();
+    LogLine("Vantorel %s", kVersion);
+    if (edition != kEditionUnknown) {
+        LogLine("game edition %s recognised", EditionName(edition));
+        return;
+    }
+    LogLine("no supported game edition recognised: nothing was installed, the game runs unchanged");
+    for (int i = 0; i < kKnownEditionCount; ++i) {
+        const Mismatch& m = FirstMismatch(i);
+        char expected[3 * kLongestCheck];
+        char found[3 * kLongestCheck];
+        HexBytes(m.expected, m.count, expected);
+        HexBytes(m.found, m.count, found);
+        LogLine("  %s: at 0x%08X expected %s, found %s", EditionName(kKnownEditions[i]),
+                static_cast<unsigned>(m.nominal), expected, m.readable ? found : "nothing readable");
+    }
+}
+
+} // namespace
+
+// The order below is the order of installation; the frame order of the host decides when each
+// handler later runs.
+void StartUp() {
+    LogEdition(HostVersion());
+    if (HostVersion() == kEditionUnknown) return;
+
+    // 1. The per-frame camera handler, after the host's camera processing.
+    Subscribe(CameraProcessEvent, EventList::After, CameraProcessHandler);
+    // 2. The neck pose handler, first before the character processing step.
+    Subscribe(CharacterProcessEvent, EventList::Before, NeckPoseHandler);
+    // 3. Start values of the first-person weapon table.
+    WriteCustomWeaponAnimStartValues();
+    // 4. The entity test at its four sites.
+    Redirect(kEntityTestSites, PlayerEntityTestHandler);
+    // 5. The host's world-to-screen projection, replaced as a whole.
+    InstallProjection();
+    // 6. Animation set-up.
+    Subscribe(AnimSetupEvent, EventList::After, &LoadCustomAnimations);
+    InstallGroupTableSize();
+    Redirect(kSkipPlayerBlendSites, &SkipPlayerBlend);
+    Redirect(kAddThrowAnimationSites, &AddThrowAnimation);
+    Redirect(kStrongestStandardSites, &StrongestStandardPartial);
+    Redirect(kStandardPartialAtSites, &StandardPartialAt);
+    Redirect(kFindThrowSites, &FindThrowAssociation);
+    InstallGroupDestructor();
+    Redirect(kBlendCustomSites, &BlendCustomAnimation);
+    Redirect(kAddCustomSites, &AddCustomAnimation);
+    InstallAnimationStore();
+    InstallJumpHandlers();
+    Subscribe(WeaponAnimEvent, EventList::After, &DriveWeaponAnimation);
+    Subscribe(CharacterProcessEvent, EventList::Before, &SwapInWeaponAnims);
+    Subscribe(CharacterProcessEvent, EventList::After, &SwapOutWeaponAnims);
+    // 7. Field of view: remember the host routine of the first site, then redirect the four sites.
+    ModeState.fovRoutine = FirstCallTarget(kFovSites);
+    Redirect(kFovSites, FovArgumentHandler);
+    // 8. Settings: the frame handler, mouse capture and window images.
+    Subscribe(DrawingEvent, EventList::After, SettingsFrame);
+    Subscribe(InputEvent, EventList::After, CaptureMouse);
+    Subscribe(GraphicsReadyEvent, EventList::After, CreateWindowImages);
+    Subscribe(ShutdownEvent, EventList::After, ReleaseWindowImages);
+    // 9. Character events: the head object and the character scale.
+    Subscribe(CharacterHeadEvent, EventList::Before, HideHeadObject);
+    Subscribe(CharacterHeadEvent, EventList::After, RestoreHeadObject);
+    Subscribe(CharacterScaleEvent, EventList::Before, EnlargeCharacterScale);
+    Subscribe(CharacterScaleEvent, EventList::After, RestoreCharacterScale);
+}
+
+} // namespace vt

@@ -1,0 +1,12 @@
+// The top floor: the mode controller (mode.h), its handlers (mode_handlers.h), the host patch set
+// (host_patches.h), start-up (this file) and the load-time entries (entry_linux.cpp,
+// entry_windows.cpp). It is the only floor that includes camera/ and animation/.
+#pragma once
+
+namespace vt {
+
+// Installs every connection between the plug-in and the host, once, at load. On a host edition it
+// does not recognise it installs nothing and writes no byte of the host.
+void StartUp();
+
+} // namespace vt

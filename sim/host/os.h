@@ -1,0 +1,38 @@
+// The simulator's own operating-system needs, kept in one place so that every other simulator file
+// is the same on Linux and on Windows. os_linux.cpp and os_windows.cpp implement it.
+#pragma once
+
+#include <cstdint>
+
+namespace sim {
+
+// First and one-past-last address of the host image range.
+constexpr uint32_t kImageBegin = 0x400000;
+constexpr uint32_t kImageEnd = 0xA00000;
+// The first page of the range is the host executable's header. The simulator lays nothing there:
+// under Windows it is the launcher's own header, which the loader and GetModuleHandleA(NULL) read.
+constexpr uint32_t kLaidBegin = 0x401000;
+
+// Makes the host image range read-write-execute at its own addresses (once per process). Returns
+// false when the range is not there for the simulator (Linux: not free; Windows: the launcher is not
+// at 0x400000 or its reserved section is not at 0x401000).
+bool MapHostImage();
+
+// Makes the laid part of the range read-write-execute again (tests may have protected pages).
+void UnprotectHostImage();
+
+// Loads and unloads the plug-in as the host's loader would; start-up runs inside LoadPlugin.
+void* LoadPlugin(const char* path);
+bool UnloadPlugin(void* handle);
+const char* LoaderError();
+// True while the plug-in at `path` is still mapped in the process.
+bool PluginStillLoaded(const char* path);
+// The address range the loaded plug-in occupies, [begin, end).
+bool PluginRange(void* handle, uint32_t& begin, uint32_t& end);
+
+// Creates a folder; true if it is there afterwards (also when it was there before).
+bool MakeFolder(const char* path);
+// Creates the folder if it is missing and makes it the working folder of the process.
+bool EnterFolder(const char* path);
+
+} // namespace sim

@@ -1,0 +1,37 @@
+#include "sim/host/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/host/image.h"
+#include "sim/host/os.h"
+
+namespace sim {
+
+const char* DefaultPluginPath() {
+    const char* env = std::getenv("VANTOREL_PLUGIN");
+    return env != nullptr ? env : VT_PLUGIN_PATH;
+}
+
+namespace {
+const char* g_loadedPath = nullptr;
+}
+
+Session::Session(int edition, const char* pluginPath) {
+    LayHostImage(edition);
+    handle_ = LoadPlugin(pluginPath);
+    if (handle_ == nullptr) error_ = LoaderError();
+    g_loadedPath = pluginPath;
+}
+
+Session::~Session() {
+    if (handle_ == nullptr) return;
+    UnloadPlugin(handle_);
+    // Every session must start from a freshly loaded plug-in, with its state zero as at load.
+    if (PluginStillLoaded(g_loadedPath)) {
+        std::fprintf(stderr, "the plug-in stayed loaded after unloading: %s\n", g_loadedPath);
+        std::abort();
+    }
+}
+
+} // namespace sim

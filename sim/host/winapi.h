@@ -1,0 +1,31 @@
+// The simulator's side of the Windows API the plug-in calls: the key table behind GetKeyState and
+// the page protections behind VirtualProtect. On Linux the simulator supplies those functions itself
+// (winapi_linux.cpp, with VirtualQuery, MoveFileExA, CreateFileA and CloseHandle beside them); on
+// Windows the plug-in calls the system's, and winapi_windows.cpp drives and reads the
+// system's state instead.
+#pragma once
+
+#include <cstdint>
+
+namespace sim {
+
+// Keys held down, by virtual-key code (on Windows: the thread's key state, set with
+// SetKeyboardState, which the plug-in's GetKeyState on the same thread reads).
+void SetKeyHeld(int virtualKey, bool held);
+void ReleaseAllKeys();
+
+// The Windows protection constant of the page holding `address` in the host image
+// (PAGE_EXECUTE_READWRITE after the image is laid). Windows reports image pages as copy-on-write
+// (Wine keeps doing so after they are written); those are given as their plain writable constants.
+uint32_t PageProtection(uint32_t address);
+void ResetPageProtections();
+
+// Calls of VirtualProtect seen since the last reset (a test can tell a write went through it).
+// Linux only: on Windows the plug-in calls the system's VirtualProtect, which keeps no count.
+int VirtualProtectCalls();
+
+// Calls of MoveFileExA (the plug-in's one-step file replace) since the process started, refused ones
+// included. Linux only, as above.
+int MoveFileExACalls();
+
+} // namespace sim

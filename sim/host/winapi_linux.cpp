@@ -1,0 +1,274 @@
+// Stand-ins for the Windows API functions the plug-in imports, with their Windows names, signatures
+// and calling convention. The executable exports them, so the plug-in's undefined references bind
+// to them when it is loaded.
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "sim/host/path.h"
+#include "sim/host/os.h"
+#include "sim/host/winapi.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kPage = 0x1000;
+constexpr uint32_t kPages = (kImageEnd - kImageBegin) / kPage;
+uint8_t g_protection[kPages]; // Windows protection constants, per image page
+int16_t g_keys[256];
+int g_protectCalls = 0;
+int g_moveFileCalls = 0;
+
+int ToPosix(uint32_t windowsProtection) {
+    switch (windowsProtection) {
+    case 0x01:
+        return PROT_NONE;
+    case 0x02:
+        return PROT_READ;
+    case 0x04:
+        return PROT_READ | PROT_WRITE;
+    case 0x10:
+        return PROT_EXEC;
+    case 0x20:
+        return PROT_READ | PROT_EXEC;
+    case 0x40:
+        return PROT_READ | PROT_WRITE | PROT_EXEC;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void SetKeyHeld(int virtualKey, bool held) {
+    if (virtualKey >= 0 && virtualKey < 256) g_keys[virtualKey] = held ? int16_t(0x8000) : int16_t(0);
+}
+
+void ReleaseAllKeys() {
+    for (int16_t& k : g_keys)
+        k = 0;
+}
+
+uint32_t PageProtection(uint32_t address) {
+    if (address < kImageBegin || address >= kImageEnd) return 0;
+    return g_protection[(address - kImageBegin) / kPage];
+}
+
+void ResetPageProtections() {
+    for (uint8_t& p : g_protection)
+        p = 0x40;
+    g_protectCalls = 0;
+}
+
+int VirtualProtectCalls() {
+    return g_protectCalls;
+}
+
+int MoveFileExACalls() {
+    return g_moveFileCalls;
+}
+
+} // namespace sim
+
+using namespace sim;
+
+#define SIM_WINAPI extern "C" __attribute__((stdcall, visibility("default"), used))
+
+// Page protection of the host image. Pages outside the image are refused, as Windows refuses
+// addresses that are not mapped.
+SIM_WINAPI int VirtualProtect(void* address, unsigned long size, unsigned long newProtect,
+                              unsigned long* old) {
+    ++g_protectCalls;
+    const uint32_t begin = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) & ~(kPage - 1);
+    const uint32_t end =
+        (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) + size + kPage - 1) & ~(kPage - 1);
+    const int posix = ToPosix(static_cast<uint32_t>(newProtect));
+    if (size == 0 || begin < kImageBegin || end > kImageEnd || posix < 0 || old == nullptr) return 0;
+    if (mprotect(reinterpret_cast<void*>(static_cast<uintptr_t>(begin)), end - begin, posix) != 0) return 0;
+    *old = g_protection[(begin - kImageBegin) / kPage];
+    for (uint32_t p = begin; p < end; p += kPage)
+        g_protection[(p - kImageBegin) / kPage] = static_cast<uint8_t>(newProtect);
+    return 1;
+}
+
+// The host executable's module is the image at its nominal base.
+SIM_WINAPI void* GetModuleHandleA(const char* name) {
+    return name == nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(kImageBegin)) : nullptr;
+}
+
+// Bit 15 set while the key is held.
+SIM_WINAPI short GetKeyState(int virtualKey) {
+    return virtualKey >= 0 && virtualKey < 256 ? g_keys[virtualKey] : 0;
+}
+
+// Replacing a file in one step. As on Windows, a read-only target is not replaced, and without
+// MOVEFILE_REPLACE_EXISTING an existing target is not replaced either.
+SIM_WINAPI int MoveFileExA(const char* existing, const char* target, unsigned long flags) {
+    ++g_moveFileCalls;
+    struct stat st {};
+    if (existing == nullptr || target == nullptr) return 0;
+    if (stat(target, &st) == 0) {
+        if ((flags & 0x1) == 0) return 0;
+        if ((st.st_mode & 0222) == 0 || S_ISDIR(st.st_mode)) return 0;
+    }
+    return std::rename(existing, target) == 0 ? 1 : 0;
+}
+
+namespace {
+
+struct MemoryInfo { // MEMORY_BASIC_INFORMATION, 28 bytes on 32-bit
+    void* baseAddress;
+    void* allocationBase;
+    unsigned long allocationProtect;
+    unsigned long regionSize;
+    unsigned long state;
+    unsigned long protect;
+    unsigned long type;
+};
+static_assert(sizeof(MemoryInfo) == 28);
+
+constexpr unsigned long kMemCommit = 0x1000;
+constexpr unsigned long kMemFree = 0x10000;
+constexpr unsigned long kMemPrivate = 0x20000;
+
+// The Windows protection constant of a mapping's "rwx" permissions (x86 pages that can be written
+// can be read).
+unsigned long FromPosix(const char* perms) {
+    const bool r = perms[0] == 'r', w = perms[1] == 'w', x = perms[2] == 'x';
+    if (x) return w ? 0x40 : r ? 0x20 : 0x10;
+    if (w) return 0x04;
+    return r ? 0x02 : 0x01;
+}
+
+// Reads the process's mappings (/proc/self/maps) line by line into a buffer on the stack: the real
+// VirtualQuery allocates nothing, and the allocation counts of the tests must not see the stand-in.
+class MapsReader {
+  public:
+    MapsReader() : fd_(open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
+    ~MapsReader() {
+        if (fd_ >= 0) close(fd_);
+    }
+    MapsReader(const MapsReader&) = delete;
+    MapsReader& operator=(const MapsReader&) = delete;
+    [[nodiscard]] bool Open() const { return fd_ >= 0; }
+    // The next mapping: its range and its "rwxp" permissions.
+    bool Next(uint64_t& begin, uint64_t& end, char (&perms)[5]) {
+        char line[512];
+        while (NextLine(line, sizeof line)) {
+            unsigned long long b = 0, e = 0;
+            if (std::sscanf(line, "%llx-%llx %4s", &b, &e, perms) == 3) {
+                begin = b;
+                end = e;
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    bool NextLine(char* line, size_t size) {
+        size_t n = 0;
+        for (;;) {
+            if (pos_ == len_) {
+                const ssize_t got = read(fd_, buffer_, sizeof buffer_);
+                if (got <= 0) break;
+                pos_ = 0;
+                len_ = static_cast<size_t>(got);
+            }
+            const char c = buffer_[pos_++];
+            if (c == '\n') break;
+            if (n + 1 < size) line[n++] = c;
+        }
+        line[n] = '\0';
+        return n > 0;
+    }
+    int fd_;
+    char buffer_[4096];
+    size_t pos_ = 0, len_ = 0;
+};
+
+} // namespace
+
+// The region of pages holding `address`, from the process's mappings: a mapping is committed with
+// its permissions as protection (PROT_NONE as PAGE_NOACCESS), a gap between mappings is free. Each
+// mapping is its own region, from the page of `address` to the mapping's end.
+SIM_WINAPI unsigned long VirtualQuery(const void* address, MemoryInfo* info, unsigned long length) {
+    if (info == nullptr || length < sizeof(MemoryInfo)) return 0;
+    const uint64_t at = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{kPage - 1};
+    MapsReader maps;
+    if (!maps.Open()) return 0;
+    uint64_t begin = 0, end = 0;
+    char perms[5] = {};
+    uint64_t freeEnd = uint64_t{1} << 32; // where a gap around the address ends
+    while (maps.Next(begin, end, perms)) {
+        if (end <= at) continue;
+        if (begin > at) {
+            freeEnd = begin;
+            break;
+        }
+        const unsigned long protect = FromPosix(perms);
+        *info = {reinterpret_cast<void*>(static_cast<uintptr_t>(at)),
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(begin)),
+                 protect,
+                 static_cast<unsigned long>(end - at),
+                 kMemCommit,
+                 protect,
+                 kMemPrivate};
+        return sizeof(MemoryInfo);
+    }
+    *info = {reinterpret_cast<void*>(static_cast<uintptr_t>(at)),
+             nullptr,
+             0,
+             static_cast<unsigned long>(freeEnd - at),
+             kMemFree,
+             0x01,
+             0};
+    return sizeof(MemoryInfo);
+}
+
+namespace {
+constexpr unsigned long kGenericRead = 0x80000000ul;
+constexpr unsigned long kGenericWrite = 0x40000000ul;
+constexpr unsigned long kOpenExisting = 3;
+constexpr unsigned long kBackupSemantics = 0x02000000ul;
+void* const kInvalidHandle = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+} // namespace
+
+// Opening an existing file, the one way the plug-in opens files: the path as the host's code writes
+// it, translated as the simulated host's loader translates it. As on Windows a folder does not open
+// without FILE_FLAG_BACKUP_SEMANTICS. Creating files is not supported (the plug-in creates none
+// through this call); sharing is not enforced. The handle is the descriptor + 1, never 0 nor -1.
+SIM_WINAPI void* CreateFileA(const char* name, unsigned long access, unsigned long, void*,
+                             unsigned long disposition, unsigned long flags, void*) {
+    if (name == nullptr || disposition != kOpenExisting) return kInvalidHandle;
+    const bool read = (access & kGenericRead) != 0, write = (access & kGenericWrite) != 0;
+    const int mode = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    const int fd = open(HostPath(name).c_str(), mode | O_CLOEXEC);
+    if (fd < 0) return kInvalidHandle;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || (S_ISDIR(st.st_mode) && (flags & kBackupSemantics) == 0)) {
+        close(fd);
+        return kInvalidHandle;
+    }
+    return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1);
+}
+
+SIM_WINAPI int CloseHandle(void* handle) {
+    const intptr_t value = reinterpret_cast<intptr_t>(handle);
+    if (value <= 0) return 0;
+    return close(static_cast<int>(value - 1)) == 0 ? 1 : 0;
+}
+
+// A file without any write permission bit is read-only, as the replace above has it; a folder has
+// the folder attribute (0x10). INVALID_FILE_ATTRIBUTES when there is nothing at the path.
+SIM_WINAPI unsigned long GetFileAttributesA(const char* name) {
+    struct stat st {};
+    if (name == nullptr || stat(name, &st) != 0) return 0xFFFFFFFFul;
+    unsigned long attributes = S_ISDIR(st.st_mode) ? 0x10ul : 0x80ul; // directory or normal
+    if ((st.st_mode & 0222) == 0) attributes |= 0x1ul;
+    return attributes;
+}

@@ -1,0 +1,55 @@
+// The Windows side of winapi.h: the plug-in calls the system's GetKeyState and VirtualProtect,
+// so the simulator sets the thread's key state and reads page protections back from the system.
+#include <windows.h>
+
+#include "sim/host/os.h"
+#include "sim/host/winapi.h"
+
+namespace sim {
+
+namespace {
+
+// The key state the plug-in reads with GetKeyState: the calling thread's, which SetKeyboardState
+// sets. The plug-in runs on the simulator's main thread, as in the host.
+void SetKeys(int virtualKey, bool held, bool all) {
+    BYTE keys[256];
+    if (!GetKeyboardState(keys)) return;
+    for (int k = 0; k < 256; ++k)
+        if (all || k == virtualKey) keys[k] = held ? 0x80 : 0x00;
+    SetKeyboardState(keys);
+}
+
+} // namespace
+
+void SetKeyHeld(int virtualKey, bool held) {
+    if (virtualKey >= 0 && virtualKey < 256) SetKeys(virtualKey, held, false);
+}
+
+void ReleaseAllKeys() {
+    SetKeys(0, false, true);
+}
+
+uint32_t PageProtection(uint32_t address) {
+    if (address < kImageBegin || address >= kImageEnd) return 0;
+    MEMORY_BASIC_INFORMATION mbi{};
+    if (VirtualQuery(reinterpret_cast<void*>(static_cast<uintptr_t>(address)), &mbi, sizeof mbi) !=
+        sizeof mbi)
+        return 0;
+    // Image pages are copy-on-write: Windows reports PAGE_EXECUTE_WRITECOPY until a page is written,
+    // Wine keeps reporting it afterwards. For the simulator they are plain writable pages.
+    switch (mbi.Protect) {
+    case PAGE_EXECUTE_WRITECOPY:
+        return PAGE_EXECUTE_READWRITE;
+    case PAGE_WRITECOPY:
+        return PAGE_READWRITE;
+    default:
+        return mbi.Protect;
+    }
+}
+
+// The system keeps the protections; laying the image made the whole range read-write-execute.
+void ResetPageProtections() {
+    UnprotectHostImage();
+}
+
+} // namespace sim

@@ -1,0 +1,128 @@
+// The session `make demo` shows: on foot, aiming, a drive with looks to the sides and behind, and
+// the settings window. Every step is an input a player gives (mouse, pad, keys, the camera's zoom
+// button, getting into the car); the plug-in does the rest.
+#include "sim/programs/demo/scenario.h"
+
+namespace demo {
+
+const char* BuiltInScenario() {
+    return R"(# The built-in session of the demo.
+step 40
+caption The host's own camera, behind the player
+run 1.2
+caption Zoom the camera out to its farthest and back in: first-person mode comes on
+zoom 4
+run 0.4
+zoom 1
+run 1.0
+caption On foot: walk and look around with the mouse
+walk 1.4
+mouse 14 0
+run 2.0
+mouse -12 3
+run 1.6
+mouse 0 -3
+run 0.8
+mouse 0 0
+walk 0
+caption A cut-scene takes the camera over: first-person mode is suspended, then comes back
+cutscene on
+run 1.0
+cutscene off
+run 0.8
+caption Another program sets the field of view to 85 in Vantorel.cfg: read in the next frame
+edit-fov 85
+run 1.0
+edit-fov 100
+run 0.4
+caption Look around with the gamepad
+pad -70 0
+run 1.2
+pad 0 -50
+run 0.8
+pad 0 50
+run 0.8
+pad 0 0
+caption Aim a rifle: the view narrows, and widens again on release
+weapon 5
+aim on
+run 1.2
+aim off
+run 1.0
+weapon 0
+caption Get into the car
+enter-vehicle
+run 1.2
+caption Drive, looking left, right and behind with the look buttons
+drive 5
+look-left on
+run 0.8
+look-left off
+run 0.6
+look-right on
+run 0.8
+look-right off
+run 0.6
+look-behind on
+run 0.9
+look-behind off
+run 0.7
+caption Turn the view with the mouse and let go: after 2 s it re-centres
+mouse -22 -6
+run 1.2
+mouse 0 0
+run 3.2
+caption Stop and get out
+drive 0
+run 0.6
+leave-vehicle
+run 1.2
+caption Alt+B opens the settings window
+key alt on
+key b on
+run 0.2
+key b off
+key alt off
+run 0.6
+caption Drag the field-of-view slider: the view behind the window follows
+cursor 115 150 0.8
+button on
+cursor 168 150 1.0
+run 0.5
+cursor 40 150 1.4
+run 0.5
+cursor 115 150 0.8
+button off
+run 0.3
+caption Drag the camera offset Z: the camera rises
+cursor 100 232 0.8
+button on
+cursor 145 232 0.8
+run 0.4
+button off
+run 0.3
+caption Tick "Invert mouse"
+cursor 17 37 1.0
+button on
+run 0.16
+button off
+run 0.6
+caption Alt+B again closes the window
+key alt on
+key b on
+run 0.2
+key b off
+key alt off
+run 0.4
+caption Mouse look with the new settings: inverted, from the raised camera
+mouse 10 3
+run 1.4
+mouse 0 0
+run 0.8
+caption Zoom the camera out to its farthest: first-person mode ends, the host's camera is back
+zoom 4
+run 1.2
+)";
+}
+
+} // namespace demo

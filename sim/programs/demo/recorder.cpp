@@ -1,0 +1,161 @@
+#include "sim/programs/demo/recorder.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace demo {
+
+namespace {
+
+std::string Path(const RecorderOptions& o, const std::string& name) {
+    return o.folder + "/" + name;
+}
+
+std::string CsvText(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+} // namespace
+
+Recorder::Recorder(const RecorderOptions& options) : options_(options) {
+    std::filesystem::create_directories(Path(options_, "frames"));
+    for (const auto& e : std::filesystem::directory_iterator(Path(options_, "frames")))
+        if (e.path().extension() == ".png") std::filesystem::remove(e.path());
+    csv_ = std::fopen(Path(options_, "trace.csv").c_str(), "w");
+    if (csv_ == nullptr)
+        failures_.push_back("could not write trace.csv");
+    else
+        std::fprintf(
+            csv_, "frame,time_ms,mode,view,window,yaw_deg,pitch_deg,fov_deg,cam_x,cam_y,cam_z,look_x,look_y,"
+                  "look_z,caption\n");
+    tty_ = isatty(STDOUT_FILENO) != 0;
+}
+
+Recorder::~Recorder() {
+    if (csv_ != nullptr) std::fclose(csv_);
+    if (video_ != nullptr) pclose(video_);
+}
+
+void Recorder::WritePng(const Canvas& frame, unsigned index) {
+    char name[64];
+    std::snprintf(name, sizeof name, "frames/frame_%05u.png", index);
+    if (frame.WritePng(Path(options_, name)))
+        ++pngs_;
+    else
+        failures_.push_back(std::string("could not write ") + name);
+}
+
+void Recorder::Add(const Canvas& frame, const TraceRow& r) {
+    if (video_ == nullptr && frames_ == 0) {
+        const std::string cmd =
+            "ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgba -s " +
+            std::to_string(frame.Width()) + "x" + std::to_string(frame.Height()) + " -r " +
+            std::to_string(options_.framesPerSecond) +
+            " -i - -c:v libx264 -preset veryfast -crf 24 -pix_fmt yuv420p -movflags +faststart '" +
+            Path(options_, "session.mp4") + "'";
+        video_ = popen(cmd.c_str(), "w");
+        if (video_ == nullptr) failures_.push_back("could not start ffmpeg");
+    }
+    if (video_ != nullptr) {
+        const size_t bytes = static_cast<size_t>(frame.Width()) * frame.Height() * 4;
+        if (std::fwrite(frame.Pixels(), 1, bytes, video_) != bytes) {
+            failures_.push_back("ffmpeg stopped taking frames");
+            pclose(video_);
+            video_ = nullptr;
+        }
+    }
+    // PNGs: every n-th frame, and the first frame of every caption.
+    if (frames_ % options_.pngEvery == 0 || r.caption != lastCaption_) WritePng(frame, r.frame);
+    lastCaption_ = r.caption;
+    last_.assign(frame.Pixels(), frame.Pixels() + static_cast<size_t>(frame.Width()) * frame.Height() * 4);
+    lastW_ = frame.Width(), lastH_ = frame.Height();
+
+    if (csv_ != nullptr)
+        std::fprintf(
+            csv_, "%u,%u,%s,%s,%s,%.3f,%.3f,%.3f,%.4f,%.4f,%.4f,%.5f,%.5f,%.5f,%s\n", r.frame, r.timeMs,
+            r.mode, r.view, r.window, static_cast<double>(r.yaw), static_cast<double>(r.pitch),
+            static_cast<double>(r.fov), static_cast<double>(r.camera[0]), static_cast<double>(r.camera[1]),
+            static_cast<double>(r.camera[2]), static_cast<double>(r.look[0]), static_cast<double>(r.look[1]),
+            static_cast<double>(r.look[2]), CsvText(r.caption).c_str());
+    ++frames_;
+    const bool report = tty_ ? (frames_ % 5 == 0 || frames_ == options_.totalFrames)
+                             : (frames_ % 100 == 0 || frames_ == options_.totalFrames);
+    if (report) {
+        std::printf(tty_ ? "\rrendering: %d of %d frames" : "rendering: %d of %d frames\n", frames_,
+                    options_.totalFrames);
+        std::fflush(stdout);
+    }
+}
+
+bool Recorder::Finish(const std::string& scenarioName, double seconds) {
+    if (tty_) std::printf("\n");
+    if (!last_.empty()) {
+        Canvas lastFrame(lastW_, lastH_);
+        std::memcpy(lastFrame.Pixels(), last_.data(), last_.size());
+        WritePng(lastFrame, static_cast<unsigned>(frames_ - 1));
+    }
+    if (csv_ != nullptr) std::fclose(csv_), csv_ = nullptr;
+    if (video_ != nullptr) {
+        if (pclose(video_) != 0)
+            failures_.push_back("ffmpeg failed; is it installed (tools/install_deps.sh)?");
+        video_ = nullptr;
+    }
+    // The plot: yaw, pitch and field of view over host time, with the view kind underneath.
+    const std::string gp = Path(options_, "plot.gp");
+    if (FILE* f = std::fopen(gp.c_str(), "w")) {
+        std::fprintf(f,
+                     "set terminal pngcairo size 1000,760 font 'sans,10'\n"
+                     "set output '%s'\n"
+                     "set datafile separator ','\n"
+                     "set key autotitle columnhead top left\n"
+                     "set grid\n"
+                     "set multiplot layout 4,1 title 'Vantorel demo: %s'\n"
+                     "set lmargin 10\n"
+                     "set ylabel 'yaw (deg)'\n"
+                     "plot '%s' using ($2/1000):6 with lines lw 2 lc rgb '#1f77b4' title 'yaw (from the look "
+                     "direction)'\n"
+                     "set ylabel 'pitch (deg)'\n"
+                     "plot '%s' using ($2/1000):7 with lines lw 2 lc rgb '#d62728' title 'pitch'\n"
+                     "set ylabel 'FOV (deg)'\n"
+                     "plot '%s' using ($2/1000):8 with lines lw 2 lc rgb '#2ca02c' title 'field of view the "
+                     "host receives'\n"
+                     "set ylabel 'view'\n"
+                     "set xlabel 'host time (s)'\n"
+                     "set yrange [-0.5:4.5]\n"
+                     "set ytics ('none' 0, 'on foot' 1, 'animated' 2, 'in vehicle' 3, 'window' 4)\n"
+                     "view(s) = s eq 'on-foot' ? 1 : s eq 'animated' ? 2 : s eq 'in-vehicle' ? 3 : 0\n"
+                     "plot '%s' using ($2/1000):(view(strcol(4))) with steps lw 2 lc rgb '#444444' title "
+                     "'view kind', \\\n"
+                     "     '' using ($2/1000):(strcol(5) eq 'open' ? 4 : 1/0) with points pt 7 ps 0.4 lc rgb "
+                     "'#9467bd' "
+                     "title 'settings window open'\n"
+                     "unset multiplot\n",
+                     Path(options_, "plot.png").c_str(), scenarioName.c_str(),
+                     Path(options_, "trace.csv").c_str(), Path(options_, "trace.csv").c_str(),
+                     Path(options_, "trace.csv").c_str(), Path(options_, "trace.csv").c_str());
+        std::fclose(f);
+        const std::string cmd = "gnuplot '" + gp + "' 2> '" + Path(options_, "plot.log") + "'";
+        if (std::system(cmd.c_str()) != 0)
+            failures_.push_back("gnuplot failed (see plot.log); is it installed (tools/install_deps.sh)?");
+    } else {
+        failures_.push_back("could not write plot.gp");
+    }
+
+    std::printf("\nDemo finished: %d frames (%s) in %.1f s\n", frames_, scenarioName.c_str(), seconds);
+    std::printf("  frames:  %s/frames/ (%d PNG)\n", options_.folder.c_str(), pngs_);
+    std::printf("  video:   %s/session.mp4\n", options_.folder.c_str());
+    std::printf("  trace:   %s/trace.csv\n", options_.folder.c_str());
+    std::printf("  plot:    %s/plot.png\n", options_.folder.c_str());
+    std::printf("  settings the session ended with: %s/Vantorel.cfg\n", options_.folder.c_str());
+    for (const std::string& f : failures_)
+        std::printf("  PROBLEM: %s\n", f.c_str());
+    return failures_.empty();
+}
+
+} // namespace demo

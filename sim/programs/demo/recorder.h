@@ -1,0 +1,58 @@
+// What the demo writes while the session runs: PNG frames, the video (frames piped to ffmpeg), the
+// per-frame CSV trace; and at the end the plot (gnuplot) and the summary.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/programs/demo/canvas.h"
+
+namespace demo {
+
+// One row of the trace.
+struct TraceRow {
+    unsigned frame;
+    unsigned timeMs;
+    const char* mode;   // "first-person" or "host"
+    const char* view;   // none, on-foot, animated, in-vehicle, or ? when unknown
+    const char* window; // open, closed or ?
+    float yaw, pitch;   // degrees, from the host camera's look direction; yaw unwrapped
+    float fov;          // the host's field of view
+    float camera[3], look[3];
+    std::string caption;
+};
+
+struct RecorderOptions {
+    std::string folder;
+    int pngEvery; // write every n-th frame as PNG (the first and the last always)
+    int framesPerSecond;
+    int totalFrames;
+};
+
+class Recorder {
+  public:
+    explicit Recorder(const RecorderOptions& options);
+    ~Recorder();
+
+    // Records one finished frame and its trace row; prints progress.
+    void Add(const Canvas& frame, const TraceRow& row);
+    // Ends the video, writes the plot, prints the summary. Returns false if anything failed.
+    bool Finish(const std::string& scenarioName, double seconds);
+
+  private:
+    void WritePng(const Canvas& frame, unsigned index);
+
+    RecorderOptions options_;
+    FILE* csv_ = nullptr;
+    FILE* video_ = nullptr;
+    int frames_ = 0;
+    int pngs_ = 0;
+    std::vector<std::string> failures_;
+    std::vector<uint8_t> last_;
+    int lastW_ = 0, lastH_ = 0;
+    bool tty_ = false;
+    std::string lastCaption_;
+};
+
+} // namespace demo

@@ -1,0 +1,150 @@
+#include "sim/world/skeleton.h"
+
+#include <cstring>
+
+#include "sim/world/character.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/host/routines.h"
+#include "sim/world/vehicle.h"
+
+namespace sim {
+
+Skeletons Bones;
+
+namespace {
+
+// Parent of each frame: -1 the model frame, 0..9 a record, 100 + n body-part node n.
+constexpr int kModelFrame = -1;
+constexpr int kNode = 100;
+
+// A character's origin is at its hips, about a metre above its feet (the host's own poses, like the
+// in-vehicle look-back pose, move the hip record relative to it by a few tens of centimetres).
+// Bones point along their own X axis (up the spine towards the head), forward is Y. The hips turn
+// the model's frame a quarter about Y, so their X axis points up; the small bends of the spine and
+// neck add up to a head whose X axis points roughly up and whose Y axis points roughly forward.
+struct RestFrame {
+    int parent;
+    float rx, ry, rz; // rest rotation, radians (Rz * Ry * Rx)
+    float px, py, pz; // rest position in the parent's frame
+};
+// Records 0..9.
+constexpr RestFrame kRestRecords[kRecordCount] = {
+    {kModelFrame, 0.0f, -1.57079637f, 0.0f, 0.0f, 0.0f, 0.0f}, // 0 hips, at the character's origin
+    {9, 0.0f, -0.08f, 0.0f, 0.12f, 0.0f, 0.0f},                // 1 spine
+    {kNode + 1, 0.02f, 0.12f, 0.0f, 0.22f, 0.0f, 0.01f},       // 2 neck
+    {kNode + 1, 0.3f, 0.0f, 1.2f, 0.18f, 0.02f, 0.08f},        // 3 left clavicle
+    {3, 0.1f, 0.0f, 0.6f, 0.15f, 0.0f, 0.0f},                  // 4 left upper arm
+    {kNode + 1, -0.3f, 0.0f, -1.2f, 0.18f, 0.02f, -0.08f},     // 5 right clavicle
+    {5, -0.1f, 0.0f, -0.6f, 0.15f, 0.0f, 0.0f},                // 6 right upper arm
+    {0, 0.0f, 0.0f, 3.0f, -0.05f, 0.0f, 0.1f},                 // 7 left thigh
+    {0, 0.0f, 0.0f, -3.0f, -0.05f, 0.0f, -0.1f},               // 8 right thigh
+    {0, 0.0f, 0.05f, 0.0f, 0.1f, 0.0f, 0.0f},                  // 9 lower spine: carries the seat offset
+};
+// Body-part nodes 1 (chest) and 2 (head); the head keeps the neck's orientation.
+constexpr RestFrame kRestNodes[kNodeCount] = {
+    {kModelFrame, 0, 0, 0, 0, 0, 0},
+    {1, 0.03f, 0.06f, 0.0f, 0.2f, 0.0f, 0.0f},
+    {2, 0.0f, 0.0f, 0.0f, 0.09f, 0.0f, 0.0f},
+};
+
+Matrix64 Rest(const RestFrame& r) {
+    Matrix64 m = Rotation(r.rx, r.ry, r.rz);
+    m.position[0] = r.px, m.position[1] = r.py, m.position[2] = r.pz;
+    return m;
+}
+
+uint32_t ParentFrame(const Skeleton& s, int parent) {
+    if (parent == kModelFrame) return s.root;
+    if (parent >= kNode) return s.nodeFrames[parent - kNode];
+    return s.records[parent];
+}
+
+// The head node (node 2, with its frame and attached object) is laid with the character's other
+// chains (models.cpp); the skeleton hangs it below the neck and adds node 1.
+void BuildSkeleton(Skeleton& s, uint32_t character, uint32_t clump, const Body& body) {
+    s = {};
+    s.character = character;
+    s.root = AllocData(kFrameSize, 16);
+    for (uint32_t& f : s.records)
+        f = AllocData(kFrameSize, 16);
+    s.nodes[1] = AllocData(kNodeSize, 16);
+    s.nodeFrames[1] = AllocData(kFrameSize, 16);
+    PutU32(s.nodes[1] + kNodeFrame, s.nodeFrames[1]);
+    PutU32(character + kCharacterBodyParts + 4, s.nodes[1]);
+    s.nodes[2] = body.headNode;
+    s.nodeFrames[2] = body.headFrame;
+    for (int i = 0; i < kRecordCount; ++i)
+        PutU32(s.records[i] + kFrameParent, ParentFrame(s, kRestRecords[i].parent));
+    for (int n = 1; n < kNodeCount; ++n)
+        PutU32(s.nodeFrames[n] + kFrameParent, ParentFrame(s, kRestNodes[n].parent));
+    // The model's animation data and its record array.
+    s.animData = AllocData(0x20, 16);
+    const uint32_t records = AllocData(kAnimRecordSize * kRecordCount, 16);
+    PutU32(s.animData + kAnimDataRecords, records);
+    for (int i = 0; i < kRecordCount; ++i)
+        PutU32(records + kAnimRecordSize * static_cast<uint32_t>(i) + kAnimRecordFrame, s.records[i]);
+    PutU32(clump + kClumpAnimOffsetValue, s.animData);
+}
+
+void LaySkeletons() {
+    Bones = {};
+    BuildSkeleton(Bones.player, World.player, World.playerClump, Models.player);
+    BuildSkeleton(Bones.other, World.other, World.otherClump, Models.other);
+    const Matrix64 start = Translation(10.0f, 20.0f, 0.0f);
+    SetCharacterMatrix(World.player, start);
+    SetCharacterMatrix(World.other, Translation(14.0f, 20.0f, 0.0f));
+    AnimateCharacter(World.player);
+    AnimateCharacter(World.other);
+}
+
+SIM_LAYER(10, LaySkeletons); // after the characters' chains (order 9)
+
+const Skeleton* SkeletonOf(uint32_t character) {
+    if (character == Bones.player.character && character != 0) return &Bones.player;
+    if (character == Bones.other.character && character != 0) return &Bones.other;
+    return nullptr;
+}
+
+} // namespace
+
+Matrix64 RestLocal(const Skeleton& s, uint32_t frame) {
+    if (frame == s.root) return CharacterMatrix(s.character);
+    for (int i = 0; i < kRecordCount; ++i)
+        if (s.records[i] == frame) return Rest(kRestRecords[i]);
+    for (int n = 1; n < kNodeCount; ++n)
+        if (s.nodeFrames[n] == frame) return Rest(kRestNodes[n]);
+    return Rotation(0, 0, 0);
+}
+
+void ProcessSkeleton(uint32_t character) {
+    if (character == Bones.player.character && character != 0) {
+        Bones.playerHeadAtProcess = FrameWorld(Bones.player.nodeFrames[2]);
+        for (int i = 0; i < kRecordCount; ++i)
+            Bones.playerRecordsAtProcess[i] = FrameLocal(Bones.player.records[i]);
+        ++Bones.playerProcessCount;
+    }
+    AnimateCharacter(character);
+}
+
+void AnimateCharacter(uint32_t character) {
+    const Skeleton* s = SkeletonOf(character);
+    if (s == nullptr) return;
+    FollowVehicle(character);
+    FrameLocal(s->root) = CharacterMatrix(character);
+    for (int i = 0; i < kRecordCount; ++i)
+        FrameLocal(s->records[i]) = Rest(kRestRecords[i]);
+    for (int n = 1; n < kNodeCount; ++n)
+        FrameLocal(s->nodeFrames[n]) = Rest(kRestNodes[n]);
+}
+
+void SetCharacterMatrix(uint32_t character, const Matrix64& m) {
+    At<HostMatrixObject>(character + kCharacterMatrix)->m = m;
+}
+
+Matrix64 CharacterMatrix(uint32_t character) {
+    return At<HostMatrixObject>(character + kCharacterMatrix)->m;
+}
+
+} // namespace sim
