@@ -35,6 +35,10 @@ bool PluginRange(void* handle, uint32_t& begin, uint32_t& end);
 // GOT slots; Windows: the DLL's import address table.
 void* ReplacePluginImport(void* handle, const char* name, void* replacement);
 
+// A monotonic clock in nanoseconds for the simulator's timings, as fine as the system keeps it (the C++
+// library's steady clock steps by whole microseconds under Windows).
+double NowNs();
+
 // Creates a folder; true if it is there afterwards (also when it was there before).
 bool MakeFolder(const char* path);
 // Creates the folder if it is missing and makes it the working folder of the process.

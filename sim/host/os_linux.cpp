@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "sim/host/os.h"
@@ -133,6 +134,12 @@ void* ReplacePluginImport(void* handle, const char* name, void* replacement) {
         }
     }
     return previous;
+}
+
+double NowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
 bool MakeFolder(const char* path) {

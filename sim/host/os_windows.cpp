@@ -103,6 +103,17 @@ void* ReplacePluginImport(void* handle, const char* name, void* replacement) {
     return previous;
 }
 
+double NowNs() {
+    static const double nsPerTick = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return 1e9 / static_cast<double>(frequency.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) * nsPerTick;
+}
+
 bool MakeFolder(const char* path) {
     return _mkdir(path) == 0 || errno == EEXIST;
 }

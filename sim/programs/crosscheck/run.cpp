@@ -615,8 +615,8 @@ const Step kSession[] = {
      [] { EditSettingsFloat(20, kNotANumber); }, nullptr, kShareRead | kShareWrite},
     {"it lets others only read it: nothing can be written", 2, 16, [] { EditSettingsFloat(20, kNotANumber); },
      nullptr, kShareRead},
-    {"it lets others do nothing: the file cannot be read", 2, 16, [] { EditSettingsFloat(8, 95.0f); }, nullptr,
-     0},
+    {"it lets others do nothing: the file cannot be read", 2, 16, [] { EditSettingsFloat(8, 95.0f); },
+     nullptr, 0},
     {"the file is free again: the edit is read and the record saved", 2, 16, [] {}},
 };
 
