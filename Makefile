@@ -7,14 +7,15 @@ ASAN := build/asan32
 FUZZ := build/fuzz32
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps linux win asan fuzz soak asi release test demo clean format
+.PHONY: all deps linux win asan fuzz soak asi release test demo bench bench-wine clean format
 
 all: linux win
 
-# `make test` also needs Wine; everything is installed in one go, with one apt-get update at most.
-TEST_PACKAGES := wine wine32:i386
+# `make test` and the runs under Wine also need Wine; everything is installed in one go, with one
+# apt-get update at most.
+WINE_PACKAGES := wine wine32:i386
 deps:
-	@tools/install_deps.sh $(if $(filter test,$(MAKECMDGOALS)),$(TEST_PACKAGES))
+	@tools/install_deps.sh $(if $(filter test %-wine,$(MAKECMDGOALS)),$(WINE_PACKAGES))
 
 $(LINUX)/CMakeCache.txt:
 	cmake -S . -B $(LINUX) -DCMAKE_TOOLCHAIN_FILE=cmake/linux32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -42,6 +43,14 @@ fuzz: deps
 SOAK_FRAMES ?= 1000000
 soak: linux
 	$(LINUX)/vantorel-soak $(SOAK_FRAMES) 1
+
+# What the plug-in costs the host per frame: vantorel.so here, and Vantorel.asi under Wine, where
+# every file operation is a round trip to the Wine server (BENCH_FRAMES per situation).
+BENCH_FRAMES ?= 3000
+bench: linux
+	$(LINUX)/vantorel-frame-bench $(BENCH_FRAMES)
+bench-wine: win
+	tools/wine_run.sh $(WIN)/vantorel-frame-bench.exe $(BENCH_FRAMES)
 
 linux: deps $(LINUX)/CMakeCache.txt
 	cmake --build $(LINUX) -j $(JOBS)

@@ -5,20 +5,27 @@
 // work, which is measured on its own: in a quiet frame (nothing changed) it is the drawing call with
 // the window closed, with and without the plug-in; in a frame with an edit (a slider dragged, so the
 // record changes every frame) it is that plus what the drawing call with the window open costs more
-// while the slider is dragged than while the cursor only moves. The file replacements over 10,000
-// quiet frames are counted. The time spent inside the host's own 2D and text routines, which the window
-// calls, is shown beside the handlers. The host's own frame is printed beside them. Medians over many frames.
-// Heap allocations made by the plug-in's code after start-up are counted too.
+// while the slider is dragged than while the cursor only moves. The time spent inside the host's own
+// 2D and text routines, which the window calls, is shown beside the handlers, and the host's own frame
+// beside them. Medians over many frames. Heap allocations made by the plug-in's code after start-up
+// are counted too, and so are the files it opens over 10,000 quiet frames.
+//
+// The same program runs the shared object on Linux and the DLL under a Windows loader (Wine), where
+// every file operation is a round trip to the system: the figures to judge the settings file by.
 //
 // Usage: vantorel-frame-bench [frames per situation]
-#include <dlfcn.h>
-
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "kit/host_call.h"
 #include "sim/world/animation.h"
@@ -28,43 +35,82 @@
 #include "sim/host/image.h"
 #include "sim/world/input.h"
 #include "sim/world/models.h"
+#include "sim/host/os.h"
+#include "sim/host/plugin_files.h"
 #include "sim/draw/render.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/world/weapons.h"
 #include "sim/host/winapi.h"
 
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
 namespace {
 
-uintptr_t g_pluginBegin = 0, g_pluginEnd = 0;
+// The plug-in's heap allocations: its imports of the C runtime's allocation functions lead here.
+using Malloc = void* (*)(size_t);
+using Calloc = void* (*)(size_t, size_t);
+using Realloc = void* (*)(void*, size_t);
+Malloc g_malloc = nullptr;
+Calloc g_calloc = nullptr;
+Realloc g_realloc = nullptr;
 long g_pluginAllocations = 0;
 
-void CountCaller(void* returnAddress) {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(returnAddress);
-    if (a >= g_pluginBegin && a < g_pluginEnd) ++g_pluginAllocations;
+void* PluginMalloc(size_t n) {
+    ++g_pluginAllocations;
+    return g_malloc(n);
+}
+void* PluginCalloc(size_t n, size_t m) {
+    ++g_pluginAllocations;
+    return g_calloc(n, m);
+}
+void* PluginRealloc(void* p, size_t n) {
+    ++g_pluginAllocations;
+    return g_realloc(p, n);
 }
 
-} // namespace
-
-// Every allocation of the process passes here; those called from the plug-in's code are counted.
-extern "C" void* malloc(size_t n) {
-    CountCaller(__builtin_return_address(0));
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t m) {
-    CountCaller(__builtin_return_address(0));
-    return __libc_calloc(n, m);
-}
-extern "C" void* realloc(void* p, size_t n) {
-    CountCaller(__builtin_return_address(0));
-    return __libc_realloc(p, n);
+template <typename F> F Replace(void* plugin, const char* name, F replacement) {
+    return reinterpret_cast<F>(sim::ReplacePluginImport(plugin, name, reinterpret_cast<void*>(replacement)));
 }
 
-namespace {
+// The time the plug-in spends inside the system's functions a quiet frame calls: the settings file's
+// attributes and the clock (the file's own work) and the key state (the window chord).
+#define VT_STDCALL __attribute__((stdcall))
+using GetAttributesEx = int(VT_STDCALL*)(const char*, int, void*);
+using GetClock = void(VT_STDCALL*)(void*);
+using GetKey = short(VT_STDCALL*)(int);
+GetAttributesEx g_getAttributesEx = nullptr;
+GetClock g_getClock = nullptr;
+GetKey g_getKey = nullptr;
+double g_fileSystemNs = 0, g_keyNs = 0;
+
+int VT_STDCALL TimedGetAttributesEx(const char* name, int level, void* data) {
+    const double t0 = sim::NowNs();
+    const int result = g_getAttributesEx(name, level, data);
+    g_fileSystemNs += sim::NowNs() - t0;
+    return result;
+}
+void VT_STDCALL TimedGetClock(void* now) {
+    const double t0 = sim::NowNs();
+    g_getClock(now);
+    g_fileSystemNs += sim::NowNs() - t0;
+}
+short VT_STDCALL TimedGetKey(int key) {
+    const double t0 = sim::NowNs();
+    const short result = g_getKey(key);
+    g_keyNs += sim::NowNs() - t0;
+    return result;
+}
+
+void TimeSystemCalls(void* plugin) {
+    g_getAttributesEx = Replace<GetAttributesEx>(plugin, "GetFileAttributesExA", &TimedGetAttributesEx);
+    g_getClock = Replace<GetClock>(plugin, "GetSystemTimeAsFileTime", &TimedGetClock);
+    g_getKey = Replace<GetKey>(plugin, "GetKeyState", &TimedGetKey);
+}
+
+void CountAllocations(void* plugin) {
+    g_malloc = Replace<Malloc>(plugin, "malloc", &PluginMalloc);
+    g_calloc = Replace<Calloc>(plugin, "calloc", &PluginCalloc);
+    g_realloc = Replace<Realloc>(plugin, "realloc", &PluginRealloc);
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -102,6 +148,12 @@ void Prepare(Situation s) {
     }
     for (int i = 0; i < 20; ++i)
         sim::RunFrame(16);
+    // The settings file as a game running for a while leaves it: not written in the last seconds (a
+    // file written that recently is read in every frame).
+    std::error_code ignored;
+    std::filesystem::last_write_time(
+        "Vantorel.cfg", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), ignored);
+    sim::RunFrame(16);
     if (s == SliderDragged) {
         // The window's cursor to the top-left corner, then onto the mouse sensitivity track, pressed.
         sim::Mouse = {false, -1e5f, 1e5f};
@@ -115,12 +167,15 @@ struct Costs {
     double beforeDrawing; // the host's input, camera, character and weapon calls
     double drawing;       // the drawing call
     double hostDrawing;   // time inside the host's 2D and text routines (called by the window)
+    double fileSystem;    // time inside the system's file attribute and clock functions (when timed)
+    double keyState;      // time inside the system's key state function (when timed)
 };
 
 Costs Measure(Situation s, int frames) {
-    std::vector<double> beforeDrawing, drawing, hostDrawing;
+    std::vector<double> beforeDrawing, drawing, hostDrawing, fileSystem, keyState;
     for (int i = 0; i < frames; ++i) {
         sim::ResetHostDrawingNs();
+        g_fileSystemNs = g_keyNs = 0;
         if (s == SliderDragged) {
             sim::Mouse = {true, i % 2 == 0 ? 10.0f : -10.0f, 0.0f}; // the knob moves every frame
         } else {
@@ -133,8 +188,11 @@ Costs Measure(Situation s, int frames) {
         beforeDrawing.push_back(t.input + t.camera + t.characters + t.weapons);
         drawing.push_back(t.drawing);
         hostDrawing.push_back(sim::HostDrawingNs());
+        fileSystem.push_back(g_fileSystemNs);
+        keyState.push_back(g_keyNs);
     }
-    return {Median(beforeDrawing), Median(drawing), Median(hostDrawing)};
+    return {Median(beforeDrawing), Median(drawing), Median(hostDrawing), Median(fileSystem),
+            Median(keyState)};
 }
 
 void Setup() {
@@ -143,19 +201,8 @@ void Setup() {
     sim::ReadyGraphics();
 }
 
-void FindPlugin() {
-    Dl_info info{};
-    void* h = dlopen(sim::DefaultPluginPath(), RTLD_NOW | RTLD_NOLOAD);
-    void* symbol = h != nullptr ? dlsym(h, "_init") : nullptr;
-    if (symbol != nullptr && dladdr(symbol, &info) != 0) {
-        g_pluginBegin = reinterpret_cast<uintptr_t>(info.dli_fbase);
-        g_pluginEnd = g_pluginBegin + 16u * 1024 * 1024; // far more than the library spans
-    }
-    if (h != nullptr) dlclose(h);
-}
-
-void InFolder(const char* base) {
-    const std::filesystem::path dir = std::filesystem::path(base) / "vantorel-bench";
+void InFolder(const std::filesystem::path& base) {
+    const std::filesystem::path dir = base / "vantorel-bench";
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
 }
@@ -167,22 +214,23 @@ Costs Host(Situation s, int frames) {
     return Measure(s, frames);
 }
 
-// `replacements`, when given, receives the file replacements made over the measured frames.
-Costs WithPlugin(Situation s, int frames, long* allocations, int* replacements = nullptr) {
+// `opens`, when given, receives the files the plug-in opened over the measured frames; the plug-in's
+// calls of the system are timed then too.
+Costs WithPlugin(Situation s, int frames, long* allocations, int* opens = nullptr) {
     sim::Session session(sim::kEdition10);
     if (!session.Loaded()) {
         std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
         std::exit(1);
     }
-    FindPlugin();
+    CountAllocations(session.Handle());
     Setup();
     Prepare(s);
+    if (opens != nullptr) TimeSystemCalls(session.Handle());
     const long before = g_pluginAllocations;
-    const int replacedBefore = sim::MoveFileExACalls();
+    const int openedBefore = sim::PluginFileOpens();
     const Costs c = Measure(s, frames);
     if (allocations != nullptr) *allocations = g_pluginAllocations - before;
-    if (replacements != nullptr) *replacements = sim::MoveFileExACalls() - replacedBefore;
-    g_pluginBegin = g_pluginEnd = 0;
+    if (opens != nullptr) *opens = sim::PluginFileOpens() - openedBefore;
     return c;
 }
 
@@ -190,23 +238,23 @@ constexpr int kQuietFramesCounted = 10000;
 
 // One table: every situation with the settings file in `folder`.
 void Report(const std::filesystem::path& folder, int frames) {
-    InFolder(folder.c_str());
+    InFolder(folder);
     Costs host[kSituations], with[kSituations];
     long allocations[kSituations] = {};
     for (int s = 0; s < kTableSituations; ++s)
         host[s] = Host(Situation(s), frames);
     for (int s = 0; s < kSituations; ++s)
         with[s] = WithPlugin(Situation(s), frames, &allocations[s]);
-    int replacements = 0;
-    WithPlugin(ModeOff, kQuietFramesCounted, nullptr, &replacements);
+    int opens = 0;
+    const Costs quietFrames = WithPlugin(ModeOff, kQuietFramesCounted, nullptr, &opens);
     // The settings file in a quiet frame: the drawing call with the plug-in (file and chord) less the
     // host's own. With an edit: that and what dragging the slider adds to the open window's call.
     const double quiet = with[ModeOff].drawing - host[ModeOff].drawing;
     const double edited = quiet + with[SliderDragged].drawing - with[WindowOpen].drawing;
     // The window itself: the drawing call with the window open less the same with it closed.
     const double window = with[WindowOpen].drawing - with[OnFoot].drawing;
-    std::printf("\nsettings file in %s: median per host frame over %d frames, microseconds\n", folder.c_str(),
-                frames);
+    std::printf("\nsettings file in %s: median per host frame over %d frames, microseconds\n",
+                folder.string().c_str(), frames);
     std::printf("%-14s %12s %28s %24s %26s\n", "situation", "host frame", "plug-in handlers w/o file",
                 "of which host drawing", "plug-in heap allocations");
     for (int s = 0; s < kTableSituations; ++s) {
@@ -217,20 +265,36 @@ void Report(const std::filesystem::path& folder, int frames) {
                     with[s].hostDrawing / 1000, allocations[s]);
     }
     std::printf("settings file, quiet frame (nothing changed): %.2f us\n", quiet / 1000);
+    std::printf(
+        "  in the system's functions, median over %d quiet frames: the file's attributes and the clock "
+        "%.2f us, the chord's key state %.2f us\n",
+        kQuietFramesCounted, quietFrames.fileSystem / 1000, quietFrames.keyState / 1000);
     std::printf("settings file, frame with an edit (slider dragged): %.2f us\n", edited / 1000);
     std::printf("whole drawing call while the slider is dragged (window, file and chord): %.2f us\n",
                 with[SliderDragged].drawing / 1000);
-    std::printf("settings file replacements over %d quiet frames: %d\n", kQuietFramesCounted, replacements);
+    std::printf("files opened over %d quiet frames: %d\n", kQuietFramesCounted, opens);
+}
+
+// This program's folder: the settings file lies on a disk there (the build tree), where the
+// temporary folder may be in memory.
+std::filesystem::path ProgramFolder() {
+#if defined(_WIN32)
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    return std::filesystem::path(std::string(path, length)).parent_path();
+#else
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+#endif
 }
 
 } // namespace
 
-// The same measurements with the settings file on disk (next to this program, in the build tree:
-// the temporary folder may be in memory) and in memory (/dev/shm): on a disk the file system's
-// work for a replace also cools the caches the next frame's handlers run in.
+// The same measurements with the settings file on disk (next to this program) and, where the
+// system has one, in memory (/dev/shm; under Wine the same folder of the Linux host): on a disk the
+// file system's work for a write also cools the caches the next frame's handlers run in.
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
-    Report(std::filesystem::read_symlink("/proc/self/exe").parent_path(), frames);
+    Report(ProgramFolder(), frames);
     if (std::filesystem::is_directory("/dev/shm")) Report("/dev/shm", frames);
     return 0;
 }

@@ -38,7 +38,26 @@ VT_WINAPI BOOL MoveFileExA(const char* existingName, const char* newName, DWORD 
 VT_WINAPI HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* security,
                              DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 VT_WINAPI BOOL CloseHandle(HANDLE handle);
-VT_WINAPI DWORD GetFileAttributesA(const char* fileName);
+
+// A moment as Windows keeps it: 100-nanosecond steps since 1 January 1601 (UTC), low word first.
+typedef struct {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+} FILETIME;
+
+// What GetFileAttributesExA tells of a file at GetFileExInfoStandard, without opening it (36 bytes).
+typedef struct {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+} WIN32_FILE_ATTRIBUTE_DATA;
+typedef enum { GetFileExInfoStandard = 0 } GET_FILEEX_INFO_LEVELS;
+
+VT_WINAPI BOOL GetFileAttributesExA(const char* fileName, GET_FILEEX_INFO_LEVELS level, void* information);
+VT_WINAPI void GetSystemTimeAsFileTime(FILETIME* now);
 #undef VT_WINAPI
 }
 
@@ -58,6 +77,6 @@ VT_WINAPI DWORD GetFileAttributesA(const char* fileName);
 #define OPEN_EXISTING 3
 #define FILE_ATTRIBUTE_NORMAL 0x80
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
-#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_ATTRIBUTE_READONLY 0x1
+#define FILE_ATTRIBUTE_DIRECTORY 0x10
 #endif

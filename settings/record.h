@@ -1,5 +1,6 @@
-// The settings feature: the record (this file), the file and its per-frame handler (file.cpp,
-// frame.h), the window and its images. It stands on the kit only.
+// The settings feature: the record (this file), the settings file (file.cpp), the per-frame handler
+// (frame.cpp), the window (window.cpp), its images (window_images.cpp, window_pictures.S) and the
+// mouse capture while it is open (mouse_capture.cpp). It stands on the kit only.
 //
 // The settings record: every user setting in one 884-byte block, byte for byte the settings file.
 #pragma once

@@ -7,7 +7,6 @@
 #include "sim/draw/render.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "kit/host_call.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "sim/host/os.h"
 #include "sim/world/input.h"
 #include "sim/host/sites.h"
 
@@ -176,10 +176,6 @@ void SetPixelDrawing(bool on) {
 
 namespace {
 double g_hostDrawingNs = 0;
-double NowNs() {
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 } // namespace
 
 double HostDrawingNs() {

@@ -1,12 +1,12 @@
 #include "sim/host/frame.h"
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "kit/host_call.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
+#include "sim/host/os.h"
 #include "sim/host/sites.h"
 
 namespace sim {
@@ -79,9 +79,9 @@ StageRegistration::StageRegistration(Stage stage, int order, StageFn fn, const c
 }
 
 template <typename F> static void Timed(double& ns, F call) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = NowNs();
     call();
-    ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    ns = NowNs() - t0;
 }
 
 void RunFrame(uint32_t deltaMs) {

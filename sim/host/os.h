@@ -29,6 +29,15 @@ const char* LoaderError();
 bool PluginStillLoaded(const char* path);
 // The address range the loaded plug-in occupies, [begin, end).
 bool PluginRange(void* handle, uint32_t& begin, uint32_t& end);
+// Points the loaded plug-in's import of the C runtime's function `name` at `replacement`, so that
+// the plug-in's calls of it (and only the plug-in's) reach the simulator first. Returns what the
+// plug-in called before, nullptr when it does not import the function. Linux: the shared object's
+// GOT slots; Windows: the DLL's import address table.
+void* ReplacePluginImport(void* handle, const char* name, void* replacement);
+
+// A monotonic clock in nanoseconds for the simulator's timings, as fine as the system keeps it (the C++
+// library's steady clock steps by whole microseconds under Windows).
+double NowNs();
 
 // Creates a folder; true if it is there afterwards (also when it was there before).
 bool MakeFolder(const char* path);

@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <utility>
 
 #include "sim/host/os.h"
 
@@ -78,6 +81,65 @@ bool PluginRange(void* handle, uint32_t& begin, uint32_t& end) {
     begin = static_cast<uint32_t>(q.low);
     end = static_cast<uint32_t>(q.high);
     return true;
+}
+
+// The shared object's relocations that fill a GOT slot with a function's address (the PLT's jump slots
+// and GOT entries of functions whose address is taken) name the function by its dynamic symbol.
+void* ReplacePluginImport(void* handle, const char* name, void* replacement) {
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return nullptr;
+    // The loader has relocated most of these entries in place already; an offset is taken as one.
+    const auto at = [map](ElfW(Addr) p) { return p < map->l_addr ? p + map->l_addr : p; };
+    ElfW(Addr) symbols = 0, strings = 0, plt = 0, pltSize = 0, rel = 0, relSize = 0;
+    for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
+        switch (d->d_tag) {
+        case DT_SYMTAB:
+            symbols = at(d->d_un.d_ptr);
+            break;
+        case DT_STRTAB:
+            strings = at(d->d_un.d_ptr);
+            break;
+        case DT_JMPREL:
+            plt = at(d->d_un.d_ptr);
+            break;
+        case DT_PLTRELSZ:
+            pltSize = d->d_un.d_val;
+            break;
+        case DT_REL:
+            rel = at(d->d_un.d_ptr);
+            break;
+        case DT_RELSZ:
+            relSize = d->d_un.d_val;
+            break;
+        default:
+            break;
+        }
+    }
+    if (symbols == 0 || strings == 0) return nullptr;
+    void* previous = nullptr;
+    const long page = sysconf(_SC_PAGESIZE);
+    for (const auto& [table, size] : {std::pair{plt, pltSize}, std::pair{rel, relSize}}) {
+        const auto* r = reinterpret_cast<const ElfW(Rel)*>(table);
+        for (size_t i = 0; table != 0 && i < size / sizeof(ElfW(Rel)); ++i) {
+            const unsigned type = ELF32_R_TYPE(r[i].r_info);
+            if (type != R_386_JMP_SLOT && type != R_386_GLOB_DAT) continue;
+            const auto* symbol = reinterpret_cast<const ElfW(Sym)*>(symbols) + ELF32_R_SYM(r[i].r_info);
+            if (std::strcmp(reinterpret_cast<const char*>(strings) + symbol->st_name, name) != 0) continue;
+            void** slot = reinterpret_cast<void**>(map->l_addr + r[i].r_offset);
+            // GOT entries may lie in the part the loader made read-only after relocating.
+            const uintptr_t first = reinterpret_cast<uintptr_t>(slot) & ~static_cast<uintptr_t>(page - 1);
+            mprotect(reinterpret_cast<void*>(first), static_cast<size_t>(page), PROT_READ | PROT_WRITE);
+            if (previous == nullptr) previous = *slot;
+            *slot = replacement;
+        }
+    }
+    return previous;
+}
+
+double NowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
 bool MakeFolder(const char* path) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "sim/host/os.h"
 
@@ -69,6 +70,48 @@ bool PluginRange(void* handle, uint32_t& begin, uint32_t& end) {
     begin = static_cast<uint32_t>(base);
     end = static_cast<uint32_t>(base + nt->OptionalHeader.SizeOfImage);
     return true;
+}
+
+// The DLL's import address table: for every DLL it imports from, the names of its functions beside the
+// slots the loader filled with their addresses.
+void* ReplacePluginImport(void* handle, const char* name, void* replacement) {
+    auto* base = static_cast<uint8_t*>(handle);
+    if (base == nullptr) return nullptr;
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) return nullptr;
+    void* previous = nullptr;
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         d->Name != 0; ++d) {
+        const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA32*>(
+            base + (d->OriginalFirstThunk != 0 ? d->OriginalFirstThunk : d->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + d->FirstThunk);
+        for (size_t i = 0; names[i].u1.AddressOfData != 0; ++i) {
+            if (IMAGE_SNAP_BY_ORDINAL32(names[i].u1.Ordinal)) continue;
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names[i].u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), name) != 0) continue;
+            DWORD old = 0;
+            if (!VirtualProtect(&slots[i], sizeof slots[i], PAGE_READWRITE, &old)) continue;
+            if (previous == nullptr)
+                previous = reinterpret_cast<void*>(static_cast<uintptr_t>(slots[i].u1.Function));
+            slots[i].u1.Function = static_cast<DWORD>(reinterpret_cast<uintptr_t>(replacement));
+            VirtualProtect(&slots[i], sizeof slots[i], old, &old);
+        }
+    }
+    return previous;
+}
+
+double NowNs() {
+    static const double nsPerTick = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return 1e9 / static_cast<double>(frequency.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) * nsPerTick;
 }
 
 bool MakeFolder(const char* path) {

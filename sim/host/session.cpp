@@ -5,6 +5,8 @@
 
 #include "sim/host/image.h"
 #include "sim/host/os.h"
+#include "sim/host/plugin_files.h"
+#include "sim/host/winapi.h"
 
 namespace sim {
 
@@ -21,11 +23,13 @@ Session::Session(int edition, const char* pluginPath) {
     LayHostImage(edition);
     handle_ = LoadPlugin(pluginPath);
     if (handle_ == nullptr) error_ = LoaderError();
+    if (handle_ != nullptr) WatchPluginFiles(handle_);
     g_loadedPath = pluginPath;
 }
 
 Session::~Session() {
     if (handle_ == nullptr) return;
+    ReleaseHeldFile();
     UnloadPlugin(handle_);
     // Every session must start from a freshly loaded plug-in, with its state zero as at load.
     if (PluginStillLoaded(g_loadedPath)) {

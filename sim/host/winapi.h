@@ -1,6 +1,7 @@
 // The simulator's side of the Windows API the plug-in calls: the key table behind GetKeyState and
 // the page protections behind VirtualProtect. On Linux the simulator supplies those functions itself
-// (winapi_linux.cpp, with VirtualQuery, MoveFileExA, CreateFileA and CloseHandle beside them); on
+// (winapi_linux.cpp, with VirtualQuery, MoveFileExA, CreateFileA, CloseHandle, GetFileAttributesExA
+// and GetSystemTimeAsFileTime beside them); on
 // Windows the plug-in calls the system's, and winapi_windows.cpp drives and reads the
 // system's state instead.
 #pragma once
@@ -27,5 +28,16 @@ int VirtualProtectCalls();
 // Calls of MoveFileExA (the plug-in's one-step file replace) since the process started, refused ones
 // included. Linux only, as above.
 int MoveFileExACalls();
+
+// Another program holds the file at `path` open for reading, sharing it with others as `share` says
+// (the FILE_SHARE_* bits: 1 others may read it, 2 write it, 4 remove or replace it), until
+// ReleaseHeldFile. Under Windows that is a handle of the simulator's own and the system refuses what
+// the sharing does not allow; on Linux the stand-ins and the plug-in's file opens (plugin_files.h)
+// refuse the same.
+void HoldFile(const char* path, unsigned share);
+void ReleaseHeldFile();
+// Whether the file held now forbids opening `path` for reading or for writing. Always false under
+// Windows, where the system itself refuses.
+bool HeldFileRefuses(const char* path, bool write);
 
 } // namespace sim

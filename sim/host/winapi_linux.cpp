@@ -3,6 +3,7 @@
 // to them when it is loaded.
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -72,6 +73,40 @@ int MoveFileExACalls() {
     return g_moveFileCalls;
 }
 
+namespace {
+
+struct HeldFile {
+    bool held;
+    dev_t device;
+    ino_t inode;
+    unsigned share;
+};
+HeldFile g_held;
+
+constexpr unsigned kShareRead = 1, kShareWrite = 2, kShareDelete = 4;
+
+bool IsHeld(const char* path) {
+    struct stat st {};
+    return g_held.held && path != nullptr && stat(path, &st) == 0 && st.st_dev == g_held.device &&
+           st.st_ino == g_held.inode;
+}
+
+} // namespace
+
+void HoldFile(const char* path, unsigned share) {
+    struct stat st {};
+    g_held = {};
+    if (stat(path, &st) == 0) g_held = {true, st.st_dev, st.st_ino, share};
+}
+
+void ReleaseHeldFile() {
+    g_held = {};
+}
+
+bool HeldFileRefuses(const char* path, bool write) {
+    return IsHeld(path) && (g_held.share & (write ? kShareWrite : kShareRead)) == 0;
+}
+
 } // namespace sim
 
 using namespace sim;
@@ -105,12 +140,14 @@ SIM_WINAPI short GetKeyState(int virtualKey) {
     return virtualKey >= 0 && virtualKey < 256 ? g_keys[virtualKey] : 0;
 }
 
-// Replacing a file in one step. As on Windows, a read-only target is not replaced, and without
-// MOVEFILE_REPLACE_EXISTING an existing target is not replaced either.
+// Replacing a file in one step. As on Windows, a read-only target is not replaced, a file held open
+// by another program that does not let others remove it is not replaced either, and without
+// MOVEFILE_REPLACE_EXISTING an existing target is not replaced at all.
 SIM_WINAPI int MoveFileExA(const char* existing, const char* target, unsigned long flags) {
     ++g_moveFileCalls;
     struct stat st {};
     if (existing == nullptr || target == nullptr) return 0;
+    if ((IsHeld(existing) || IsHeld(target)) && (g_held.share & kShareDelete) == 0) return 0;
     if (stat(target, &st) == 0) {
         if ((flags & 0x1) == 0) return 0;
         if ((st.st_mode & 0222) == 0 || S_ISDIR(st.st_mode)) return 0;
@@ -263,12 +300,58 @@ SIM_WINAPI int CloseHandle(void* handle) {
     return close(static_cast<int>(value - 1)) == 0 ? 1 : 0;
 }
 
-// A file without any write permission bit is read-only, as the replace above has it; a folder has
-// the folder attribute (0x10). INVALID_FILE_ATTRIBUTES when there is nothing at the path.
-SIM_WINAPI unsigned long GetFileAttributesA(const char* name) {
-    struct stat st {};
-    if (name == nullptr || stat(name, &st) != 0) return 0xFFFFFFFFul;
-    unsigned long attributes = S_ISDIR(st.st_mode) ? 0x10ul : 0x80ul; // directory or normal
-    if ((st.st_mode & 0222) == 0) attributes |= 0x1ul;
+namespace {
+
+// 100 ns steps from 1 January 1601 to 1 January 1970, and per second.
+constexpr int64_t kUnixEpochSteps = 116444736000000000ll;
+constexpr int64_t kStepsPerSecond = 10000000;
+
+struct FileTimeWords { // FILETIME
+    unsigned long low, high;
+};
+struct FileAttributeData { // WIN32_FILE_ATTRIBUTE_DATA, 36 bytes
+    unsigned long attributes;
+    FileTimeWords creation, lastAccess, lastWrite;
+    unsigned long sizeHigh, sizeLow;
+};
+static_assert(sizeof(FileAttributeData) == 36);
+
+FileTimeWords Steps(int64_t seconds, int64_t nanoseconds) {
+    const uint64_t t = static_cast<uint64_t>(kUnixEpochSteps + seconds * kStepsPerSecond + nanoseconds / 100);
+    return {static_cast<unsigned long>(t & 0xFFFFFFFFu), static_cast<unsigned long>(t >> 32)};
+}
+
+// The attributes Windows would give a file of this mode: a file without any write permission bit is
+// read-only (as the replace above has it), a folder has the folder attribute.
+unsigned long Attributes(mode_t mode) {
+    unsigned long attributes = S_ISDIR(mode) ? 0x10ul : 0x80ul; // directory or normal
+    if ((mode & 0222) == 0) attributes |= 0x1ul;
     return attributes;
+}
+
+} // namespace
+
+// What Windows tells of a file without opening it, from statx: the birth time as the creation time
+// where the file system keeps one, else 0, and never the status-change time, so that a test sees no
+// more than the plug-in would see under Windows.
+SIM_WINAPI int GetFileAttributesExA(const char* name, int level, FileAttributeData* data) {
+    struct statx st {};
+    if (name == nullptr || level != 0 || data == nullptr) return 0;
+    if (statx(AT_FDCWD, name, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return 0;
+    *data = {};
+    data->attributes = Attributes(st.stx_mode);
+    if ((st.stx_mask & STATX_BTIME) != 0) data->creation = Steps(st.stx_btime.tv_sec, st.stx_btime.tv_nsec);
+    data->lastAccess = Steps(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
+    data->lastWrite = Steps(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+    if (S_ISREG(st.stx_mode)) {
+        data->sizeHigh = static_cast<unsigned long>(st.stx_size >> 32);
+        data->sizeLow = static_cast<unsigned long>(st.stx_size & 0xFFFFFFFFu);
+    }
+    return 1;
+}
+
+SIM_WINAPI void GetSystemTimeAsFileTime(FileTimeWords* now) {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    *now = Steps(t.tv_sec, t.tv_nsec);
 }

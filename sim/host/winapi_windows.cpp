@@ -1,5 +1,6 @@
-// The Windows side of winapi.h: the plug-in calls the system's GetKeyState and VirtualProtect,
-// so the simulator sets the thread's key state and reads page protections back from the system.
+// The Windows side of winapi.h: the plug-in calls the system's GetKeyState, VirtualProtect and file
+// functions, so the simulator sets the thread's key state, reads page protections back from the
+// system and holds files open with handles of its own.
 #include <windows.h>
 
 #include "sim/host/os.h"
@@ -50,6 +51,24 @@ uint32_t PageProtection(uint32_t address) {
 // The system keeps the protections; laying the image made the whole range read-write-execute.
 void ResetPageProtections() {
     UnprotectHostImage();
+}
+
+namespace {
+HANDLE g_held = INVALID_HANDLE_VALUE;
+}
+
+void HoldFile(const char* path, unsigned share) {
+    ReleaseHeldFile();
+    g_held = CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void ReleaseHeldFile() {
+    if (g_held != INVALID_HANDLE_VALUE) CloseHandle(g_held);
+    g_held = INVALID_HANDLE_VALUE;
+}
+
+bool HeldFileRefuses(const char*, bool) {
+    return false;
 }
 
 } // namespace sim

@@ -21,6 +21,7 @@
 #include "sim/host/os.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/host/winapi.h"
 #include "tests/settings_file_bytes.h"
 #include "vantorel_version.h"
 
@@ -197,48 +198,62 @@ class LogInSession : public ::testing::Test {
 };
 
 // A save that fails in every one of 1,000 frames gives one line, the first time. (Tests run as root,
-// whom no permission bits stop, so the folder is made unwritable for the settings by other means:
-// folders at the file names, the read-only mark the settings file's attributes report, and a file
-// cut short every frame so that every frame has a record to write.)
+// whom no permission bits stop, so the settings are kept from the disk by other means: folders at the
+// file names, the read-only mark the settings file's attributes report, another program holding the
+// file open, and a file cut short every frame so that every frame has a record to write.)
 TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
-    enum Obstacle { FoldersAtBothNames, ReadOnlyWithoutNewFile, ReadOnly, InPlaceOnly };
+    enum Obstacle { FolderAtFile, ReadOnlyWithoutNewFile, ReadOnly, InPlaceOnly, HeldSharingWrites, Held };
     const struct {
         Obstacle obstacle;
         std::string line;
     } cases[] = {
-        {FoldersAtBothNames, "settings not saved: Vantorel.cfg.tmp could not be written (Is a directory) and "
-                             "neither could Vantorel.cfg (Is a directory); the settings stay in memory"},
+        {FolderAtFile,
+         "settings: Vantorel.cfg is there but could not be read (it is a folder); the settings in "
+         "use are kept, and the file is not written until it can be read"},
         {ReadOnlyWithoutNewFile,
-         "settings not saved: Vantorel.cfg is read-only; the settings stay in memory"},
+         "settings not saved: Vantorel.cfg is read-only, so it is left as it is; changes "
+         "made in the settings window last until the game ends"},
         {ReadOnly,
-         "settings not saved: Vantorel.cfg.tmp could not take the place of Vantorel.cfg; the settings "
-         "stay in memory"},
-        {InPlaceOnly, "settings: Vantorel.cfg.tmp could not be written (Is a directory), so Vantorel.cfg was "
-                      "written over in place"},
+         "settings not saved: Vantorel.cfg is read-only, so it is left as it is; changes made in the "
+         "settings window last until the game ends"},
+        {InPlaceOnly,
+         "settings: Vantorel.cfg.tmp could not be made (File exists), so the settings were written "
+         "straight into Vantorel.cfg"},
+        {HeldSharingWrites,
+         "settings: Vantorel.cfg could not be replaced in one step (another program may have "
+         "it open), so the settings were written straight into it"},
+        {Held,
+         "settings not saved: Vantorel.cfg could not be written (Permission denied; Vantorel.cfg.tmp could "
+         "not take its place); the settings in use are kept and saved as soon as the file can be written"},
     };
     const settings_bytes::Bytes shortFile(12, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         fs::remove_all(kTemp);
         fs::remove_all(kCfg);
-        if (c.obstacle == FoldersAtBothNames || c.obstacle == ReadOnlyWithoutNewFile ||
-            c.obstacle == InPlaceOnly)
-            fs::create_directory(kTemp);
-        if (c.obstacle == FoldersAtBothNames) fs::create_directory(kCfg);
+        if (c.obstacle == ReadOnlyWithoutNewFile || c.obstacle == InPlaceOnly) fs::create_directory(kTemp);
+        if (c.obstacle == FolderAtFile) fs::create_directory(kCfg);
+        if (c.obstacle != FolderAtFile) settings_bytes::WriteFile(kCfg, shortFile);
         if (c.obstacle == ReadOnlyWithoutNewFile || c.obstacle == ReadOnly) {
-            settings_bytes::WriteFile(kCfg, shortFile);
             ASSERT_EQ(chmod(kCfg, 0444), 0);
         }
         sim::Session session(sim::kEdition10);
         ASSERT_TRUE(session.Loaded()) << session.Error();
+        if (c.obstacle == HeldSharingWrites) sim::HoldFile(kCfg, 1 | 2);
+        if (c.obstacle == Held) sim::HoldFile(kCfg, 1);
         vt::CallCdecl<void>(sim::Pieces.animSetup);
         for (int i = 0; i < 1000; ++i) {
-            if (c.obstacle == InPlaceOnly) settings_bytes::WriteFile(kCfg, shortFile);
+            if (c.obstacle == InPlaceOnly || c.obstacle == HeldSharingWrites || c.obstacle == Held)
+                settings_bytes::WriteFile(kCfg, shortFile);
             Frames(1);
         }
+        sim::ReleaseHeldFile();
         EXPECT_EQ(ReadLog(), Lines({Version(), kEdition10Line, kBuilt, c.line}));
-        if (c.obstacle == InPlaceOnly) {
+        if (c.obstacle == InPlaceOnly || c.obstacle == HeldSharingWrites) {
             EXPECT_EQ(fs::file_size(kCfg), settings_bytes::kRecordSize) << "the fallback did write";
+        }
+        if (c.obstacle == ReadOnly) {
+            EXPECT_FALSE(fs::exists(kTemp)) << "no new file for a read-only settings file";
         }
         if (fs::exists(kCfg)) fs::permissions(kCfg, fs::perms::owner_read | fs::perms::owner_write);
         sim::DestroyGroupTable();

@@ -2,23 +2,30 @@
 // host frame by the plug-in loaded into a simulated host.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "kit/host_call.h"
 #include "scratch_dir.h"
 #include "tests/settings_file_bytes.h"
+#include "sim/draw/render.h"
 #include "sim/world/camera.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "sim/host/plugin_files.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
@@ -47,14 +54,42 @@ Bytes Custom() {
     return b;
 }
 
+// Another program writes the field of view into the file in place, the file's size unchanged.
+void EditFov(float fov) {
+    std::FILE* f = std::fopen(kFile, "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 8, SEEK_SET);
+    std::fwrite(&fov, 4, 1, f);
+    std::fclose(f);
+}
+
+using FileClock = fs::file_time_type::clock;
+
 class SettingsFile : public ::testing::Test {
   protected:
     ScratchDir dir_;
     sim::Session session_{sim::kEdition10};
     void SetUp() override { ASSERT_TRUE(session_.Loaded()) << session_.Error(); }
+    void TearDown() override {
+        sim::ReleaseHeldFile();
+        sim::ReleaseAllKeys();
+    }
     void Frame() {
         sim::CameraNext = {};
         sim::RunFrame(16);
+    }
+    // The window chord (by default that of the default settings) pressed for one frame, then released.
+    void Chord(int key1 = 18, int key2 = 66) {
+        sim::SetKeyHeld(key1, true);
+        sim::SetKeyHeld(key2, true);
+        Frame();
+        sim::ReleaseAllKeys();
+    }
+    // Another program sets the file's last write an hour back, as if it had not been touched for that
+    // long, and a frame takes that in: from then on a frame in which nothing changes is quiet.
+    void Age() {
+        fs::last_write_time(kFile, FileClock::now() - std::chrono::hours(1));
+        Frame();
     }
     // What the host's field-of-view routine receives in first-person mode: the record's field of view.
     // The mode is left again afterwards, so that the next call enters it afresh.
@@ -256,14 +291,15 @@ Bytes PreviousFileSaved() {
     return b;
 }
 
-// When no new file can be made or written, the record goes over the settings file itself, whole,
-// whatever length the file had; a folder in the new file's place is left there.
+// When no new file can be made, or it may not take the settings file's place (another program has
+// the file open and lets others write it but not replace it), the record goes over the settings file
+// itself, whole, whatever length the file had; a folder in the new file's place is left there.
 TEST_F(SettingsFile, WithoutANewFileTheRecordIsWrittenOverTheFile) {
     // (A read-only stale new file is a third such obstacle on Windows; tests run as root here, where
-    // it opens for writing all the same.)
-    enum Obstacle { FolderAtTemp, FullDiskAtTemp };
+    // it is removed all the same.)
+    enum Obstacle { FolderAtTemp, ReplaceRefused };
     const char* const obstacles[] = {"a folder at the new file's name",
-                                     "a disk that is full for the new file"};
+                                     "another program has the file open, sharing writes only"};
     Bytes shortFile = PreviousFile();
     shortFile.resize(12);
     Bytes longFile = PreviousFile();
@@ -277,25 +313,22 @@ TEST_F(SettingsFile, WithoutANewFileTheRecordIsWrittenOverTheFile) {
         {"a short file", shortFile, PreviousFileSaved()},
         {"an over-long file", longFile, PreviousFileSaved()},
     };
-    for (int o = FolderAtTemp; o <= FullDiskAtTemp; ++o) {
+    for (int o = FolderAtTemp; o <= ReplaceRefused; ++o) {
         for (const auto& f : files) {
             SCOPED_TRACE(std::string(obstacles[o]) + ", " + f.what);
             WriteFile(kFile, Custom());
             Frame(); // the record in memory is Custom() from here on
             fs::remove_all(kTemp);
             if (o == FolderAtTemp) fs::create_directory(kTemp);
-            if (o == FullDiskAtTemp) {
-                ASSERT_EQ(symlink("/dev/full", kTemp), 0);
-            }
             WriteFile(kFile, f.file);
+            if (o == ReplaceRefused) sim::HoldFile(kFile, 1 | 2);
+            const int replaces = sim::MoveFileExACalls();
             Frame();
+            sim::ReleaseHeldFile();
             EXPECT_EQ(ReadFile(kFile), f.expected);
-            if (o == FolderAtTemp) {
-                EXPECT_TRUE(fs::is_directory(kTemp));
-            }
-            if (o == FullDiskAtTemp) {
-                EXPECT_FALSE(fs::exists(fs::symlink_status(kTemp))) << "failed file removed";
-            }
+            EXPECT_EQ(sim::MoveFileExACalls() - replaces, o == ReplaceRefused ? 1 : 0);
+            EXPECT_EQ(fs::is_directory(kTemp), o == FolderAtTemp);
+            EXPECT_EQ(fs::exists(fs::symlink_status(kTemp)), o == FolderAtTemp) << "no new file left behind";
             Frame();
             EXPECT_EQ(ReadFile(kFile), f.expected);
             EXPECT_EQ(FovInMode(), 100.0f);
@@ -304,9 +337,12 @@ TEST_F(SettingsFile, WithoutANewFileTheRecordIsWrittenOverTheFile) {
     }
 }
 
+// The read-only attribute is the player's lock: checked before anything is made, so in no frame is
+// the file written, replaced or made writable, nor a new file made beside it, whatever the file
+// holds (here a field of view that is not a number, which the record replaces).
 TEST_F(SettingsFile, AReadOnlyFileIsNeverWrittenOrReplaced) {
     for (bool folderAtTemp : {false, true}) {
-        SCOPED_TRACE(folderAtTemp ? "no new file can be made" : "the new file is made");
+        SCOPED_TRACE(folderAtTemp ? "no new file can be made" : "a new file could be made");
         if (fs::exists(kFile)) {
             ASSERT_EQ(chmod(kFile, 0644), 0);
         }
@@ -314,13 +350,143 @@ TEST_F(SettingsFile, AReadOnlyFileIsNeverWrittenOrReplaced) {
         ASSERT_EQ(chmod(kFile, 0444), 0);
         if (folderAtTemp) fs::create_directory(kTemp);
         const OnDisk before = Stat(kFile);
-        for (int i = 0; i < 3; ++i)
+        const int replaces = sim::MoveFileExACalls();
+        for (int i = 0; i < 30; ++i) {
             Frame();
+            ASSERT_EQ(fs::exists(kTemp), folderAtTemp) << "a new file in frame " << i;
+        }
+        EXPECT_EQ(sim::MoveFileExACalls(), replaces);
         ExpectUntouched(before, kFile);
+        EXPECT_EQ(fs::status(kFile).permissions() & fs::perms::all, fs::perms(0444)) << "still locked";
         EXPECT_EQ(ReadFile(kFile), PreviousFile());
-        EXPECT_EQ(fs::exists(kTemp), folderAtTemp) << "no new file left behind";
         EXPECT_EQ(FovInMode(), 100.0f);
         fs::remove_all(kTemp);
+    }
+}
+
+// A change made in the window that no save could store (another program holds the file open and
+// lets others only read it) stays in force: the file's old contents, read again meanwhile, do not
+// undo it, and it is saved once the file can be written. The window sets the aiming fields of view
+// to the field of view less 15 and 30 whenever it is drawn.
+TEST_F(SettingsFile, AChangeNoSaveCouldStoreIsKeptUntilASaveSucceeds) {
+    sim::ReadyGraphics();       // the window is drawn from then on
+    WriteFile(kFile, Custom()); // field of view 90, aiming 72.5 and 70
+    Frame();
+    sim::HoldFile(kFile, 1);
+    Chord(17, 75); // Custom()'s chord: the window opens and changes the aiming fields in the record
+    Frame();
+    Chord(17, 75); // and closes
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(ReadFile(kFile), Custom()) << "nothing could be written";
+    sim::ReleaseHeldFile();
+    Frame();
+    Bytes changed = Custom();
+    PutF32(changed, 12, 75.0f);
+    PutF32(changed, 16, 60.0f);
+    EXPECT_EQ(ReadFile(kFile), changed);
+    sim::ShutDownHost();
+}
+
+// A file that is there but cannot be opened or read keeps the record as it is and is not written
+// over: only a file that is not there at all means the defaults.
+TEST_F(SettingsFile, AFileThatCannotBeReadKeepsTheRecordAndIsLeftAlone) {
+    enum Obstacle { HeldWithoutSharing, FolderAtFile };
+    for (Obstacle o : {HeldWithoutSharing, FolderAtFile}) {
+        SCOPED_TRACE(o == HeldWithoutSharing ? "another program holds it without sharing"
+                                             : "a folder of that name");
+        fs::remove_all(kFile);
+        WriteFile(kFile, Custom());
+        Frame();
+        Bytes changed = Custom();
+        PutF32(changed, 8, 75.0f);
+        if (o == HeldWithoutSharing) {
+            WriteFile(kFile, changed);
+            sim::HoldFile(kFile, 0);
+        } else {
+            fs::remove(kFile);
+            fs::create_directory(kFile);
+        }
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_EQ(FovInMode(), 90.0f) << "the record in force";
+        EXPECT_FALSE(fs::exists(kTemp));
+        sim::ReleaseHeldFile();
+        if (o == HeldWithoutSharing) {
+            EXPECT_EQ(ReadFile(kFile), changed);
+        } else {
+            EXPECT_TRUE(fs::is_directory(kFile));
+        }
+    }
+}
+
+// The same as a player without the rights to read the file (tests run as root, whom no permission
+// bits stop, so a child of the test drops them): the record stays, the file is not replaced.
+TEST_F(SettingsFile, AFileWithoutReadPermissionKeepsTheRecordAndIsLeftAlone) {
+    constexpr uid_t kNobody = 65534;
+    WriteFile(kFile, Custom()); // field of view 90
+    Frame();
+    Bytes changed = Custom();
+    PutF32(changed, 8, 75.0f);
+    WriteFile(kFile, changed);
+    ASSERT_EQ(chmod(kFile, 0600), 0);
+    ASSERT_EQ(chmod(dir_.Path().c_str(), 0777), 0); // the child may make files beside it
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(kFile, 0, 0), 0);
+    } else {
+        ASSERT_EQ(chmod(kFile, 0), 0);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                     setresuid(kNobody, kNobody, kNobody) != 0))
+            _exit(3);
+        if (std::fopen(kFile, "rb") != nullptr) _exit(4); // the rights were not dropped
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        _exit(FovInMode() == 90.0f ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the record did not stay; 3, 4: the rights were not dropped";
+    ASSERT_EQ(chmod(kFile, 0600), 0);
+    EXPECT_EQ(ReadFile(kFile), changed) << "the player's file left as it is";
+    EXPECT_FALSE(fs::exists(kTemp));
+}
+
+// Whatever stands at the new file's name (a link to another file, one to nothing, a second name of
+// another file, a stale file) is removed and a new file made: nothing is ever written through it.
+TEST_F(SettingsFile, TheNewFileIsMadeNewNeverThroughWhatStandsAtItsName) {
+    const Bytes victim = {1, 2, 3, 4, 5};
+    enum Obstacle { Symlink, DanglingSymlink, HardLink, StaleFile };
+    const char* const names[] = {"a link to another file", "a link to nothing",
+                                 "another name of another file", "a stale new file"};
+    for (int o = Symlink; o <= StaleFile; ++o) {
+        SCOPED_TRACE(names[o]);
+        fs::remove_all(kTemp);
+        fs::remove_all("victim");
+        WriteFile(kFile, Custom());
+        Frame();
+        if (o != DanglingSymlink) WriteFile("victim", victim);
+        if (o == Symlink || o == DanglingSymlink) {
+            ASSERT_EQ(symlink("victim", kTemp), 0);
+        }
+        if (o == HardLink) {
+            ASSERT_EQ(link("victim", kTemp), 0);
+        }
+        if (o == StaleFile) WriteFile(kTemp, victim);
+        WriteFile(kFile, PreviousFile()); // a record to write
+        Frame();
+        EXPECT_EQ(ReadFile(kFile), PreviousFileSaved());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(kTemp)));
+        if (o == DanglingSymlink) {
+            EXPECT_FALSE(fs::exists("victim")) << "made through the link";
+        } else if (o != StaleFile) {
+            EXPECT_EQ(ReadFile("victim"), victim) << "written through the link";
+        }
     }
 }
 
@@ -333,6 +499,96 @@ TEST_F(SettingsFile, AFolderThatIsGoneStopsNothing) {
     for (int i = 0; i < 3; ++i)
         Frame();
     EXPECT_EQ(FovInMode(), 100.0f);
+}
+
+// ---- A frame in which nothing changed opens no file ----
+
+// Quiet frames, with the window closed and open (a window that changes nothing), ask only for the
+// file's attributes.
+TEST_F(SettingsFile, TenThousandQuietFramesOpenNoFile) {
+    sim::SetPixelDrawing(false);
+    sim::ReadyGraphics();
+    WriteFile(kFile, Defaults()); // aiming fields where the open window keeps them
+    Frame();
+    Age();
+    for (bool windowOpen : {false, true}) {
+        SCOPED_TRACE(windowOpen ? "window open" : "window closed");
+        if (windowOpen) {
+            Chord();
+            Frame();
+        }
+        const OnDisk before = Stat(kFile);
+        const int opens = sim::PluginFileOpens();
+        for (int i = 0; i < 10000; ++i)
+            sim::RunFrame(16);
+        EXPECT_EQ(sim::PluginFileOpens(), opens);
+        ExpectUntouched(before, kFile);
+    }
+    sim::ShutDownHost();
+    sim::SetPixelDrawing(true);
+}
+
+// What another program does to the file between two frames is in use in the next frame, however
+// little it changes of what the file's attributes show, the one edit aside that restores every time
+// stamp and the size exactly.
+TEST_F(SettingsFile, EveryEditByAnotherProgramIsInUseInTheNextFrame) {
+    using std::chrono::hours;
+    using std::chrono::seconds;
+    const auto keepTimes = [](const std::function<void()>& edit) {
+        const fs::file_time_type written = fs::last_write_time(kFile);
+        edit();
+        fs::last_write_time(kFile, written);
+    };
+    const struct {
+        const char* what;
+        bool readOnlyBefore;
+        float fov; // in use after the edit
+        std::function<void()> edit;
+    } edits[] = {
+        {"in place, the size unchanged", false, 75.0f, [] { EditFov(75.0f); }},
+        {"twice within one tick of a coarse clock", false, 76.0f,
+         [this] {
+             const fs::file_time_type tick = FileClock::now() - seconds(1);
+             EditFov(110.0f);
+             fs::last_write_time(kFile, tick);
+             Frame();
+             EditFov(76.0f);
+             fs::last_write_time(kFile, tick);
+         }},
+        {"replaced by another file with older time stamps", false, 77.0f,
+         [] {
+             Bytes other = Custom();
+             PutF32(other, 8, 77.0f);
+             WriteFile("other", other);
+             fs::last_write_time("other", FileClock::now() - hours(30));
+             fs::rename("other", kFile);
+         }},
+        {"removed", false, 100.0f, [] { fs::remove(kFile); }},
+        {"made read-only, the time stamps kept", false, 78.0f,
+         [keepTimes] {
+             keepTimes([] { EditFov(78.0f); });
+             ASSERT_EQ(chmod(kFile, 0444), 0);
+         }},
+        {"made writable again, the time stamps kept", true, 79.0f,
+         [keepTimes] {
+             ASSERT_EQ(chmod(kFile, 0644), 0);
+             keepTimes([] { EditFov(79.0f); });
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        if (fs::exists(kFile)) {
+            ASSERT_EQ(chmod(kFile, 0644), 0);
+        }
+        WriteFile(kFile, Custom());
+        if (e.readOnlyBefore) {
+            ASSERT_EQ(chmod(kFile, 0444), 0);
+        }
+        Frame();
+        Age();
+        e.edit();
+        EXPECT_EQ(FovInMode(), e.fov);
+    }
 }
 
 } // namespace

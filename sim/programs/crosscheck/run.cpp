@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -289,8 +291,11 @@ void WriteFileDigest(FILE* out, const char* label, const char* path) {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
         data.insert(data.end(), buf, buf + n);
     std::fclose(f);
-    std::fprintf(out, "  %s: %zu bytes %016llX\n", label, data.size(),
-                 static_cast<unsigned long long>(Fnv(data.data(), data.size())));
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const bool locked = (fs::status(path, ignored).permissions() & fs::perms::owner_write) == fs::perms::none;
+    std::fprintf(out, "  %s: %zu bytes %016llX%s\n", label, data.size(),
+                 static_cast<unsigned long long>(Fnv(data.data(), data.size())), locked ? " read-only" : "");
 }
 
 // A record of the simulator made of 32-bit words only (counts, ECX and stack arguments of host
@@ -386,6 +391,8 @@ struct Step {
     uint32_t deltaMs;
     void (*setUp)();
     const char* screenshot = nullptr; // taken after the step's last frame
+    int held = -1;                    // 0 or more: another program holds the settings file in every frame
+                                      // of the step, sharing it as HoldFile's `share` says
 };
 
 constexpr int kAlt = 0x12;
@@ -400,6 +407,17 @@ void EditSettingsFloat(long offset, float value) {
     std::fwrite(&value, 4, 1, f);
     std::fclose(f);
 }
+
+// Another program sets or clears the settings file's read-only attribute, the player's lock.
+void LockSettings(bool locked) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(kSettingsFile, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    locked ? fs::perm_options::remove : fs::perm_options::add, ignored);
+}
+
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr int kShareRead = 1, kShareWrite = 2;
 
 // The window's cursor follows the mouse by 0.3 pixel per unit, upwards for positive vertical
 // movement; this moves it by whole pixels (per frame) with the button as given.
@@ -585,6 +603,21 @@ const Step kSession[] = {
          ControlOf(World.player).fire = true;
          ControlOf(World.player).reload = true;
      }},
+    {"another program writes a field of view that is not a number and locks the file", 3, 16,
+     [] {
+         ControlOf(World.player).fire = false;
+         ControlOf(World.player).reload = false;
+         EditSettingsFloat(8, kNotANumber);
+         LockSettings(true);
+     }},
+    {"the lock is lifted: the record is saved", 2, 16, [] { LockSettings(false); }},
+    {"another program holds the file, letting others read and write it: written in place", 2, 16,
+     [] { EditSettingsFloat(20, kNotANumber); }, nullptr, kShareRead | kShareWrite},
+    {"it lets others only read it: nothing can be written", 2, 16, [] { EditSettingsFloat(20, kNotANumber); },
+     nullptr, kShareRead},
+    {"it lets others do nothing: the file cannot be read", 2, 16, [] { EditSettingsFloat(8, 95.0f); },
+     nullptr, 0},
+    {"the file is free again: the edit is read and the record saved", 2, 16, [] {}},
 };
 
 // What the host sees through the call sites that are not part of the frame loop: the value each
@@ -675,7 +708,9 @@ int RunSession(int edition, const char* folder) {
         std::fprintf(out, "step: %s\n", step.what);
         step.setUp();
         for (int f = 0; f < step.frames; ++f, ++frames) {
+            if (step.held >= 0) HoldFile(kSettingsFile, static_cast<unsigned>(step.held));
             RunFrame(step.deltaMs);
+            ReleaseHeldFile();
             now.Take();
             std::fprintf(out, "frame %u time %08X\n", Frames.frame, GetU32(map::kTimerMs()));
             WriteChanges(out, previous, now);

@@ -1,0 +1,25 @@
+// The settings file "Vantorel.cfg" in the working folder, the record's 884 bytes verbatim: what a
+// frame takes from it at its start and gives back at its end (frame.cpp).
+#pragma once
+
+namespace vt {
+
+constexpr const char* kSettingsFileName = "Vantorel.cfg";
+// Written whole first, then put in the settings file's place in one step, so the settings file is at
+// every moment either the previous record or the new one, never a part of one.
+constexpr const char* kSettingsTempFileName = "Vantorel.cfg.tmp";
+
+// Brings the record up to date with the file at the start of a frame. The file is opened only when
+// it may hold something the record does not: its attributes are asked for every frame (no open), and
+// it is read when they differ from those after the plug-in's last read or write, or when it was
+// written less than a few seconds ago (coarse time stamps could hide a second edit). A missing file
+// gives the defaults. Returns false when the file is there but cannot be opened or read: the record
+// stays as it is, and the frame must not write the file.
+bool ReadSettingsFile();
+
+// Writes the record to the file at the end of a frame when the file does not hold it. When nothing
+// could be written the record stays in force: the file's old contents never undo a change, until
+// another program changes the file.
+void WriteSettingsFile();
+
+} // namespace vt
