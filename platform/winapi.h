@@ -60,4 +60,20 @@ VT_WINAPI DWORD GetFileAttributesA(const char* fileName);
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_ATTRIBUTE_READONLY 0x1
+
+extern "C" {
+typedef unsigned short WORD;
+// The date and time GetLocalTime gives.
+typedef struct {
+    WORD wYear;
+    WORD wMonth; // 1 = January
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+} SYSTEMTIME;
+__attribute__((stdcall, visibility("default"))) void GetLocalTime(SYSTEMTIME* time);
+}
 #endif
