@@ -55,7 +55,7 @@ CommandLine Parse(const std::vector<std::string>& args) {
         } else if (option == "--force") {
             line.force = true;
         } else if (option == "--file") {
-            if (i + 1 >= args.size()) throw cfgtool::BadInput("--file needs a PATH");
+            if (i + 1 >= args.size() || args[i + 1].empty()) throw cfgtool::BadInput("--file needs a PATH");
             line.path = args[++i];
         } else {
             const std::string closest = cfgtool::DidYouMean(option, kOptions);

@@ -296,6 +296,7 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         {"fov 90", {"unknown command \"fov\"; to change that field: vantorel-cfg set fov VALUE"}},
         {"--froce set fov 150", {"unknown option \"--froce\"; did you mean --force?"}},
         {"--file", {"--file needs a PATH"}},
+        {"--file '' show", {"--file needs a PATH"}},
         {"", {"usage: vantorel-cfg [--file PATH] show"}},
     };
     for (const auto& c : cases) {
