@@ -26,6 +26,9 @@ nobody=65534
 as_nobody=(setpriv --reuid=$nobody --regid=$nobody --clear-groups env HOME="$out/nobody-home")
 nobody_prefix=$prefix-nobody
 
+# One server for all the runs: one that shuts down as the next run starts can fail that run.
+WINEPREFIX=$prefix wineserver -p30
+
 rm -rf "$out"
 mkdir -p "$out/linux" "$out/windows"
 failures=0
@@ -53,8 +56,11 @@ run_both() {
     for f in "out.$step" "err.$step" "status.$step" $(sort -u <<<"$files"); do
         [[ ! -e $out/linux/$f && ! -e $out/windows/$f ]] && continue # `show` makes no file
         if ! cmp -s "$out/linux/$f" "$out/windows/$f"; then
-            echo "FAIL: '$words': $f differs"
-            diff <(od -c "$out/linux/$f" 2>&1) <(od -c "$out/windows/$f" 2>&1) | head -n 10
+            echo "FAIL: '$words': $f differs (< Linux, > Windows)"
+            case $f in
+            *.cfg) diff <(od -A d -t x1 "$out/linux/$f" 2>&1) <(od -A d -t x1 "$out/windows/$f" 2>&1) | head -n 10 ;;
+            *) diff "$out/linux/$f" "$out/windows/$f" | head -n 20 ;;
+            esac
             differs=1
         fi
     done
@@ -122,6 +128,7 @@ if (($(id -u) == 0)); then
     chown $nobody:$nobody "$out/nobody-home" "$nobody_prefix"
     # The first run makes the prefix and says so on stderr: not one of the compared runs.
     WINEPREFIX=$nobody_prefix timeout 120 "${as_nobody[@]}" wine "$windows_tool" --version </dev/null >/dev/null 2>&1
+    WINEPREFIX=$nobody_prefix "${as_nobody[@]}" wineserver -p30
     ro_game='rm -rf ./* && mkdir game && printf "\022\0\0\0B\0\0\0" >game/Vantorel.cfg && chmod 666 game/Vantorel.cfg && chmod 555 game'
     case_both "$ro_game" "--file game/Vantorel.cfg set fov 90" "" nobody
     case_both "chmod 755 game && rm -f game/Vantorel.cfg && chmod 555 game" "--file game/Vantorel.cfg set fov 90" "" nobody
