@@ -88,7 +88,7 @@ __attribute__((format(printf, 1, 2))) void LogNotBuilt(const char* why, ...) {
     va_start(arguments, why);
     std::vsnprintf(text, sizeof text, why, arguments);
     va_end(arguments);
-    LogLine("custom animations not built: %s; the game's own animations will play", text);
+    LogLine("first-person animations not loaded: %s; the game's own animations will play", text);
 }
 
 int32_t FlagsFor(int32_t id) {
@@ -114,14 +114,14 @@ void InstallAnimationStore() {
 void LoadCustomAnimations() {
     const uint32_t table = GroupTable();
     if (table == 0) {
-        LogNotBuilt("the game has no animation group table");
+        LogNotBuilt("the game has not set up its animations");
         return;
     }
     // Built once per group table: a second set-up call finds entry 25 filled and leaves it.
     if (HostField<uint32_t>(table, kCustomGroupOffset + kGroupEntries) != 0) return;
 
     if (!AnimationFileReadable()) {
-        LogNotBuilt("%s cannot be opened", kAnimationFile);
+        LogNotBuilt("%s is missing or cannot be read", kAnimationFile);
         return;
     }
     CallCdecl<void>(HostLoadAnimationFile.Select(), kAnimationFile);
@@ -130,19 +130,20 @@ void LoadCustomAnimations() {
     // built, so that nothing unbound can ever be played.
     const uint32_t model = ReadU32(kHostModelInfoTable + 4 * kCharacterModelIndex);
     if (model == 0) {
-        LogNotBuilt("the description of model %u is missing", static_cast<unsigned>(kCharacterModelIndex));
+        LogNotBuilt("the game has not loaded its character model");
         return;
     }
     const uint32_t block = CallCdecl<uint32_t>(HostFindAnimBlock.Select(), kAnimationBlock);
     if (block == 0) {
-        LogNotBuilt("block \"%s\" not found in %s", kAnimationBlock, kAnimationFile);
+        LogNotBuilt("%s is no first-person animation file (it has no set named \"%s\")", kAnimationFile,
+                    kAnimationBlock);
         return;
     }
     uint32_t animations[kCustomAnimCount];
     for (int k = 0; k < kCustomAnimCount; ++k) {
         animations[k] = CallCdecl<uint32_t>(HostFindAnimation.Select(), CustomAnimNames[k], block);
         if (animations[k] == 0) {
-            LogNotBuilt("animation \"%s\" not found in block \"%s\"", CustomAnimNames[k], kAnimationBlock);
+            LogNotBuilt("%s lacks the animation \"%s\"", kAnimationFile, CustomAnimNames[k]);
             return;
         }
     }
@@ -154,7 +155,7 @@ void LoadCustomAnimations() {
     void* storage = std::malloc(kCustomGroupBlockSize);
     if (storage == nullptr) {
         CallCdecl<void>(HostDestroyClump.Select(), clump);
-        LogNotBuilt("no memory for the animation group");
+        LogNotBuilt("not enough memory");
         return;
     }
     const uint32_t entries =
@@ -173,9 +174,8 @@ void LoadCustomAnimations() {
 
     CallCdecl<void>(HostDestroyClump.Select(), clump);
     CustomAnimSet.ready = true;
-    LogLine("custom animations: %d animations of block \"%s\" in %s built (group %d)",
-            static_cast<int>(kCustomAnimCount), kAnimationBlock, kAnimationFile,
-            static_cast<int>(CustomAnimGroup));
+    LogLine("first-person animations: all %d loaded from %s", static_cast<int>(kCustomAnimCount),
+            kAnimationFile);
 }
 
 void DestroyAnimGroup(void* entry) {

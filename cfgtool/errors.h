@@ -3,9 +3,11 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace cfgtool {
 
+// A message of one or more lines, each printed after the program's name.
 struct BadInput : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -13,5 +15,9 @@ struct BadInput : std::runtime_error {
 struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// A C library error in the tool's own words, the same in the Linux and the Windows build (whose C
+// libraries word some errors differently).
+std::string Reason(int error);
 
 } // namespace cfgtool

@@ -8,6 +8,8 @@
 
 #include "cfgtool/errors.h"
 #include "cfgtool/keys.h"
+#include "cfgtool/names.h"
+#include "cfgtool/number.h"
 #include "settings/fields.h"
 
 namespace cfgtool {
@@ -25,40 +27,58 @@ enum class Kind {
     VehicleOffset, // a model id, then three floats of that model's entry
 };
 
+// What the plug-in can use at all, whatever --force says: beyond it a value breaks the camera (a
+// field of view of 180 degrees or more has no projection, one of 0 or less turns the view inside
+// out; a sensitivity of 0 or less freezes or reverses the look). Both ends are excluded.
+struct Limit {
+    float above;
+    float below;
+    const char* rule;
+};
+constexpr Limit kFieldOfViewLimit{0.0f, 180.0f, "a field of view must be more than 0 and less than 180"};
+constexpr Limit kSensitivityLimit{0.0f, HUGE_VALF, "a sensitivity must be more than 0"};
+
 struct Field {
     const char* name;
     Kind kind;
     size_t offset; // in the record; of the first entry for VehicleOffset
     const char* unit;
     const WindowRange* range; // the window's, or none
+    const Limit* limit;       // what the plug-in can use, or none (any finite value)
     const char* window;       // what the window does with it, when it has no range
-    const char* help;
+    const char* values;       // what `set` takes, for help
+    const char* help;         // one or two lines for help; the window's range follows from `range`
 };
 
 // Every field is set on its own: setting fov leaves the two aiming values as they are (the window
 // re-derives them while it is open).
 const Field kFields[] = {
-    {"chord", Kind::Chord, offsetof(SettingsRecordBlock, toggleKey1), "keys", nullptr, "none",
-     "KEY+KEY, the two keys held together to open and close the window"},
-    {"fov", Kind::Number, offsetof(SettingsRecordBlock, fieldOfView), "degrees", &vt::kFieldOfViewRange, "",
-     "NUMBER, the field of view when not aiming"},
+    {"chord", Kind::Chord, offsetof(SettingsRecordBlock, toggleKey1), "keys", nullptr, nullptr, "none",
+     "KEY+KEY", "the two different keys that, held together, open and close the window"},
+    {"fov", Kind::Number, offsetof(SettingsRecordBlock, fieldOfView), "degrees", &vt::kFieldOfViewRange,
+     &kFieldOfViewLimit, "", "DEGREES", "the field of view when not aiming"},
     {"fov-aim-a", Kind::Number, offsetof(SettingsRecordBlock, fieldOfViewAimA), "degrees", nullptr,
-     "kept at fov - 15", "NUMBER, aiming with a weapon of slot 2, 3 or 4"},
+     &kFieldOfViewLimit, "kept at fov - 15", "DEGREES",
+     "aiming with a weapon of slot 2, 3 or 4; the window keeps it at fov - 15"},
     {"fov-aim-b", Kind::Number, offsetof(SettingsRecordBlock, fieldOfViewAimB), "degrees", nullptr,
-     "kept at fov - 30", "NUMBER, aiming with a weapon of slot 5 or 6"},
+     &kFieldOfViewLimit, "kept at fov - 30", "DEGREES",
+     "aiming with a weapon of slot 5 or 6; the window keeps it at fov - 30"},
     {"mouse-sensitivity", Kind::Number, offsetof(SettingsRecordBlock, mouseSensitivity), "x",
-     &vt::kMouseSensitivityRange, "", "NUMBER, multiplier of mouse look"},
+     &vt::kMouseSensitivityRange, &kSensitivityLimit, "", "NUMBER", "multiplier of mouse look"},
     {"gamepad-sensitivity", Kind::Number, offsetof(SettingsRecordBlock, gamepadSensitivity), "x",
-     &vt::kGamepadSensitivityRange, "", "NUMBER, multiplier of gamepad look"},
-    {"invert-mouse", Kind::Invert, offsetof(SettingsRecordBlock, invertMouse), "on/off", nullptr, "on/off",
-     "on|off, vertical mouse look inverted"},
-    {"invert-gamepad", Kind::Invert, offsetof(SettingsRecordBlock, invertGamepad), "on/off", nullptr,
-     "on/off", "on|off, vertical gamepad look inverted"},
-    {"foot-offset", Kind::Offset, offsetof(SettingsRecordBlock, cameraOffset), "units", &vt::kOffsetRange, "",
-     "X Y Z, camera offset on foot along the view's right, forward and up (host world units)"},
+     &vt::kGamepadSensitivityRange, &kSensitivityLimit, "", "NUMBER", "multiplier of gamepad look"},
+    {"invert-mouse", Kind::Invert, offsetof(SettingsRecordBlock, invertMouse), "on/off", nullptr, nullptr,
+     "on/off", "on|off", "on: moving the mouse forward looks down"},
+    {"invert-gamepad", Kind::Invert, offsetof(SettingsRecordBlock, invertGamepad), "on/off", nullptr, nullptr,
+     "on/off", "on|off", "on: pushing the stick forward looks down"},
+    {"foot-offset", Kind::Offset, offsetof(SettingsRecordBlock, cameraOffset), "units", &vt::kOffsetRange,
+     nullptr, "", "X Y Z", "the camera offset on foot along the view's right, forward and up axes"},
     {"vehicle-offset", Kind::VehicleOffset, offsetof(SettingsRecordBlock, vehicleOffsets), "units",
-     &vt::kOffsetRange, "", "MODEL X Y Z, camera offset in vehicles of model MODEL (90..159)"},
+     &vt::kOffsetRange, nullptr, "", "MODEL X Y Z", "the same in vehicles of model MODEL (90..159)"},
 };
+
+// What the three values of an offset are along.
+constexpr const char* kAxisNames[] = {"right", "forward", "up"};
 
 constexpr int kOffsetAxes = 3;
 constexpr int kLastOffsetModel = vt::kFirstOffsetModel + vt::kVehicleOffsetModels - 1;
@@ -77,28 +97,8 @@ size_t VehicleEntry(int model) {
            sizeof(float) * kOffsetAxes * static_cast<size_t>(model - vt::kFirstOffsetModel);
 }
 
-// The shortest text that reads back as the same float.
-std::string Number(float v) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, result.ptr);
-}
-
 std::string RangeText(const WindowRange& r) {
-    return Number(r.min) + ".." + Number(r.max);
-}
-
-float ParseNumber(const Field& f, const std::string& text) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;
-    float v = 0.0f;
-    const auto [ptr, ec] = std::from_chars(begin, end, v);
-    if (begin == end || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
-        throw BadInput(std::string(f.name) + ": \"" + text + "\" is not a number");
-    if (ec == std::errc::result_out_of_range || !std::isfinite(v))
-        throw BadInput(std::string(f.name) + ": \"" + text + "\" is not a finite number");
-    return v;
+    return NumberText(r.min) + ".." + NumberText(r.max);
 }
 
 int ParseModel(const std::string& text) {
@@ -127,7 +127,7 @@ std::string AxesText(const SettingsRecordBlock& r, size_t offset) {
     std::string text;
     for (int axis = 0; axis < kOffsetAxes; ++axis) {
         if (axis > 0) text += ' ';
-        text += Number(Get<float>(r, offset + sizeof(float) * axis));
+        text += NumberText(Get<float>(r, offset + sizeof(float) * axis));
     }
     return text;
 }
@@ -138,7 +138,7 @@ std::string ValueText(const Field& f, const SettingsRecordBlock& r, size_t offse
     case Kind::Chord:
         return ChordText(r);
     case Kind::Number:
-        return Number(Get<float>(r, offset));
+        return NumberText(Get<float>(r, offset));
     case Kind::Invert:
         return InvertText(Get<int8_t>(r, offset));
     case Kind::Offset:
@@ -159,10 +159,20 @@ std::string Line(const Field& f, const std::string& name, const SettingsRecordBl
            Pad(ValueText(f, vt::kSettingsDefaults, offset), 16) + window + "\n";
 }
 
-const Field& Find(const std::string& name) {
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
     for (const Field& f : kFields)
-        if (name == f.name) return f;
-    throw BadInput("unknown field \"" + name + "\" (the fields are those of `show`)");
+        names.push_back(f.name);
+    return names;
+}
+
+const Field& Find(const std::string& name) {
+    const std::string lower = Lower(name);
+    for (const Field& f : kFields)
+        if (lower == f.name) return f;
+    const std::string closest = DidYouMean(name, Names());
+    throw BadInput("unknown field \"" + name + "\"" +
+                   (closest.empty() ? " (vantorel-cfg show lists the fields)" : closest));
 }
 
 void NeedValues(const Field& f, const std::vector<std::string>& values, size_t count) {
@@ -171,13 +181,34 @@ void NeedValues(const Field& f, const std::vector<std::string>& values, size_t c
                        std::to_string(values.size()));
 }
 
-void WarnOutside(const Field& f, float v, std::vector<std::string>& warnings) {
-    if (f.range == nullptr || (v >= f.range->min && v <= f.range->max)) return;
-    warnings.push_back(std::string(f.name) + " " + Number(v) + " is outside the window's range " +
-                       RangeText(*f.range) + "; written as it is (the plug-in uses it)");
+// The value of `text`, checked: one the plug-in cannot use is refused; one outside the window's range
+// only without --force, and with it written with a warning. What is refused is added to `problems`,
+// one line each; text that is no number is refused at once.
+float CheckValue(const Field& f, const std::string& label, const std::string& text, bool force,
+                 std::vector<std::string>& warnings, std::string& problems) {
+    const float v = ParseNumber(label, text);
+    const std::string value = label + " " + text;
+    const auto problem = [&problems](const std::string& line) {
+        problems += (problems.empty() ? "" : "\n") + line;
+    };
+    if (f.limit != nullptr && !(v > f.limit->above && v < f.limit->below)) {
+        problem(value + " cannot be used: " + f.limit->rule);
+        return v;
+    }
+    if (f.range == nullptr || (v >= f.range->min && v <= f.range->max)) return v;
+    const std::string outside = value + " is outside the window's range " + RangeText(*f.range);
+    if (force)
+        warnings.push_back(outside + "; written as it is (--force)");
+    else
+        problem(outside + " (add --force to write it all the same)");
+    return v;
 }
 
 } // namespace
+
+std::vector<std::string> FieldNames() {
+    return Names();
+}
 
 std::string ShowRecord(const SettingsRecordBlock& record) {
     std::string out = Pad("field", 22) + Pad("value", 16) + Pad("unit", 9) + Pad("default", 16) + "window\n";
@@ -202,11 +233,12 @@ std::string ShowRecord(const SettingsRecordBlock& record) {
 }
 
 std::string SetField(SettingsRecordBlock& record, const std::string& name,
-                     const std::vector<std::string>& values, std::vector<std::string>& warnings) {
+                     const std::vector<std::string>& values, bool force, std::vector<std::string>& warnings) {
     const Field& f = Find(name);
     SettingsRecordBlock changed = record;
     std::string label = f.name;
     size_t offset = f.offset;
+    std::string problems;
     switch (f.kind) {
     case Kind::Chord: {
         NeedValues(f, values, 1);
@@ -217,20 +249,21 @@ std::string SetField(SettingsRecordBlock& record, const std::string& name,
             throw BadInput("chord: \"" + chord + "\" is not two keys joined by + (e.g. alt+b)");
         changed.toggleKey1 = ParseKey(chord.substr(0, plus));
         changed.toggleKey2 = ParseKey(chord.substr(plus + 1));
+        if (changed.toggleKey1 == changed.toggleKey2)
+            throw BadInput("chord: \"" + chord + "\" is one key twice; a chord needs two different keys");
         break;
     }
     case Kind::Number: {
         NeedValues(f, values, 1);
-        const float v = ParseNumber(f, values[0]);
-        WarnOutside(f, v, warnings);
-        Put(changed, offset, v);
+        Put(changed, offset, CheckValue(f, label, values[0], force, warnings, problems));
         break;
     }
     case Kind::Invert: {
         NeedValues(f, values, 1);
-        if (values[0] != "on" && values[0] != "off")
+        const std::string value = Lower(values[0]);
+        if (value != "on" && value != "off")
             throw BadInput(std::string(f.name) + ": \"" + values[0] + "\" is neither on nor off");
-        Put<int8_t>(changed, offset, values[0] == "on" ? vt::kInvertOn : vt::kInvertOff);
+        Put<int8_t>(changed, offset, value == "on" ? vt::kInvertOn : vt::kInvertOff);
         break;
     }
     case Kind::Offset:
@@ -244,13 +277,15 @@ std::string SetField(SettingsRecordBlock& record, const std::string& name,
             label += std::to_string(model);
         }
         for (int axis = 0; axis < kOffsetAxes; ++axis) {
-            const float v = ParseNumber(f, values[static_cast<size_t>(axis + (vehicle ? 1 : 0))]);
-            WarnOutside(f, v, warnings);
-            Put(changed, offset + sizeof(float) * axis, v);
+            const std::string axisLabel = label + " " + kAxisNames[axis];
+            const std::string& text = values[static_cast<size_t>(axis + (vehicle ? 1 : 0))];
+            Put(changed, offset + sizeof(float) * axis,
+                CheckValue(f, axisLabel, text, force, warnings, problems));
         }
         break;
     }
     }
+    if (!problems.empty()) throw BadInput(problems);
     const std::string line =
         label + ": " + ValueText(f, record, offset) + " -> " + ValueText(f, changed, offset);
     record = changed;
@@ -258,9 +293,18 @@ std::string SetField(SettingsRecordBlock& record, const std::string& name,
 }
 
 std::string FieldHelp() {
+    constexpr const char* kIndent = "      ";
     std::string out;
-    for (const Field& f : kFields)
-        out += "  " + Pad(f.name, 21) + f.help + "\n";
+    for (const Field& f : kFields) {
+        std::string help = f.help;
+        if (f.range != nullptr)
+            help += std::string(f.kind == Kind::Number ? "; " : ";\n") + "the window's range " +
+                    RangeText(*f.range) + (f.kind == Kind::Number ? "" : " each");
+        out += std::string("  ") + f.name + " " + f.values + "\n" + kIndent;
+        for (char c : help)
+            out += c == '\n' ? std::string("\n") + kIndent : std::string(1, c);
+        out += "\n";
+    }
     return out;
 }
 

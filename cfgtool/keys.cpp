@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cfgtool/errors.h"
+#include "cfgtool/names.h"
 
 namespace cfgtool {
 
@@ -32,13 +33,6 @@ constexpr NamedKey kNamedKeys[] = {
 // Virtual-key codes run from 1 to 254.
 constexpr int32_t kFirstCode = 1;
 constexpr int32_t kLastCode = 254;
-
-std::string Lower(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool ParseCode(const std::string& digits, int base, int32_t& code) {
     const char* end = digits.data() + digits.size();

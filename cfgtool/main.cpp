@@ -1,5 +1,6 @@
 // vantorel-cfg: shows and changes the plug-in's settings file by field name.
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
@@ -9,104 +10,192 @@
 
 #include "cfgtool/errors.h"
 #include "cfgtool/fields.h"
+#include "cfgtool/names.h"
 #include "cfgtool/record_file.h"
+#include "cfgtool/usage.h"
 #include "settings/fields.h"
 #include "vantorel_version.h"
 
 namespace {
 
+constexpr int kExitDone = 0;
 constexpr int kExitFileError = 1;
 constexpr int kExitBadInput = 2;
 
-std::string Usage() {
-    return std::string(
-               "usage: vantorel-cfg [--file PATH] show\n"
-               "       vantorel-cfg [--file PATH] set FIELD VALUE...\n"
-               "       vantorel-cfg [--file PATH] reset\n"
-               "       vantorel-cfg --version | --help\n"
-               "\n"
-               "PATH is the settings file, by default Vantorel.cfg in the current folder (the game's\n"
-               "folder); a missing file holds the defaults. `reset` writes the defaults.\n"
-               "\n"
-               "Fields:\n") +
-           cfgtool::FieldHelp() +
-           "\n"
-           "Each field is set on its own: `set fov` leaves fov-aim-a and fov-aim-b alone (the settings\n"
-           "window, while open, keeps them at fov - 15 and fov - 30). A value outside the window's range\n"
-           "is written with a warning; the plug-in uses it as it is.\n"
-           "\n"
-           "Keys: a..z, 0..9, alt, ctrl, shift, space, tab, enter, backspace, escape, pause, capslock,\n"
-           "insert, delete, home, end, pageup, pagedown, left, up, right, down, f1..f12, numpad0..numpad9,\n"
-           "or a virtual-key code in decimal (two digits or more) or 0x hexadecimal.\n"
-           "\n"
-           "Examples: set fov 90; set invert-mouse on; set chord ctrl+f; set foot-offset 0 0.1 0;\n"
-           "          set vehicle-offset 130 0 0.1 0\n"
-           "\n"
-           "Exit status: 0 done, 1 the file could not be read or replaced (or is read-only), 2 bad input.\n"
-           "On any failure the file is left as it was.\n";
+const std::vector<std::string> kCommands = {"show", "set", "reset", "help"};
+const std::vector<std::string> kOptions = {"--file", "--force", "--help", "--version"};
+
+// The command line: the options, which may stand anywhere, and the command's words in order.
+struct CommandLine {
+    std::string path = "Vantorel.cfg";
+    bool force = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> words;
+};
+
+// "--" and a letter: "-5" and "--5" are values (the second refused as a number with two signs).
+bool IsOption(const std::string& arg) {
+    return arg.size() > 2 && arg[0] == '-' && arg[1] == '-' &&
+           std::isalpha(static_cast<unsigned char>(arg[2]));
 }
 
-int Run(const std::vector<std::string>& args) {
-    std::string path = "Vantorel.cfg";
-    size_t i = 0;
-    if (i < args.size() && (args[i] == "--help" || args[i] == "-h")) {
-        std::fputs(Usage().c_str(), stdout);
-        return 0;
+CommandLine Parse(const std::vector<std::string>& args) {
+    CommandLine line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string option = cfgtool::Lower(args[i]);
+        if (line.words.empty() && (option == "-h" || option == "/?")) {
+            line.help = true;
+        } else if (!IsOption(args[i])) {
+            line.words.push_back(args[i]);
+        } else if (option == "--help") {
+            line.help = true;
+        } else if (option == "--version") {
+            line.version = true;
+        } else if (option == "--force") {
+            line.force = true;
+        } else if (option == "--file") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) throw cfgtool::BadInput("--file needs a PATH");
+            line.path = args[++i];
+        } else {
+            const std::string closest = cfgtool::DidYouMean(option, kOptions);
+            throw cfgtool::BadInput("unknown option \"" + args[i] + "\"" +
+                                    (closest.empty() ? " (vantorel-cfg help lists the options)" : closest));
+        }
     }
-    if (i < args.size() && args[i] == "--version") {
-        std::printf("vantorel-cfg %s\n", vt::kVersion);
-        return 0;
+    return line;
+}
+
+// A message for the console, after `lead`, in lines of at most 79 columns, the second and later
+// indented. Words are not split; a longer word (a path) stands on a line of its own.
+std::string Wrapped(const std::string& lead, const std::string& message) {
+    constexpr size_t kWidth = 79;
+    std::string text = lead;
+    size_t column = lead.size();
+    bool lineStarted = false; // a word stands on the line already
+    size_t at = 0;
+    while (at < message.size()) {
+        const size_t space = message.find(' ', at);
+        const std::string word =
+            message.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? message.size() : space + 1;
+        if (lineStarted && column + 1 + word.size() > kWidth) {
+            text += "\n  ";
+            column = 2;
+        } else if (lineStarted) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        lineStarted = true;
     }
-    if (i < args.size() && args[i] == "--file") {
-        if (i + 1 >= args.size()) throw cfgtool::BadInput("--file needs a PATH");
-        path = args[i + 1];
-        i += 2;
+    return text + "\n";
+}
+
+void Warn(const std::string& message) {
+    std::fputs(Wrapped("vantorel-cfg: warning: ", message).c_str(), stderr);
+}
+
+void Print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+}
+
+std::string UnknownCommand(const std::string& command) {
+    const std::string lower = cfgtool::Lower(command);
+    const std::vector<std::string> fields = cfgtool::FieldNames();
+    if (std::find(fields.begin(), fields.end(), lower) != fields.end())
+        return "unknown command \"" + command + "\"; to change that field: vantorel-cfg set " + lower +
+               " VALUE";
+    const std::string closest = cfgtool::DidYouMean(command, kCommands);
+    return "unknown command \"" + command + "\"" + (closest.empty() ? " (vantorel-cfg help)" : closest);
+}
+
+// Runs the command; `saved` is set once the settings file has been written.
+int Run(const std::vector<std::string>& args, bool& saved) {
+    const CommandLine line = Parse(args);
+    if (line.help || (!line.words.empty() && cfgtool::Lower(line.words[0]) == "help")) {
+        Print(cfgtool::Help());
+        return kExitDone;
     }
-    if (i >= args.size()) throw cfgtool::BadInput("no command given");
-    const std::string command = args[i++];
-    const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    if (line.version) {
+        Print(std::string("vantorel-cfg ") + vt::kVersion + "\n");
+        return kExitDone;
+    }
+    if (line.words.empty()) {
+        std::fputs(cfgtool::Usage().c_str(), stderr);
+        std::fputs("(vantorel-cfg help explains the fields and their values)\n", stderr);
+        return kExitBadInput;
+    }
+    const std::string command = cfgtool::Lower(line.words[0]);
+    const std::vector<std::string> rest(line.words.begin() + 1, line.words.end());
+    const std::string& path = line.path;
 
     if (command == "show") {
         if (!rest.empty()) throw cfgtool::BadInput("show takes nothing after it");
-        std::fputs(cfgtool::ShowRecord(cfgtool::LoadRecord(path)).c_str(), stdout);
-        return 0;
+        const cfgtool::FileRecord file = cfgtool::LoadRecord(path);
+        const std::string warning = cfgtool::SizeWarning(path, file, false);
+        if (!warning.empty()) Warn(warning);
+        Print(cfgtool::ShowRecord(file.record));
+        return kExitDone;
     }
     if (command == "reset") {
         if (!rest.empty()) throw cfgtool::BadInput("reset takes nothing after it");
         // The padding is the file's own, as when the plug-in sets the defaults.
-        vt::SettingsRecordBlock record = cfgtool::LoadRecord(path);
-        const vt::SettingsRecordBlock old = record;
-        record = vt::kSettingsDefaults;
-        std::copy(std::begin(old.padding), std::end(old.padding), std::begin(record.padding));
-        cfgtool::SaveRecord(path, record);
-        std::printf("%s: the defaults\n", path.c_str());
-        return 0;
+        const cfgtool::FileRecord file = cfgtool::LoadRecord(path);
+        vt::SettingsRecordBlock record = vt::kSettingsDefaults;
+        std::copy(std::begin(file.record.padding), std::end(file.record.padding), std::begin(record.padding));
+        const std::string how = cfgtool::SaveRecord(path, record);
+        saved = true;
+        Print(path + ": the defaults\n" + (how.empty() ? "" : how + "\n"));
+        return kExitDone;
     }
     if (command == "set") {
         if (rest.empty()) throw cfgtool::BadInput("set needs a FIELD and its values");
-        vt::SettingsRecordBlock record = cfgtool::LoadRecord(path);
+        cfgtool::FileRecord file = cfgtool::LoadRecord(path);
         std::vector<std::string> warnings;
-        const std::string change = cfgtool::SetField(
-            record, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), warnings);
-        cfgtool::SaveRecord(path, record);
+        const std::string change =
+            cfgtool::SetField(file.record, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()),
+                              line.force, warnings);
+        const std::string how = cfgtool::SaveRecord(path, file.record);
+        saved = true;
+        const std::string size = cfgtool::SizeWarning(path, file, true);
+        if (!size.empty()) Warn(size);
         for (const std::string& w : warnings)
-            std::fprintf(stderr, "vantorel-cfg: warning: %s\n", w.c_str());
-        std::printf("%s\n", change.c_str());
-        return 0;
+            Warn(w);
+        Print(change + "\n" + (how.empty() ? "" : how + "\n"));
+        return kExitDone;
     }
-    throw cfgtool::BadInput("unknown command \"" + command + "\"");
+    throw cfgtool::BadInput(UnknownCommand(line.words[0]));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    bool saved = false;
+    int status = kExitDone;
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        status = Run(std::vector<std::string>(argv + 1, argv + argc), saved);
     } catch (const cfgtool::BadInput& e) {
-        std::fprintf(stderr, "vantorel-cfg: %s\n(vantorel-cfg --help for the usage)\n", e.what());
-        return kExitBadInput;
+        // One message for each value refused.
+        const std::string what = e.what();
+        for (size_t at = 0; at <= what.size();) {
+            const size_t end = std::min(what.find('\n', at), what.size());
+            std::fputs(Wrapped("vantorel-cfg: ", what.substr(at, end - at)).c_str(), stderr);
+            at = end + 1;
+        }
+        std::fputs("(vantorel-cfg help for the usage)\n", stderr);
+        status = kExitBadInput;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vantorel-cfg: %s\n", e.what());
-        return kExitFileError;
+        std::fputs(Wrapped("vantorel-cfg: ", e.what()).c_str(), stderr);
+        status = kExitFileError;
     }
+    // What was printed must have reached its place (a full disk, a closed pipe): a player or a script
+    // reading it would otherwise take a part for the whole.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "vantorel-cfg: the output could not be written%s\n",
+                     saved ? "; the settings file was changed all the same" : "");
+        if (status == kExitDone) status = kExitFileError;
+    }
+    return status;
 }

@@ -3,70 +3,183 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 #include "cfgtool/errors.h"
+#include "cfgtool/place.h"
+#include "platform/files.h"
 #include "settings/fields.h"
 
 namespace cfgtool {
 
 namespace {
 
-std::string Reason() {
-    return std::strerror(errno);
+constexpr uint64_t kRecordSize = sizeof(vt::SettingsRecordBlock);
+
+// PATH as it stands, refused unless it is a plain file or nothing at all in a folder that exists.
+Place Checked(const std::string& path) {
+    const Place place = Examine(path);
+    switch (place.kind) {
+    case Kind::File:
+        return place;
+    case Kind::Missing: {
+        const std::string problem = FolderProblem(path);
+        if (!problem.empty()) throw FileError("cannot use " + path + ": " + problem);
+        return place;
+    }
+    case Kind::Folder:
+        throw FileError(path + " is a folder, not a settings file (the settings file is a file of that "
+                               "name: rename or remove the folder)");
+    case Kind::Link:
+        throw FileError(path + " is a link; name the settings file itself (links are neither followed nor "
+                               "replaced)");
+    case Kind::Device:
+        throw FileError(path + " is a device, not a settings file");
+    case Kind::Pipe:
+        throw FileError(path + " is a pipe, not a settings file");
+    case Kind::Other:
+        throw FileError(path + " is not a plain file, so it is not a settings file");
+    case Kind::Unexamined:
+        break;
+    }
+    throw FileError("cannot read " + path + ": " + place.reason);
 }
 
-// The same one-step replace as the plug-in's: MoveFileExA on Windows (which refuses a read-only
-// target by itself), rename on Linux.
-bool Replace(const std::string& from, const std::string& to) {
+// Why no new file could be made at `name`, in words that name what stands in the way.
+std::string NewFileProblem(const std::string& name, int error) {
+    if (Examine(name).kind == Kind::Folder) return "a folder named " + name + " is in the way";
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return FolderText(FolderOf(name)) + " does not allow new files";
+    case EEXIST:
+        return name + " is in the way and cannot be removed";
+    case ENOSPC:
+    case EROFS:
+        return Reason(error);
+    default:
+        return name + " could not be made (" + Reason(error) + ")";
+    }
+}
+
+// The record as the whole of a new file at `name`, made new (never through what stood there). On
+// failure `problem` says why, and a file this call made is removed.
+bool WriteNewFile(const std::string& name, const vt::SettingsRecordBlock& record, std::string& problem) {
+    errno = 0;
+    std::FILE* f = vt::OpenNewFile(name.c_str());
+    if (f == nullptr) {
+        problem = NewFileProblem(name, errno);
+        return false;
+    }
+    errno = 0;
+    const bool written = std::fwrite(&record, 1, sizeof record, f) == sizeof record;
+    int error = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (written && closed) return true;
+    if (written) error = errno;
+    std::remove(name.c_str());
+    problem = name + " could not be written (" + Reason(error) + ")";
+    return false;
+}
+
+// The same one-step replace as the plug-in's: MoveFileExA on Windows, rename on Linux.
+bool Replace(const std::string& from, const std::string& to, std::string& problem) {
 #ifdef _WIN32
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+    const DWORD error = GetLastError();
+    const std::string why =
+        error == ERROR_ACCESS_DENIED ? Reason(EACCES) : "Windows error " + std::to_string(error);
 #else
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    const std::string why = Reason(errno);
 #endif
+    problem = from + " could not take the place of " + to + " (" + why + ")";
+    return false;
 }
 
-bool ReadOnly(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    return !ec && fs::exists(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+// The record over the file itself in one write from its start. A file at most a record long is not
+// cut first, so it never passes through an empty state; a longer one is cut to the record.
+bool WriteInPlace(const std::string& path, uint64_t size, const vt::SettingsRecordBlock& record,
+                  std::string& problem) {
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), size <= kRecordSize ? "r+b" : "wb");
+    if (f == nullptr) {
+        problem = Reason(errno);
+        return false;
+    }
+    errno = 0;
+    const bool written = std::fwrite(&record, 1, sizeof record, f) == sizeof record;
+    int error = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (written && !closed) error = errno;
+    problem = Reason(error);
+    return written && closed;
 }
 
 } // namespace
 
-vt::SettingsRecordBlock LoadRecord(const std::string& path) {
-    vt::SettingsRecordBlock record = vt::kSettingsDefaults;
+FileRecord LoadRecord(const std::string& path) {
+    FileRecord file;
+    file.record = vt::kSettingsDefaults;
+    const Place place = Checked(path);
+    if (place.kind == Kind::Missing) return file;
+    errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        if (errno == ENOENT) return record;
-        throw FileError("cannot read " + path + ": " + Reason());
-    }
-    unsigned char block[sizeof record];
+    if (f == nullptr) throw FileError("cannot read " + path + ": " + Reason(errno));
+    unsigned char block[sizeof file.record];
+    errno = 0;
     const size_t got = std::fread(block, 1, sizeof block, f);
+    const int error = errno;
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed) throw FileError("cannot read " + path);
-    std::memcpy(&record, block, got);
-    return record;
+    if (failed) throw FileError("cannot read " + path + ": " + Reason(error));
+    std::memcpy(&file.record, block, got);
+    file.exists = true;
+    file.size = place.size;
+    return file;
 }
 
-void SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record) {
-    if (ReadOnly(path))
+std::string SizeWarning(const std::string& path, const FileRecord& file, bool setting) {
+    if (!file.exists || file.size == kRecordSize) return "";
+    const std::string size = std::to_string(file.size);
+    const std::string whole = std::to_string(kRecordSize);
+    std::string read =
+        file.size < kRecordSize ? size + " bytes it holds, over the defaults" : whole + " bytes";
+    read.insert(0, file.size < kRecordSize ? "the " : "its first ");
+    std::string text = path + (setting ? " was " : " is ") + size + " bytes long, not " + whole +
+                       " as a settings file. The settings file is binary: change it with this tool or in the "
+                       "game's window, not in a text editor. ";
+    text += setting ? "What the game reads of it (" : "Shown below is what the game reads of it (";
+    text += read;
+    text += setting ? ") was written back whole with the change; " : "); ";
+    return text + "\"vantorel-cfg reset\" makes a fresh one.";
+}
+
+std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record) {
+    const Place place = Checked(path);
+    if (place.kind == Kind::File && place.readOnly)
         throw FileError(path + " is read-only (locked), so it was not changed; clear its read-only flag to "
                                "change it");
     const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) throw FileError("cannot write " + temp + ": " + Reason());
-    const bool written = std::fwrite(&record, 1, sizeof record, f) == sizeof record;
-    const bool closed = std::fclose(f) == 0;
-    if (written && closed && Replace(temp, path)) return;
-    std::remove(temp.c_str());
-    throw FileError("cannot write " + path + (written && closed ? " (the replace was refused)" : ""));
+    std::string why;
+    if (WriteNewFile(temp, record, why)) {
+        if (Replace(temp, path, why)) return "";
+        std::remove(temp.c_str());
+    }
+    if (place.kind == Kind::Missing) {
+        // Nothing to write over: the file itself is made new, as the plug-in would make it.
+        std::string direct;
+        if (!WriteNewFile(path, record, direct)) throw FileError("cannot make " + path + ": " + direct);
+        return path + " was made directly: " + why;
+    }
+    std::string inPlace;
+    if (!WriteInPlace(path, place.size, record, inPlace))
+        throw FileError("cannot write " + path + ": " + why + ", and " + path +
+                        " itself cannot be written (" + inPlace + ")");
+    return path + " was written over in place: " + why;
 }
 
 } // namespace cfgtool

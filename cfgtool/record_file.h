@@ -1,20 +1,36 @@
 // The settings file as the plug-in reads and writes it: the record's 884 bytes verbatim.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "settings/record.h"
 
 namespace cfgtool {
 
-// The record the plug-in would make of the file: the defaults when there is no file, a short file's
-// bytes over the defaults, the first 884 bytes of a longer one. Throws FileError when the file is
-// there but cannot be read.
-vt::SettingsRecordBlock LoadRecord(const std::string& path);
+struct FileRecord {
+    vt::SettingsRecordBlock record;
+    bool exists = false;
+    uint64_t size = 0; // of the file as it was read
+};
 
-// Writes the whole record to PATH.tmp and puts that in PATH's place in one step, so PATH is always
-// either the old record or the new one. A read-only PATH (the player's lock) is not replaced. Throws
-// FileError, with PATH as it was and PATH.tmp removed.
-void SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record);
+// The record the plug-in would make of the file: the defaults when there is no file, a short file's
+// bytes over the defaults, the first 884 bytes of a longer one. Throws FileError, before opening
+// anything, when PATH is not a plain file (a folder, a link, a device, a pipe) or its folder does not
+// exist, and when the file is there but cannot be read.
+FileRecord LoadRecord(const std::string& path);
+
+// What to tell the player about a file that is not a whole record long, or "" for one that is (or
+// is missing): its size, that the file is binary, what the game makes of it and how to get a fresh
+// one. `setting` when a set is about to write it whole.
+std::string SizeWarning(const std::string& path, const FileRecord& file, bool setting);
+
+// Saves the record as the plug-in does. A read-only PATH (the player's lock) is refused. Otherwise
+// the record is written whole to a new PATH.tmp, which then takes PATH's place in one step, so PATH
+// is always either the old record or the new one. When PATH.tmp cannot be made or written, or cannot
+// take PATH's place, the record is written over PATH itself, in one write from its start (a missing
+// PATH is made new). Returns "" after a replace, else the line that says how and why it was written.
+// Throws FileError with PATH as it was. A PATH.tmp this call made is not left behind.
+std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record);
 
 } // namespace cfgtool

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/winapi.h"
+
 namespace vt {
 
 namespace {
@@ -15,6 +17,11 @@ constexpr size_t kLongestLine = 256;
 void StartLog() {
     std::FILE* f = std::fopen(kLogFile, "wb");
     if (f != nullptr) std::fclose(f);
+    // When the game started, so that a log sent with a report can be matched to what the player saw.
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    LogLine("started %04u-%02u-%02u %02u:%02u:%02u (local time)", now.wYear, now.wMonth, now.wDay, now.wHour,
+            now.wMinute, now.wSecond);
 }
 
 void LogLine(const char* format, ...) {

@@ -6,7 +6,8 @@
 
 namespace vt {
 
-// Starts a new log in place of the previous session's (an empty file).
+// Starts a new log in place of the previous session's, with one line: the local date and time of
+// the start ("started 2024-05-17 21:04:09 (local time)").
 void StartLog();
 
 // Appends one line, formatted as printf formats it, ended by "\r\n" (players open the log in Windows

@@ -58,6 +58,20 @@ typedef enum { GetFileExInfoStandard = 0 } GET_FILEEX_INFO_LEVELS;
 
 VT_WINAPI BOOL GetFileAttributesExA(const char* fileName, GET_FILEEX_INFO_LEVELS level, void* information);
 VT_WINAPI void GetSystemTimeAsFileTime(FILETIME* now);
+
+typedef unsigned short WORD;
+// The date and time GetLocalTime gives.
+typedef struct {
+    WORD wYear;
+    WORD wMonth; // 1 = January
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+} SYSTEMTIME;
+VT_WINAPI void GetLocalTime(SYSTEMTIME* time);
 #undef VT_WINAPI
 }
 

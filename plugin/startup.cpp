@@ -54,8 +54,9 @@ void HexBytes(const uint8_t* bytes, size_t count, char (&text)[3 * kLongestCheck
     text[n] = '\0';
 }
 
-// A new log: the plug-in's version, then the edition recognised, or, when none was, the first check
-// of each known edition that the host's code did not pass.
+// A new log: the date and time, the plug-in's version, then the edition recognised, or, when none
+// was, the first check of each known edition that the host's code did not pass, in words for the
+// player and bytes for a report.
 void LogEdition(int edition) {
     StartLog();
     LogLine("Vantorel %s", kVersion);
@@ -63,15 +64,20 @@ void LogEdition(int edition) {
         LogLine("game edition %s recognised", EditionName(edition));
         return;
     }
-    LogLine("no supported game edition recognised: nothing was installed, the game runs unchanged");
+    LogLine("game edition not recognised (Vantorel knows 1.0 and 1.1): nothing was installed, the game runs "
+            "without Vantorel");
     for (int i = 0; i < kKnownEditionCount; ++i) {
         const Mismatch& m = FirstMismatch(i);
         char expected[3 * kLongestCheck];
         char found[3 * kLongestCheck];
         HexBytes(m.expected, m.count, expected);
         HexBytes(m.found, m.count, found);
-        LogLine("  %s: at 0x%08X expected %s, found %s", EditionName(kKnownEditions[i]),
-                static_cast<unsigned>(m.nominal), expected, m.readable ? found : "nothing readable");
+        const char* name = EditionName(kKnownEditions[i]);
+        const unsigned at = static_cast<unsigned>(m.nominal);
+        if (m.readable)
+            LogLine("  not %s: at 0x%08X the game has %s where %s has %s", name, at, found, name, expected);
+        else
+            LogLine("  not %s: nothing can be read at 0x%08X, where %s has %s", name, at, name, expected);
     }
 }
 

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # The players' archive as make release leaves it:
 #
-#   tests/check_release.sh ZIP DEBUG_FILE BUILT_DLL SHARED_OBJECT
+#   tests/check_release.sh ZIP DEBUG_FILE BUILT_DLL SHARED_OBJECT SOURCE_DIR BUILD_DIR ANIMATION_NAMES
 #
 # exactly Vantorel.asi, vantorel-cfg.exe and README.txt; the DLL is the built one's code without any
 # debug section, names the debug file kept beside the archive, and passes the loader's-view check of
-# tests/check_artifacts.sh; the tool needs no runtime DLLs; the read-me has Windows line ends.
+# tests/check_artifacts.sh; the debug file turns an address into a source line; the tool needs no
+# runtime DLLs; no file of the release (the debug file included) holds the absolute path of the
+# source or the build folder, which differ from one checkout to the next; the read-me has Windows
+# line ends and tells the player what the issue reports showed players need: that the animation
+# file is not in the archive, the block and the 32 animation names it must hold (ANIMATION_NAMES,
+# the plug-in's source that lists them) and what happens without it; that the settings file is
+# binary; what to send with a problem report, and where the log is.
 set -uo pipefail
 zip=$1
 debug=$2
 built=$3
 so=$4
+source_dir=$(realpath "$5")
+build_dir=$(realpath "$6")
+animation_names=$7
 here=$(dirname "$(realpath "$0")")
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -38,6 +47,20 @@ for section in .text .rdata .data; do
         fail "the released DLL's $section differs from the built one's"
 done
 "$here/check_artifacts.sh" "$dll" "$so" || status=1
+# The debug file names the source of an address by its place in the tree (the entry point's).
+entry=$(i686-w64-mingw32-nm "$debug" | awk '$3 == "_DllMain@12" { print $1 }')
+line=$([[ -n $entry ]] && i686-w64-mingw32-addr2line -e "$debug" "0x$entry")
+[[ $line =~ /plugin/entry_windows\.cpp:[0-9]+$ ]] || fail "the debug file gives '$line' for the entry point"
+
+# The same release from any folder: no file of it holds where this checkout is.
+for f in "$dir/Vantorel.asi" "$dir/vantorel-cfg.exe" "$dir/README.txt" "$debug"; do
+    # Compressed debug sections would hide a path from grep.
+    i686-w64-mingw32-objcopy --decompress-debug-sections "$f" "$dir/plain" 2>/dev/null || cp "$f" "$dir/plain"
+    for folder in "$source_dir" "$build_dir"; do
+        count=$(grep -a -o -F "$folder" "$dir/plain" | wc -l)
+        ((count == 0)) || fail "$(basename "$f") holds $folder $count times"
+    done
+done
 
 tool_dlls=$(i686-w64-mingw32-objdump -p "$dir/vantorel-cfg.exe" | awk '/DLL Name:/ { print $3 }' | sort | tr '\n' ' ')
 [[ $tool_dlls == "KERNEL32.dll msvcrt.dll " ]] || fail "vantorel-cfg.exe imports from: $tool_dlls"
@@ -45,6 +68,22 @@ tool_dlls=$(i686-w64-mingw32-objdump -p "$dir/vantorel-cfg.exe" | awk '/DLL Name
 lines=$(wc -l <"$dir/README.txt")
 crlf=$(grep -c $'\r$' "$dir/README.txt")
 ((lines > 0 && lines == crlf)) || fail "README.txt: $crlf of $lines lines end in CR LF"
+
+# What the read-me must tell a player, in its own words (a line break may fall anywhere between them).
+readme=$(tr -d '\r' <"$dir/README.txt" | tr -s ' \n' '  ')
+says() { grep -qiF -- "$1" <<<"$readme" || fail "README.txt does not say: $1"; }
+says "FPS.IFP is not part of this release"
+says 'a block named "fps"'
+says "the game's own animations play"
+# Every name the plug-in looks for, as a word of its own.
+names=$(sed -n '/CustomAnimNames\[kCustomAnimCount\] = {/,/};/p' "$animation_names" | grep -o '"[a-z0-9_]*"' | tr -d '"')
+(($(wc -w <<<"$names") == 32)) || fail "found $(wc -w <<<"$names") animation names in $animation_names"
+for name in $names; do
+    grep -qw -- "$name" "$dir/README.txt" || fail "README.txt does not list the animation $name"
+done
+says "Vantorel.cfg is a binary file"
+says "not in a text editor"
+says "send Vantorel.log from the game's folder"
 
 echo "archive: $list"
 [ $status -eq 0 ] && echo "release: ok"

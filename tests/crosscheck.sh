@@ -9,7 +9,11 @@
 #    (vantorel.so through dlopen) and, under Wine, build/win32/vantorel-sim.exe (Vantorel.asi through
 #    LoadLibraryA, the system's VirtualProtect, GetModuleHandleA, GetKeyState and MoveFileExA),
 #    headless, in a private prefix.
-# 3. Requires every file the two sessions wrote (trace, settings file, pictures) to be identical.
+# 3. Requires every file the two sessions wrote (trace, settings file, log, pictures) to be identical,
+#    but for one line: the log's first line holds the local date and time of the start, which under
+#    Wine is the system's clock and in the Linux simulator a fixed time. That line must have the same
+#    form in both logs (the date and time in the same place, CR LF at its end) and is compared with
+#    the date and time masked; every other byte of the logs must be identical.
 set -uo pipefail
 
 linux_sim=$(realpath -m "$1")
@@ -67,6 +71,10 @@ wineserver -k 2>/dev/null || true
 ((rc == 0)) || fail "Windows session under Wine exited with $rc: $(tail -n 5 "$out/windows.log")"
 
 # --- compare ---------------------------------------------------------------------------------------
+# The log's first line, "started YYYY-MM-DD HH:MM:SS (local time)" and CR LF; the log with its date
+# and time masked.
+started=$'^started [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} \\(local time\\)\r$'
+mask_start() { sed -E '1s/^started [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} /started DATE TIME /' "$1"; }
 if [[ -d $out/linux && -d $out/windows ]]; then
     linux_files=$(cd "$out/linux" && find . -type f | sort)
     windows_files=$(cd "$out/windows" && find . -type f | sort)
@@ -74,6 +82,19 @@ if [[ -d $out/linux && -d $out/windows ]]; then
         fail "the sessions wrote different files: linux [$(tr '\n' ' ' <<<"$linux_files")] windows [$(tr '\n' ' ' <<<"$windows_files")]"
     for f in $linux_files; do
         [[ -f $out/windows/$f ]] || continue
+        if [[ $(basename "$f") == Vantorel.log ]]; then
+            for side in linux windows; do
+                head -n 1 "$out/$side/$f" | grep -qE "$started" ||
+                    fail "$side ${f#./}: the first line is not the start's date and time: $(head -n 1 "$out/$side/$f")"
+            done
+            if cmp -s <(mask_start "$out/linux/$f") <(mask_start "$out/windows/$f"); then
+                echo "identical: ${f#./} ($(stat -c %s "$out/linux/$f") bytes, the start's date and time masked)"
+            else
+                fail "${f#./} differs between the builds"
+                diff <(mask_start "$out/linux/$f") <(mask_start "$out/windows/$f") | head -n 20
+            fi
+            continue
+        fi
         if cmp -s "$out/linux/$f" "$out/windows/$f"; then
             echo "identical: ${f#./} ($(stat -c %s "$out/linux/$f") bytes)"
         else

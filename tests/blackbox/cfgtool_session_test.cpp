@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "kit/host_call.h"
 #include "scratch_dir.h"
@@ -25,8 +29,25 @@ namespace {
 
 using namespace settings_bytes;
 
-int Tool(const std::string& args) {
-    return std::system((std::string("'") + VT_CFG_TOOL + "' " + args + " >/dev/null").c_str());
+// The tool's exit status; unprivileged, it runs as the user nobody, whom permission bits stop.
+int Tool(const std::string& args, bool unprivileged = false) {
+    const std::string user = unprivileged ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const int raw = std::system((user + "'" + VT_CFG_TOOL + "' " + args + " >/dev/null").c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The field of view the host's routine receives in first-person mode, which is then left again.
+float FovInMode() {
+    sim::CameraNext = {.zoom = 4.0f};
+    sim::RunFrame(16);
+    sim::CameraNext = {.zoom = 1.0f};
+    sim::RunFrame(16);
+    vt::CallCdecl<float>(sim::Pieces.fov[0], 1.0f);
+    float fov;
+    std::memcpy(&fov, &sim::Routines.fovRoutine.args[0], 4);
+    sim::CameraNext = {.zoom = 4.0f};
+    sim::RunFrame(16);
+    return fov;
 }
 
 bool WindowDrawn() {
@@ -64,20 +85,41 @@ TEST_F(ToolFile, TheHostSeesTheFieldOfViewAndTheChordTheToolSet) {
     const Bytes written = ReadFile("Vantorel.cfg");
 
     // Into first-person mode: the host's field-of-view routine receives the tool's value.
-    sim::CameraNext = {.zoom = 4.0f};
-    sim::RunFrame(16);
-    sim::CameraNext = {.zoom = 1.0f};
-    sim::RunFrame(16);
-    vt::CallCdecl<float>(sim::Pieces.fov[0], 1.0f);
-    float fov;
-    std::memcpy(&fov, &sim::Routines.fovRoutine.args[0], 4);
-    EXPECT_EQ(fov, 90.0f);
+    EXPECT_EQ(FovInMode(), 90.0f);
     EXPECT_EQ(ReadFile("Vantorel.cfg"), written) << "the plug-in writes back the record the tool wrote";
 
     Hold(18, 66); // Alt+B no longer
     EXPECT_FALSE(WindowDrawn());
     Hold(17, 'F');
     EXPECT_TRUE(WindowDrawn());
+}
+
+// A value beyond the window's range, forced, reaches the host as it is.
+TEST_F(ToolFile, AForcedValueReachesTheHost) {
+    ASSERT_EQ(Tool("set fov 130"), 2) << "refused without --force";
+    ASSERT_EQ(Tool("--force set fov 130"), 0);
+    EXPECT_EQ(FovInMode(), 130.0f);
+}
+
+// In a folder where the player may not make files, the tool writes the settings file in place, as
+// the plug-in does, and the plug-in takes the tool's value from it in its next frame.
+TEST_F(ToolFile, WrittenInPlaceTheFileIsThePluginsToo) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the tool as another user";
+    namespace fs = std::filesystem;
+    sim::RunFrame(16); // the plug-in makes the file with the defaults
+    ASSERT_EQ(ReadFile("Vantorel.cfg"), Defaults());
+    fs::permissions("Vantorel.cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::group_write | fs::perms::others_read |
+                                        fs::perms::others_write);
+    fs::permissions(".", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_EQ(Tool("set fov 90", true), 0);
+    Bytes expected = Defaults();
+    PutF32(expected, 8, 90.0f);
+    EXPECT_EQ(ReadFile("Vantorel.cfg"), expected);
+    EXPECT_FALSE(fs::exists("Vantorel.cfg.tmp"));
+    EXPECT_EQ(FovInMode(), 90.0f);
+    EXPECT_EQ(ReadFile("Vantorel.cfg"), expected);
 }
 
 } // namespace

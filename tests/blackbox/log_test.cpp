@@ -15,6 +15,7 @@
 #include "scratch_dir.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
+#include "sim/host/clock.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
@@ -48,8 +49,11 @@ std::string Lines(std::initializer_list<std::string> lines) {
     return text;
 }
 
-std::string Version() {
-    return std::string("Vantorel ") + vt::kVersion;
+// The first lines of every log: when the plug-in started (the simulator's clock gives a fixed time)
+// and its version.
+constexpr const char* kStarted = "started 2001-02-03 04:05:06 (local time)";
+std::string Head() {
+    return std::string(kStarted) + "\r\nVantorel " + vt::kVersion;
 }
 
 // The host's bytes at an address, as the log writes them.
@@ -70,15 +74,16 @@ void Frames(int count) {
     }
 }
 
-constexpr const char* kBuilt =
-    "custom animations: 32 animations of block \"fps\" in ANIM\\FPS.IFP built (group 25)";
+constexpr const char* kBuilt = "first-person animations: all 32 loaded from ANIM\\FPS.IFP";
 constexpr const char* kEdition10Line = "game edition 1.0 recognised";
 constexpr const char* kNoEdition =
-    "no supported game edition recognised: nothing was installed, the game runs unchanged";
+    "game edition not recognised (Vantorel knows 1.0 and 1.1): nothing was installed, "
+    "the game runs without Vantorel";
 constexpr const char* kEdition11Line = "game edition 1.1 recognised";
 // What each of the two set-ups says when it cannot build the set.
 std::string NotBuiltTwice(const std::string& why) {
-    const std::string line = "custom animations not built: " + why + "; the game's own animations will play";
+    const std::string line =
+        "first-person animations not loaded: " + why + "; the game's own animations will play";
     return Lines({line, line});
 }
 
@@ -104,51 +109,53 @@ struct StartCase {
 const StartCase kStartCases[] = {
     {"1.0 with the file", sim::kEdition10, Image::AsLaid, AnimFile::Whole,
      [] {
-         return Lines({Version(), kEdition10Line, kBuilt});
+         return Lines({Head(), kEdition10Line, kBuilt});
      }},
     {"1.1 with the file", sim::kEdition11, Image::AsLaid, AnimFile::Whole,
      [] {
-         return Lines({Version(), kEdition11Line, kBuilt});
+         return Lines({Head(), kEdition11Line, kBuilt});
      }},
     {"1.0 without the file", sim::kEdition10, Image::AsLaid, AnimFile::None,
      [] {
-         return Lines({Version(), kEdition10Line}) + NotBuiltTwice("ANIM\\FPS.IFP cannot be opened");
+         return Lines({Head(), kEdition10Line}) + NotBuiltTwice("ANIM\\FPS.IFP is missing or cannot be read");
      }},
     {"1.1 without the file", sim::kEdition11, Image::AsLaid, AnimFile::None,
      [] {
-         return Lines({Version(), kEdition11Line}) + NotBuiltTwice("ANIM\\FPS.IFP cannot be opened");
+         return Lines({Head(), kEdition11Line}) + NotBuiltTwice("ANIM\\FPS.IFP is missing or cannot be read");
      }},
     {"1.0, a file without one animation", sim::kEdition10, Image::AsLaid, AnimFile::WithoutFireUzi,
      [] {
-         return Lines({Version(), kEdition10Line}) +
-                NotBuiltTwice("animation \"fire_uzi\" not found in block \"fps\"");
+         return Lines({Head(), kEdition10Line}) +
+                NotBuiltTwice("ANIM\\FPS.IFP lacks the animation \"fire_uzi\"");
      }},
     {"1.0, a file with another block", sim::kEdition10, Image::AsLaid, AnimFile::BlockRenamed,
      [] {
-         return Lines({Version(), kEdition10Line}) +
-                NotBuiltTwice("block \"fps\" not found in ANIM\\FPS.IFP");
+         return Lines({Head(), kEdition10Line}) +
+                NotBuiltTwice(
+                    "ANIM\\FPS.IFP is no first-person animation file (it has no set named \"fps\")");
      }},
     {"1.0 with one byte changed", sim::kEdition10, Image::FirstCheckChanged, AnimFile::Whole,
      [] {
-         return Lines(
-             {Version(), kNoEdition,
-              std::string("  1.0: at 0x0046E715 expected ") + kFirstCheckBytes + ", found D9 84 7E 74 01",
-              std::string("  1.1: at 0x0046E6F5 expected ") + kFirstCheckBytes + ", found " +
-                  HostBytes(kFirstCheck11, 5)});
+         return Lines({Head(), kNoEdition,
+                       std::string("  not 1.0: at 0x0046E715 the game has D9 84 7E 74 01 where 1.0 has ") +
+                           kFirstCheckBytes,
+                       "  not 1.1: at 0x0046E6F5 the game has " + HostBytes(kFirstCheck11, 5) +
+                           " where 1.1 has " + kFirstCheckBytes});
      }},
     {"1.1 with one byte changed", sim::kEdition11, Image::FirstCheckChanged, AnimFile::None,
      [] {
-         return Lines(
-             {Version(), kNoEdition,
-              std::string("  1.0: at 0x0046E715 expected ") + kFirstCheckBytes + ", found " +
-                  HostBytes(kFirstCheck10, 5),
-              std::string("  1.1: at 0x0046E6F5 expected ") + kFirstCheckBytes + ", found D9 84 7E 74 01"});
+         return Lines({Head(), kNoEdition,
+                       "  not 1.0: at 0x0046E715 the game has " + HostBytes(kFirstCheck10, 5) +
+                           " where 1.0 has " + kFirstCheckBytes,
+                       std::string("  not 1.1: at 0x0046E6F5 the game has D9 84 7E 74 01 where 1.1 has ") +
+                           kFirstCheckBytes});
      }},
     {"1.0 image without access from 0x480000", sim::kEdition10, Image::NoAccessFrom480000, AnimFile::Whole,
      [] {
-         return Lines({Version(), kNoEdition, "  1.0: at 0x00493329 expected 74 05, found nothing readable",
-                       std::string("  1.1: at 0x0046E6F5 expected ") + kFirstCheckBytes + ", found " +
-                           HostBytes(kFirstCheck11, 5)});
+         return Lines({Head(), kNoEdition,
+                       "  not 1.0: nothing can be read at 0x00493329, where 1.0 has 74 05",
+                       "  not 1.1: at 0x0046E6F5 the game has " + HostBytes(kFirstCheck11, 5) +
+                           " where 1.1 has " + kFirstCheckBytes});
      }},
 };
 
@@ -248,7 +255,7 @@ TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
             Frames(1);
         }
         sim::ReleaseHeldFile();
-        EXPECT_EQ(ReadLog(), Lines({Version(), kEdition10Line, kBuilt, c.line}));
+        EXPECT_EQ(ReadLog(), Lines({Head(), kEdition10Line, kBuilt, c.line}));
         if (c.obstacle == InPlaceOnly || c.obstacle == HeldSharingWrites) {
             EXPECT_EQ(fs::file_size(kCfg), settings_bytes::kRecordSize) << "the fallback did write";
         }
@@ -258,6 +265,18 @@ TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
         if (fs::exists(kCfg)) fs::permissions(kCfg, fs::perms::owner_read | fs::perms::owner_write);
         sim::DestroyGroupTable();
     }
+}
+
+// The log starts with the local date and time the system gives at start-up.
+TEST_F(LogInSession, TheFirstLineIsTheLocalTimeOfTheStart) {
+    struct Clock { // the fixed time again for the tests that follow, however this one ends
+        Clock() { sim::SetLocalTime({2031, 12, 30, 23, 59, 58, 999}); }
+        ~Clock() { sim::SetLocalTime(sim::kFixedLocalTime); }
+    } clock;
+    sim::Session session(sim::kEdition10);
+    ASSERT_TRUE(session.Loaded()) << session.Error();
+    const std::string log = ReadLog();
+    EXPECT_EQ(log.substr(0, log.find('\n') + 1), "started 2031-12-30 23:59:58 (local time)\r\n");
 }
 
 // Whatever stands in the log's way, the plug-in is installed, builds its animations, keeps its

@@ -1,4 +1,5 @@
-// vantorel-cfg as a player runs it: each command against the bytes it leaves in the settings file.
+// vantorel-cfg as a player runs it: each command against the bytes it leaves in the settings file,
+// what it prints and its exit status.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,10 +8,14 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/blackbox/scratch_dir.h"
 #include "tests/settings_file_bytes.h"
@@ -22,6 +27,7 @@ namespace fs = std::filesystem;
 using namespace settings_bytes;
 
 constexpr const char* kFile = "Vantorel.cfg";
+constexpr const char* kTemp = "Vantorel.cfg.tmp";
 
 std::string ReadText(const char* path) {
     std::ifstream in(path);
@@ -47,53 +53,92 @@ struct Result {
     std::string out, err;
 };
 
-// Runs the tool in the current folder with `args` as a shell would split them.
-Result Tool(const std::string& args) {
-    const std::string command = std::string("'") + VT_CFG_TOOL + "' " + args + " >tool.out 2>tool.err";
+// The tool's messages are wrapped for the console; the tests read them as one line each.
+std::string Unwrapped(std::string text) {
+    for (size_t at; (at = text.find("\n  ")) != std::string::npos;)
+        text.replace(at, 3, " ");
+    return text;
+}
+
+enum class As { Caller, Unprivileged };
+
+// Where the tool's output is kept for the test to read: the test's own folder, whatever folder the
+// tool runs in.
+std::string g_outputs;
+
+// Runs the tool in the current folder with `args` as a shell would split them, its output going to
+// a file the test reads back, or to `out`. Unprivileged, it runs as the user nobody, whom permission
+// bits stop (tests run as root, whom they do not).
+Result Tool(const std::string& args, As as = As::Caller, const std::string& out = "") {
+    const std::string user =
+        as == As::Unprivileged ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string outFile = g_outputs + "/tool.out", errFile = g_outputs + "/tool.err";
+    fs::remove(outFile);
+    const std::string command = "timeout 20 " + user + "'" + VT_CFG_TOOL + "' " + args + " >'" +
+                                (out.empty() ? outFile : out) + "' 2>'" + errFile + "'";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText("tool.out"), ReadText("tool.err")};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(outFile.c_str()),
+            Unwrapped(ReadText(errFile.c_str()))};
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
 class CfgTool : public ::testing::Test {
   protected:
     ScratchDir dir_;
+    void SetUp() override { g_outputs = dir_.Path().string(); }
 };
 
 struct SetCase {
     const char* args;
     std::function<void(Bytes&)> change;
+    const char* warning; // on stderr, or nullptr for none at all
 };
 
 TEST_F(CfgTool, EachCommandWritesItsFieldAndKeepsEveryOtherByte) {
+    const char* kForced = "; written as it is (--force)";
     const SetCase cases[] = {
-        {"set fov 90", [](Bytes& b) { PutF32(b, 8, 90.0f); }},
-        {"set fov-aim-a 72.5", [](Bytes& b) { PutF32(b, 12, 72.5f); }},
-        {"set fov-aim-b +60", [](Bytes& b) { PutF32(b, 16, 60.0f); }},
-        {"set mouse-sensitivity 1.5", [](Bytes& b) { PutF32(b, 20, 1.5f); }},
-        {"set gamepad-sensitivity 0.25", [](Bytes& b) { PutF32(b, 24, 0.25f); }},
-        {"set invert-mouse on", [](Bytes& b) { b[28] = 0x01; }},
-        {"set invert-gamepad on", [](Bytes& b) { b[29] = 0x01; }},
-        {"set invert-mouse off", [](Bytes&) {}},
-        {"set chord ctrl+f", [](Bytes& b) { PutI32(b, 0, 17), PutI32(b, 4, 70); }},
-        {"set chord Shift+F12", [](Bytes& b) { PutI32(b, 0, 16), PutI32(b, 4, 123); }},
-        {"set chord 0x5A+120", [](Bytes& b) { PutI32(b, 0, 90), PutI32(b, 4, 120); }},
-        {"set chord 5+space", [](Bytes& b) { PutI32(b, 0, '5'), PutI32(b, 4, 32); }},
-        {"set chord g+g", [](Bytes& b) { PutI32(b, 0, 'G'), PutI32(b, 4, 'G'); }},
-        {"set foot-offset 0 0.1 0",
-         [](Bytes& b) { PutF32(b, 32, 0), PutF32(b, 36, 0.1f), PutF32(b, 40, 0); }},
+        {"set fov 90", [](Bytes& b) { PutF32(b, 8, 90.0f); }, nullptr},
+        {"SET FOV 90", [](Bytes& b) { PutF32(b, 8, 90.0f); }, nullptr},
+        {"set fov-aim-a 72.5", [](Bytes& b) { PutF32(b, 12, 72.5f); }, nullptr},
+        {"set fov-aim-b +60", [](Bytes& b) { PutF32(b, 16, 60.0f); }, nullptr},
+        {"set fov-aim-b 20", [](Bytes& b) { PutF32(b, 16, 20.0f); },
+         nullptr}, // the window has no range for it
+        {"set mouse-sensitivity 1.5", [](Bytes& b) { PutF32(b, 20, 1.5f); }, nullptr},
+        {"set mouse-sensitivity 5", [](Bytes& b) { PutF32(b, 20, 5.0f); },
+         nullptr}, // the range's ends are in it
+        {"set gamepad-sensitivity 0.1", [](Bytes& b) { PutF32(b, 24, 0.1f); }, nullptr},
+        {"set invert-mouse on", [](Bytes& b) { b[28] = 0x01; }, nullptr},
+        {"set Invert-Gamepad ON", [](Bytes& b) { b[29] = 0x01; }, nullptr},
+        {"set invert-mouse Off", [](Bytes&) {}, nullptr},
+        {"set chord ctrl+f", [](Bytes& b) { PutI32(b, 0, 17), PutI32(b, 4, 70); }, nullptr},
+        {"set chord Shift+F12", [](Bytes& b) { PutI32(b, 0, 16), PutI32(b, 4, 123); }, nullptr},
+        {"set CHORD 0x5A+120", [](Bytes& b) { PutI32(b, 0, 90), PutI32(b, 4, 120); }, nullptr},
+        {"set chord 5+space", [](Bytes& b) { PutI32(b, 0, '5'), PutI32(b, 4, 32); }, nullptr},
+        {"set foot-offset 0 0.1 0", [](Bytes& b) { PutF32(b, 32, 0), PutF32(b, 36, 0.1f), PutF32(b, 40, 0); },
+         nullptr},
         {"set vehicle-offset 130 0 0.1 -0.05",
-         [](Bytes& b) { PutF32(b, Vehicle(130, 1), 0.1f), PutF32(b, Vehicle(130, 2), -0.05f); }},
-        {"set vehicle-offset 90 1 2 3",
-         [](Bytes& b) { PutF32(b, 44, 1), PutF32(b, 48, 2), PutF32(b, 52, 3); }},
-        {"set vehicle-offset 159 -1 -2 -3",
-         [](Bytes& b) { PutF32(b, 872, -1), PutF32(b, 876, -2), PutF32(b, 880, -3); }},
-        {"set fov 150", [](Bytes& b) { PutF32(b, 8, 150.0f); }}, // outside the window's range: written
+         [](Bytes& b) { PutF32(b, Vehicle(130, 1), 0.1f), PutF32(b, Vehicle(130, 2), -0.05f); }, nullptr},
+        {"set vehicle-offset 90 0.2 -0.2 1e-3",
+         [](Bytes& b) { PutF32(b, 44, 0.2f), PutF32(b, 48, -0.2f), PutF32(b, 52, 1e-3f); }, nullptr},
+        {"set vehicle-offset 159 -0.1 -0.1 -0.1",
+         [](Bytes& b) { PutF32(b, 872, -0.1f), PutF32(b, 876, -0.1f), PutF32(b, 880, -0.1f); }, nullptr},
+        // Outside the window's range: only with --force, wherever it stands, and with a warning.
+        {"--force set fov 150", [](Bytes& b) { PutF32(b, 8, 150.0f); },
+         "fov 150 is outside the window's range 70..120"},
+        {"set fov 179.9 --force", [](Bytes& b) { PutF32(b, 8, 179.9f); }, kForced},
+        {"set mouse-sensitivity 0.001 --FORCE", [](Bytes& b) { PutF32(b, 20, 0.001f); }, kForced},
+        {"set vehicle-offset 100 0 1 0 --force", [](Bytes& b) { PutF32(b, Vehicle(100, 1), 1.0f); },
+         "vehicle-offset 100 forward 1 is outside the window's range -0.2..0.2; written as it is (--force)"},
         {"reset",
          [](Bytes& b) {
              Bytes d = Defaults();
              d[30] = 0xAB, d[31] = 0xCD; // the padding stays the file's
              b = d;
-         }},
+         },
+         nullptr},
     };
     for (const SetCase& c : cases) {
         WriteFile(kFile, Start());
@@ -102,8 +147,15 @@ TEST_F(CfgTool, EachCommandWritesItsFieldAndKeepsEveryOtherByte) {
         Bytes expected = Start();
         c.change(expected);
         EXPECT_EQ(ReadFile(kFile), expected) << c.args;
-        EXPECT_FALSE(fs::exists("Vantorel.cfg.tmp")) << c.args;
+        EXPECT_FALSE(fs::exists(kTemp)) << c.args;
+        if (c.warning == nullptr) {
+            EXPECT_EQ(r.err, "") << c.args;
+        } else {
+            EXPECT_TRUE(Has(r.err, "warning: ") && Has(r.err, c.warning)) << c.args << ": " << r.err;
+        }
     }
+    WriteFile(kFile, Start());
+    EXPECT_EQ(Tool("set fov 90").out, "fov: 100 -> 90\n") << "what changed, and nothing more";
 }
 
 TEST_F(CfgTool, AFileThatIsMissingShortOrOverlongIsReadAsThePluginReadsIt) {
@@ -129,65 +181,135 @@ TEST_F(CfgTool, AFileThatIsMissingShortOrOverlongIsReadAsThePluginReadsIt) {
     EXPECT_EQ(ReadFile(kFile), expected) << "the first 884 bytes, written as a whole record";
 }
 
+// A file a text editor saved: show and set say it is not a whole record, how long it is, that the
+// file is binary and that reset makes a fresh one; set still writes a whole record.
+TEST_F(CfgTool, AFileThatIsNotAWholeRecordIsNamedWithItsSize) {
+    const std::string text = "fov = 90\n";
+    const auto writeText = [&text] { WriteFile(kFile, Bytes(text.begin(), text.end())); };
+    writeText();
+    Result r = Tool("show");
+    EXPECT_EQ(r.status, 0);
+    for (const char* part :
+         {"Vantorel.cfg is 9 bytes long, not 884", "The settings file is binary",
+          "the 9 bytes it holds, over the defaults", "\"vantorel-cfg reset\" makes a fresh one"})
+        EXPECT_TRUE(Has(r.err, part)) << part << "\n" << r.err;
+    EXPECT_EQ(ReadFile(kFile), Bytes(text.begin(), text.end())) << "show changes nothing";
+
+    r = Tool("set mouse-sensitivity 2");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Has(r.err, "Vantorel.cfg was 9 bytes long, not 884")) << r.err;
+    EXPECT_TRUE(Has(r.err, "written back whole with the change")) << r.err;
+    EXPECT_EQ(ReadFile(kFile).size(), kRecordSize);
+
+    Bytes longer = Start();
+    longer.resize(1000, 0x77);
+    WriteFile(kFile, longer);
+    EXPECT_TRUE(Has(Tool("show").err, "is 1000 bytes long, not 884 as a settings file"))
+        << "an over-long one";
+    EXPECT_TRUE(Has(Tool("show").err, "its first 884 bytes"));
+
+    writeText();
+    r = Tool("reset");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "") << "reset makes a fresh one without a word";
+    EXPECT_EQ(ReadFile(kFile), Defaults());
+    EXPECT_EQ(Tool("show").err, "") << "a whole record";
+}
+
 TEST_F(CfgTool, AnOtherFileByItsPath) {
-    fs::create_directory("game");
-    EXPECT_EQ(Tool("--file game/other.cfg set fov 80").status, 0);
+    fs::create_directory("game folder");
+    EXPECT_EQ(Tool("--file 'game folder/other.cfg' set fov 80").status, 0);
     Bytes expected = Defaults();
     PutF32(expected, 8, 80.0f);
-    EXPECT_EQ(ReadFile("game/other.cfg"), expected);
+    EXPECT_EQ(ReadFile("game folder/other.cfg"), expected);
     EXPECT_FALSE(fs::exists(kFile));
 }
 
+struct BadCase {
+    const char* args;
+    std::vector<const char*> messages; // each on stderr
+};
+
 TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
-    const struct {
-        const char* args;
-        const char* message;
-    } cases[] = {
-        {"set nosuch 1", "unknown field \"nosuch\""},
-        {"set fov abc", "\"abc\" is not a number"},
-        {"set fov 1.5x", "\"1.5x\" is not a number"},
-        {"set fov ''", "is not a number"},
-        {"set fov nan", "\"nan\" is not a finite number"},
-        {"set fov -inf", "\"-inf\" is not a finite number"},
-        {"set fov 1e39", "\"1e39\" is not a finite number"},
-        {"set fov", "fov takes 1 value(s), not 0"},
-        {"set fov 1 2", "fov takes 1 value(s), not 2"},
-        {"set foot-offset 0 0.1", "foot-offset takes 3 value(s), not 2"},
-        {"set foot-offset 0.1 nan 0", "\"nan\" is not a finite number"}, // nothing of it is written
-        {"set vehicle-offset 0 0.1 0", "vehicle-offset takes 4 value(s), not 3"},
-        {"set vehicle-offset 89 0 0 0", "model 89 is outside 90..159"},
-        {"set vehicle-offset 160 0 0 0", "model 160 is outside 90..159"},
-        {"set vehicle-offset 1x 0 0 0", "model \"1x\" is not a whole number"},
-        {"set chord alt+foo", "unknown key name \"foo\""},
-        {"set chord alt", "\"alt\" is not two keys joined by +"},
-        {"set chord alt+b+c", "is not two keys joined by +"},
-        {"set chord alt+0x100", "key code 0x100 is not a virtual-key code (1..254)"},
-        {"set chord 00+b", "key code 00 is not a virtual-key code"},
-        {"set invert-mouse maybe", "\"maybe\" is neither on nor off"},
-        {"set", "set needs a FIELD"},
-        {"show more", "show takes nothing after it"},
-        {"reset now", "reset takes nothing after it"},
-        {"frobnicate", "unknown command \"frobnicate\""},
-        {"", "no command given"},
-        {"--file", "--file needs a PATH"},
+    const BadCase cases[] = {
+        {"set nosuch 1", {"unknown field \"nosuch\" (vantorel-cfg show lists the fields)"}},
+        {"set fvo 90", {"unknown field \"fvo\"; did you mean fov?"}},
+        {"set Mouse-Sensitvity 2", {"did you mean mouse-sensitivity?"}},
+        {"set sensitivity 2", {"did you mean mouse-sensitivity or gamepad-sensitivity?"}},
+        {"set fov abc", {"fov: \"abc\" is not a number"}},
+        {"set fov 90,5", {"\"90,5\" is not a number: write it with a dot for decimals and without a unit"}},
+        {"set fov 90deg", {"\"90deg\" is not a number: write it with a dot for decimals and without a unit"}},
+        {"set fov ''", {"is not a number"}},
+        {"set fov +-90", {"fov: \"+-90\" has more than one sign"}},
+        {"set fov -+90", {"has more than one sign"}},
+        {"set fov --90", {"has more than one sign"}},
+        {"set fov ++90", {"has more than one sign"}},
+        {"set fov nan", {"\"nan\" is not a finite number"}},
+        {"set fov -inf", {"\"-inf\" is not a finite number"}},
+        {"set fov 1e39", {"\"1e39\" is too large"}},
+        {"set fov -1e400", {"\"-1e400\" is too large"}},
+        {"set foot-offset 0 1e-50 0 --force", {"foot-offset forward: \"1e-50\" is too small"}},
+        {"set foot-offset 0 1e-40 0 --force", {"\"1e-40\" is too small"}},
+        {"set foot-offset 0 0.000001e-400 0", {"is too small"}},
+        // The window's range, and what the plug-in cannot use even with --force.
+        {"set fov -5", {"fov -5 cannot be used: a field of view must be more than 0 and less than 180"}},
+        {"set fov 0 --force", {"fov 0 cannot be used"}},
+        {"set fov 1e9 --force", {"fov 1e9 cannot be used"}},
+        {"set fov 180 --force", {"fov 180 cannot be used"}},
+        {"set fov-aim-a 180 --force", {"fov-aim-a 180 cannot be used"}},
+        {"set fov-aim-b -1", {"fov-aim-b -1 cannot be used"}},
+        {"set fov 150",
+         {"fov 150 is outside the window's range 70..120 (add --force to write it all the same)"}},
+        {"set fov 69.9", {"fov 69.9 is outside the window's range 70..120"}},
+        {"set mouse-sensitivity 9",
+         {"mouse-sensitivity 9 is outside the window's range 0.1..5 (add --force"}},
+        {"set mouse-sensitivity -1 --force",
+         {"mouse-sensitivity -1 cannot be used: a sensitivity must be more than 0"}},
+        {"set gamepad-sensitivity 0 --force", {"gamepad-sensitivity 0 cannot be used"}},
+        {"set foot-offset 1 0.1 -1",
+         {"foot-offset right 1 is outside the window's range -0.2..0.2", "foot-offset up -1 is outside"}},
+        {"set vehicle-offset 130 0 0 0.3",
+         {"vehicle-offset 130 up 0.3 is outside the window's range -0.2..0.2"}},
+        {"set fov", {"fov takes 1 value(s), not 0"}},
+        {"set fov 1 2", {"fov takes 1 value(s), not 2"}},
+        {"set foot-offset 0 0.1", {"foot-offset takes 3 value(s), not 2"}},
+        {"set foot-offset 0.1 nan 0", {"foot-offset forward: \"nan\" is not a finite number"}},
+        {"set vehicle-offset 0 0.1 0", {"vehicle-offset takes 4 value(s), not 3"}},
+        {"set vehicle-offset 89 0 0 0", {"model 89 is outside 90..159"}},
+        {"set vehicle-offset 160 0 0 0", {"model 160 is outside 90..159"}},
+        {"set vehicle-offset 1x 0 0 0", {"model \"1x\" is not a whole number"}},
+        {"set chord alt+foo", {"unknown key name \"foo\""}},
+        {"set chord alt", {"\"alt\" is not two keys joined by +"}},
+        {"set chord alt+b+c", {"is not two keys joined by +"}},
+        {"set chord alt+0x100", {"key code 0x100 is not a virtual-key code (1..254)"}},
+        {"set chord 00+b", {"key code 00 is not a virtual-key code"}},
+        {"set chord alt+alt", {"chord: \"alt+alt\" is one key twice; a chord needs two different keys"}},
+        {"set chord ctrl+Control", {"is one key twice"}},
+        {"set chord g+0x47", {"is one key twice"}},
+        {"set invert-mouse maybe", {"\"maybe\" is neither on nor off"}},
+        {"set", {"set needs a FIELD"}},
+        {"show more", {"show takes nothing after it"}},
+        {"reset now", {"reset takes nothing after it"}},
+        {"frobnicate", {"unknown command \"frobnicate\""}},
+        {"shwo", {"unknown command \"shwo\"; did you mean show?"}},
+        {"rest", {"did you mean reset?"}},
+        {"fov 90", {"unknown command \"fov\"; to change that field: vantorel-cfg set fov VALUE"}},
+        {"--froce set fov 150", {"unknown option \"--froce\"; did you mean --force?"}},
+        {"--file", {"--file needs a PATH"}},
+        {"--file '' show", {"--file needs a PATH"}},
+        {"", {"usage: vantorel-cfg [--file PATH] show"}},
     };
     for (const auto& c : cases) {
         WriteFile(kFile, Start());
         const Result r = Tool(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        for (const char* message : c.messages)
+            EXPECT_TRUE(Has(r.err, message)) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(ReadFile(kFile), Start()) << c.args;
-        EXPECT_FALSE(fs::exists("Vantorel.cfg.tmp")) << c.args;
+        EXPECT_FALSE(fs::exists(kTemp)) << c.args;
     }
-}
-
-TEST_F(CfgTool, AValueOutsideTheWindowsRangeIsWrittenWithAWarning) {
-    const Result r = Tool("set mouse-sensitivity 9");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("warning: mouse-sensitivity 9 is outside the window's range 0.1..5"),
-              std::string::npos)
-        << r.err;
-    EXPECT_EQ(Tool("set mouse-sensitivity 5").err, "") << "the range's ends are inside it";
+    EXPECT_FALSE(Has(Tool("set foot-offset 1 0.1 -1").err, "forward")) << "only the axes refused are named";
 }
 
 TEST_F(CfgTool, AReadOnlyFileIsTheLockAndIsNotReplaced) {
@@ -195,22 +317,195 @@ TEST_F(CfgTool, AReadOnlyFileIsTheLockAndIsNotReplaced) {
     fs::permissions(kFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const Result r = Tool("set fov 90");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+    EXPECT_TRUE(Has(r.err, "Vantorel.cfg is read-only (locked), so it was not changed")) << r.err;
     EXPECT_EQ(ReadFile(kFile), Start());
-    EXPECT_FALSE(fs::exists("Vantorel.cfg.tmp"));
+    EXPECT_FALSE(fs::exists(kTemp));
     EXPECT_EQ(Tool("reset").status, 1);
     EXPECT_EQ(ReadFile(kFile), Start());
 }
 
-TEST_F(CfgTool, AFolderThatCannotBeWrittenLeavesTheFileAsItWas) {
+// Only a plain file is read or written; anything else at the path is named and left as it was,
+// before anything is opened (a pipe would keep the tool waiting, a device would be replaced).
+TEST_F(CfgTool, WhatIsNoPlainFileIsRefusedBeforeAnythingIsOpened) {
+    WriteFile("target", Start());
+    ASSERT_EQ(symlink("target", "link.cfg"), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling.cfg"), 0);
+    ASSERT_EQ(mkfifo("pipe.cfg", 0666), 0);
+    fs::create_directory(kFile);
+    WriteFile("plain", Start());
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        {"show", "Vantorel.cfg is a folder, not a settings file"},
+        {"set fov 90", "Vantorel.cfg is a folder, not a settings file"},
+        {"--file link.cfg set fov 90", "link.cfg is a link; name the settings file itself"},
+        {"--file link.cfg show", "link.cfg is a link"},
+        {"--file dangling.cfg reset", "dangling.cfg is a link"},
+        {"--file pipe.cfg show", "pipe.cfg is a pipe, not a settings file"},
+        {"--file pipe.cfg set fov 90", "pipe.cfg is a pipe"},
+        {"--file /dev/null show", "/dev/null is a device, not a settings file"},
+        {"--file nosuch/Vantorel.cfg set fov 90",
+         "cannot use nosuch/Vantorel.cfg: the folder nosuch does not exist"},
+        {"--file nosuch/Vantorel.cfg show", "the folder nosuch does not exist"},
+        {"--file plain/Vantorel.cfg show", "plain is not a folder"},
+    };
+    // A device of its own to write to (where devices can be made), /dev/null's numbers.
+    const bool device = mknod("device.cfg", S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (device) cases.push_back({"--file device.cfg set fov 90", "device.cfg is a device"});
+    for (const Case& c : cases) {
+        const Result r = Tool(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_TRUE(Has(r.err, c.message)) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+    EXPECT_EQ(ReadFile("target"), Start());
+    EXPECT_TRUE(fs::is_symlink("link.cfg") && fs::is_symlink("dangling.cfg"));
+    EXPECT_FALSE(fs::exists("nowhere"));
+    EXPECT_TRUE(fs::is_fifo("pipe.cfg"));
+    EXPECT_TRUE(fs::is_directory(kFile) && fs::is_empty(kFile));
+    if (device) {
+        EXPECT_TRUE(fs::is_character_file("device.cfg"));
+    }
+    for (const char* temp : {"link.cfg.tmp", "pipe.cfg.tmp", "device.cfg.tmp", kTemp})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << temp;
+}
+
+// The tool writes where the plug-in would: when no new file can take the settings file's place, the
+// record is written over the file itself, and a line says so.
+TEST_F(CfgTool, WithoutANewFileTheRecordIsWrittenInPlace) {
+    Bytes fov90 = Start();
+    PutF32(fov90, 8, 90.0f);
+    // A folder at the temporary file's name: it cannot be removed, so no new file can be made.
+    WriteFile(kFile, Start());
+    fs::create_directory(kTemp);
+    Result r = Tool("set fov 90");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "fov: 100 -> 90\nVantorel.cfg was written over in place: a folder named Vantorel.cfg.tmp is "
+              "in the way\n");
+    EXPECT_EQ(ReadFile(kFile), fov90);
+    EXPECT_TRUE(fs::is_directory(kTemp) && fs::is_empty(kTemp)) << "not the tool's to remove";
+
+    // Without a settings file there is nothing to write over: the file is made directly.
+    fs::remove(kFile);
+    r = Tool("set fov 90");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "Vantorel.cfg was made directly: a folder named Vantorel.cfg.tmp is in the way"))
+        << r.out;
+    Bytes defaults90 = Defaults();
+    PutF32(defaults90, 8, 90.0f);
+    EXPECT_EQ(ReadFile(kFile), defaults90);
+    fs::remove(kTemp);
+
+    // A file or a link left at the temporary name is removed, never written through.
+    WriteFile("victim", Start());
+    for (bool link : {false, true}) {
+        WriteFile(kFile, Start());
+        if (link)
+            ASSERT_EQ(symlink("victim", kTemp), 0);
+        else
+            WriteFile(kTemp, Bytes(3, 0x55));
+        r = Tool("set fov 90");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "fov: 100 -> 90\n") << "a plain replace";
+        EXPECT_EQ(ReadFile(kFile), fov90);
+        EXPECT_FALSE(fs::is_symlink(kFile));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(kTemp)));
+        EXPECT_EQ(ReadFile("victim"), Start());
+    }
+}
+
+// Folders that forbid what the tool would do, met by an unprivileged player: the folder is named,
+// the record goes over the file in place where the file can be written, and a file the tool made
+// and could not use is not left behind.
+TEST_F(CfgTool, AFolderWithoutWritePermissionIsNamed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the tool as another user";
+    fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const fs::perms readOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms everyoneWrites = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::group_write | fs::perms::others_read |
+                                     fs::perms::others_write;
+    Bytes fov90 = Start();
+    PutF32(fov90, 8, 90.0f);
     fs::create_directory("game");
+
+    // No new file in the folder, but the settings file may be written: in place, from its start.
+    const Bytes ten = {21, 0, 0, 0, 22, 0, 0, 0, 0x11, 0x22};
+    Bytes longer = Start();
+    longer.resize(1000, 0x77);
+    for (const Bytes& before : {Start(), ten, longer}) {
+        fs::permissions("game", fs::perms::owner_all);
+        WriteFile("game/Vantorel.cfg", before);
+        fs::permissions("game/Vantorel.cfg", everyoneWrites);
+        fs::permissions("game", readOnlyFolder);
+        const Result r = Tool("--file game/Vantorel.cfg set fov 90", As::Unprivileged);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out,
+                        "game/Vantorel.cfg was written over in place: the folder game does not allow new "
+                        "files"))
+            << r.out;
+        Bytes expected = before.size() == ten.size() ? Defaults() : Start();
+        std::copy(before.begin(), before.begin() + std::min(before.size(), kRecordSize), expected.begin());
+        PutF32(expected, 8, 90.0f);
+        EXPECT_EQ(ReadFile("game/Vantorel.cfg"), expected) << before.size() << " bytes before";
+    }
+
+    // The settings file cannot be written either: both are named, and the file is as it was.
+    fs::permissions("game", fs::perms::owner_all);
     WriteFile("game/Vantorel.cfg", Start());
-    // The temporary file cannot be made: its name is taken by a folder.
-    fs::create_directory("game/Vantorel.cfg.tmp");
-    const Result r = Tool("--file game/Vantorel.cfg set fov 90");
+    fs::permissions("game/Vantorel.cfg", fs::perms::owner_read | fs::perms::owner_write |
+                                             fs::perms::group_read | fs::perms::others_read);
+    fs::permissions("game", readOnlyFolder);
+    Result r = Tool("--file game/Vantorel.cfg set fov 90", As::Unprivileged);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot write game/Vantorel.cfg.tmp"), std::string::npos) << r.err;
+    EXPECT_TRUE(Has(r.err, "cannot write game/Vantorel.cfg: the folder game does not allow new files, and "
+                           "game/Vantorel.cfg itself cannot be written (permission denied)"))
+        << r.err;
     EXPECT_EQ(ReadFile("game/Vantorel.cfg"), Start());
+
+    // No settings file, in the folder the tool runs in: the folder is named, not Vantorel.cfg.tmp.
+    fs::permissions("game", fs::perms::owner_all);
+    fs::remove("game/Vantorel.cfg");
+    fs::permissions("game", readOnlyFolder);
+    fs::current_path("game");
+    r = Tool("set fov 90", As::Unprivileged);
+    fs::current_path(dir_.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "cannot make Vantorel.cfg: the current folder does not allow new files")) << r.err;
+    EXPECT_FALSE(Has(r.err, ".tmp")) << r.err;
+    EXPECT_TRUE(fs::is_empty("game"));
+
+    // A folder where anyone may make files but only their owner may replace them: the replace is
+    // refused, the record goes over the file in place, and the new file the tool made is removed.
+    fs::create_directory("shared");
+    fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
+    WriteFile("shared/Vantorel.cfg", Start());
+    fs::permissions("shared/Vantorel.cfg", everyoneWrites);
+    r = Tool("--file shared/Vantorel.cfg set fov 90", As::Unprivileged);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out,
+                    "shared/Vantorel.cfg was written over in place: shared/Vantorel.cfg.tmp could not take "
+                    "the place of shared/Vantorel.cfg (permission denied)"))
+        << r.out;
+    EXPECT_EQ(ReadFile("shared/Vantorel.cfg"), fov90);
+    EXPECT_FALSE(fs::exists("shared/Vantorel.cfg.tmp"));
+    fs::permissions("game", fs::perms::owner_all);
+}
+
+TEST_F(CfgTool, OutputThatCannotBeWrittenGivesStatus1) {
+    WriteFile(kFile, Start());
+    Result r = Tool("show", As::Caller, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "the output could not be written")) << r.err;
+    r = Tool("set fov 90", As::Caller, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "the output could not be written; the settings file was changed all the same"))
+        << r.err;
+    EXPECT_EQ(F32(ReadFile(kFile), 8), 90.0f);
+    EXPECT_EQ(Tool("--help", As::Caller, "/dev/full").status, 1);
 }
 
 TEST_F(CfgTool, ShowNamesEveryFieldWithValueUnitDefaultAndRange) {
@@ -221,7 +516,7 @@ TEST_F(CfgTool, ShowNamesEveryFieldWithValueUnitDefaultAndRange) {
     b[29] = 0x01;
     PutF32(b, Vehicle(95, 0), -0.0625f);
     WriteFile(kFile, b);
-    const Result r = Tool("show");
+    const Result r = Tool("Show");
     ASSERT_EQ(r.status, 0) << r.err;
     const char* lines[] = {
         R"(chord +ctrl\+0xdc +keys +alt\+b +none)",
@@ -254,11 +549,27 @@ TEST_F(CfgTool, ShowWithoutAFileShowsTheDefaultsAndMakesNone) {
 
 TEST_F(CfgTool, VersionAndHelp) {
     EXPECT_EQ(Tool("--version").out, std::string("vantorel-cfg ") + vt::kVersion + "\n");
-    const Result help = Tool("--help");
+    const Result help = Tool("help");
     EXPECT_EQ(help.status, 0);
     for (const char* field :
-         {"chord", "fov-aim-b", "gamepad-sensitivity", "invert-gamepad", "vehicle-offset"})
-        EXPECT_NE(help.out.find(std::string("\n  ") + field + " "), std::string::npos) << field;
+         {"chord", "fov-aim-b", "gamepad-sensitivity", "invert-gamepad", "vehicle-offset", "--force"})
+        EXPECT_TRUE(Has(help.out, std::string("\n  ") + field + " ")) << field;
+    for (const char* args : {"--help", "-h", "'/?'", "HELP", "--file x.cfg help", "set fov 90 --help"}) {
+        const Result r = Tool(args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.out, help.out) << args;
+    }
+    EXPECT_FALSE(fs::exists(kFile)) << "help changes nothing";
+    // Plain text for an 80-column console.
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_EQ(help.out.find('`'), std::string::npos);
+
+    const Result none = Tool("");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err.rfind("usage: vantorel-cfg [--file PATH] show", 0), 0u) << none.err;
 }
 
 } // namespace

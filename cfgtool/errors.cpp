@@ -1,0 +1,32 @@
+#include "cfgtool/errors.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace cfgtool {
+
+std::string Reason(int error) {
+    switch (error) {
+    case 0:
+        return "unknown error";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EROFS:
+        return "the disk is read-only";
+    case ENOSPC:
+        return "the disk is full";
+    case ENOENT:
+        return "no such file or folder";
+    case EISDIR:
+        return "it is a folder";
+    case EEXIST:
+        return "something of that name is in the way";
+    case EBUSY:
+        return "it is in use";
+    default:
+        return std::strerror(error);
+    }
+}
+
+} // namespace cfgtool
