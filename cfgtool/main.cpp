@@ -14,6 +14,7 @@
 #include "cfgtool/record_file.h"
 #include "cfgtool/usage.h"
 #include "settings/fields.h"
+#include "settings/file.h"
 #include "vantorel_version.h"
 
 namespace {
@@ -27,7 +28,7 @@ const std::vector<std::string> kOptions = {"--file", "--force", "--help", "--ver
 
 // The command line: the options, which may stand anywhere, and the command's words in order.
 struct CommandLine {
-    std::string path = "Vantorel.cfg";
+    std::string path = vt::kSettingsFileName;
     bool force = false;
     bool help = false;
     bool version = false;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "kit/host_call.h"
+#include "fov_in_mode.h"
 #include "scratch_dir.h"
 #include "tests/settings_file_bytes.h"
 #include "sim/world/camera.h"
@@ -34,20 +35,6 @@ int Tool(const std::string& args, bool unprivileged = false) {
     const std::string user = unprivileged ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     const int raw = std::system((user + "'" + VT_CFG_TOOL + "' " + args + " >/dev/null").c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-// The field of view the host's routine receives in first-person mode, which is then left again.
-float FovInMode() {
-    sim::CameraNext = {.zoom = 4.0f};
-    sim::RunFrame(16);
-    sim::CameraNext = {.zoom = 1.0f};
-    sim::RunFrame(16);
-    vt::CallCdecl<float>(sim::Pieces.fov[0], 1.0f);
-    float fov;
-    std::memcpy(&fov, &sim::Routines.fovRoutine.args[0], 4);
-    sim::CameraNext = {.zoom = 4.0f};
-    sim::RunFrame(16);
-    return fov;
 }
 
 bool WindowDrawn() {

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "kit/host_call.h"
+#include "fov_in_mode.h"
 #include "scratch_dir.h"
 #include "tests/settings_file_bytes.h"
 #include "sim/draw/render.h"
@@ -90,20 +91,6 @@ class SettingsFile : public ::testing::Test {
     void Age() {
         fs::last_write_time(kFile, FileClock::now() - std::chrono::hours(1));
         Frame();
-    }
-    // What the host's field-of-view routine receives in first-person mode: the record's field of view.
-    // The mode is left again afterwards, so that the next call enters it afresh.
-    float FovInMode() {
-        sim::CameraNext = {.zoom = 4.0f};
-        sim::RunFrame(16);
-        sim::CameraNext = {.zoom = 1.0f};
-        sim::RunFrame(16);
-        vt::CallCdecl<float>(sim::Pieces.fov[0], 1.0f);
-        float f;
-        std::memcpy(&f, &sim::Routines.fovRoutine.args[0], 4);
-        sim::CameraNext = {.zoom = 4.0f};
-        sim::RunFrame(16);
-        return f;
     }
 };
 
