@@ -135,9 +135,11 @@ SIM_WINAPI void* GetModuleHandleA(const char* name) {
     return name == nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(kImageBegin)) : nullptr;
 }
 
-// Bit 15 set while the key is held.
+// Bit 15 set while the key is held. A code past 255 is taken by its low byte and a negative one is never
+// held, as the system's GetKeyState does (checked under Wine 8: 0x142 and 0x120042 read the state of
+// 0x42, -190 reads 0); a settings file may hold any code.
 SIM_WINAPI short GetKeyState(int virtualKey) {
-    return virtualKey >= 0 && virtualKey < 256 ? g_keys[virtualKey] : 0;
+    return virtualKey >= 0 ? g_keys[virtualKey & 0xFF] : 0;
 }
 
 // Replacing a file in one step. As on Windows, a read-only target is not replaced, a file held open
