@@ -3,8 +3,8 @@
 # of the operating-system files (sim/host/*_windows.cpp). It loads Vantorel.asi from its
 # own folder with LoadLibraryA, so start-up runs from DllMain under the system's loader, and the
 # plug-in calls the system's VirtualProtect, GetModuleHandleA, GetKeyState and MoveFileExA.
-# The fuzz corpus's trace program is built on the same launcher (build/win32/vantorel-corpus-trace.exe)
-# for the Wine tests.
+# The soak and the fuzz corpus's trace program are built on the same launcher
+# (build/win32/vantorel-soak.exe, build/win32/vantorel-corpus-trace.exe) for the Wine tests.
 #
 # The launcher is based at 0x400000 without relocations, so the loader maps it there or not at all;
 # its first section (host_range.S) is 0x401000..0x9FFFFF, uninitialised, and its own code and data
@@ -45,5 +45,7 @@ endfunction()
 
 vt_windows_simulator(vantorel_sim_win vantorel-sim
   ${CMAKE_SOURCE_DIR}/sim/programs/crosscheck/main.cpp ${CMAKE_SOURCE_DIR}/sim/programs/crosscheck/run.cpp)
+vt_windows_simulator(vantorel_soak_win vantorel-soak
+  ${CMAKE_SOURCE_DIR}/tests/soak/soak_main.cpp ${CMAKE_SOURCE_DIR}/tests/soak/file_obstacles.cpp)
 vt_windows_simulator(vantorel_corpus_trace_win vantorel-corpus-trace
   ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus_trace_main.cpp ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_case.cpp)
