@@ -7,14 +7,15 @@ ASAN := build/asan32
 FUZZ := build/fuzz32
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps linux win asan fuzz soak asi release test demo clean format
+.PHONY: all deps linux win asan fuzz soak soak-wine asi release test demo clean format
 
 all: linux win
 
-# `make test` also needs Wine; everything is installed in one go, with one apt-get update at most.
+# `make test` and `make soak-wine` also need Wine; everything is installed in one go, with one
+# apt-get update at most.
 TEST_PACKAGES := wine wine32:i386
 deps:
-	@tools/install_deps.sh $(if $(filter test,$(MAKECMDGOALS)),$(TEST_PACKAGES))
+	@tools/install_deps.sh $(if $(filter test soak-wine,$(MAKECMDGOALS)),$(TEST_PACKAGES))
 
 $(LINUX)/CMakeCache.txt:
 	cmake -S . -B $(LINUX) -DCMAKE_TOOLCHAIN_FILE=cmake/linux32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -42,6 +43,10 @@ fuzz: deps
 SOAK_FRAMES ?= 1000000
 soak: linux
 	$(LINUX)/vantorel-soak $(SOAK_FRAMES) 1
+
+# The same with the release DLL under Wine, in the tests' prefix.
+soak-wine: win
+	tests/soak_wine.sh $(WIN)/vantorel-soak.exe build/wine $(SOAK_FRAMES) 1
 
 linux: deps $(LINUX)/CMakeCache.txt
 	cmake --build $(LINUX) -j $(JOBS)
