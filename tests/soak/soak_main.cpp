@@ -69,8 +69,12 @@ std::vector<uint8_t> g_baseline;
 uint32_t g_tableBaseline[sim::kWeaponTypes * 21];
 long g_faults = 0;
 
-void Fault(const char* what, uint32_t frame) {
-    if (++g_faults <= 10) std::fprintf(stderr, "frame %u: %s\n", frame, what);
+void Fault(const char* what, uint32_t frame, const char* under = nullptr) {
+    if (++g_faults > 10) return;
+    if (under != nullptr)
+        std::fprintf(stderr, "frame %u (%s): %s\n", frame, under, what);
+    else
+        std::fprintf(stderr, "frame %u: %s\n", frame, what);
 }
 
 // First-person mode as the host sees it: the camera skip jump is in place and the camera float is
@@ -265,7 +269,8 @@ int main(int argc, char** argv) {
             if (sim::CameraFloatA() != floatA || sim::CameraFloatB() != floatB)
                 Fault("camera floats differ from the host's while the mode is off", sim::Frames.frame);
         }
-        if (const char* wrong = watch.Check()) Fault(wrong, sim::Frames.frame);
+        const soak::Obstacle obstacle = watch.Now();
+        if (const char* wrong = watch.Check()) Fault(wrong, sim::Frames.frame, soak::Name(obstacle));
         const sim::PluginHeapCounts heap = sim::PluginHeap();
         if (heap.openStreams != 0)
             Fault("a file the plug-in opened is still open after a frame", sim::Frames.frame);
