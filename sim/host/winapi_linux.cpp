@@ -142,14 +142,16 @@ SIM_WINAPI short GetKeyState(int virtualKey) {
     return virtualKey >= 0 ? g_keys[virtualKey & 0xFF] : 0;
 }
 
-// Replacing a file in one step. As on Windows, a read-only target is not replaced, a file held open
-// by another program that does not let others remove it is not replaced either, and without
-// MOVEFILE_REPLACE_EXISTING an existing target is not replaced at all.
+// Replacing a file in one step. As on Windows, a read-only target is not replaced, a target another
+// program holds open is not replaced whatever it shares (under Wine 8 the replace fails with
+// ERROR_ACCESS_DENIED even when the holder lets others remove the file), a held file that may not be
+// removed is not moved away either, and without MOVEFILE_REPLACE_EXISTING an existing target is not
+// replaced at all.
 SIM_WINAPI int MoveFileExA(const char* existing, const char* target, unsigned long flags) {
     ++g_moveFileCalls;
     struct stat st {};
     if (existing == nullptr || target == nullptr) return 0;
-    if ((IsHeld(existing) || IsHeld(target)) && (g_held.share & kShareDelete) == 0) return 0;
+    if (IsHeld(target) || (IsHeld(existing) && (g_held.share & kShareDelete) == 0)) return 0;
     if (stat(target, &st) == 0) {
         if ((flags & 0x1) == 0) return 0;
         if ((st.st_mode & 0222) == 0 || S_ISDIR(st.st_mode)) return 0;
