@@ -14,8 +14,8 @@ enum class Obstacle : uint8_t {
     None,
     ReadOnly,          // the player's lock: the file made read-only
     FolderAtTemp,      // a folder at the name of the new file a save makes
-    HeldSharingAll,    // another program has the file open and lets others read, write and replace it
-    HeldSharingWrites, // ... read and write it, not replace it
+    HeldSharingAll,    // another program has the file open and lets others read, write and remove it
+    HeldSharingWrites, // ... read and write it, not remove it
     HeldSharingReads,  // ... only read it
     Held,              // ... nothing at all
     Count,
