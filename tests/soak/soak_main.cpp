@@ -118,12 +118,16 @@ void WriteSettings(std::mt19937& rng, soak::SettingsFileWatch& watch) {
     watch.Write(record, length);
 }
 
-// The working folder as a fresh one, whatever an interrupted run left there.
-void ClearSettingsFiles() {
-    std::error_code ignored;
-    sim::SetReadOnly("Vantorel.cfg", false);
-    std::filesystem::remove_all("Vantorel.cfg", ignored);
-    std::filesystem::remove_all("Vantorel.cfg.tmp", ignored);
+// A new working folder of this run's own: other soaks (another checkout's tests, say) may run at the
+// same time, and each must see only its own settings file.
+std::filesystem::path MakeOwnFolder() {
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::error_code error;
+    for (unsigned n = std::random_device{}() % 1000000, tries = 0; tries < 1000; ++n, ++tries) {
+        const std::filesystem::path p = base / ("vantorel-soak-" + std::to_string(n));
+        if (std::filesystem::create_directory(p, error)) return p;
+    }
+    return {};
 }
 
 // The paths a session must have reached, by name, with how often it did.
@@ -132,17 +136,9 @@ struct Reached {
     long times;
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const long frames = argc > 1 ? std::atol(argv[1]) : 1000000;
-    const unsigned seed = argc > 2 ? unsigned(std::atol(argv[2])) : 1u;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vantorel-soak";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    ClearSettingsFiles();
+// One session in the working folder; the process exit code.
+int Soak(long frames, unsigned seed) {
     sim::WriteTestAnimationFile();
-
     sim::Session session(sim::kEdition10);
     if (!session.Loaded()) {
         std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
@@ -310,4 +306,23 @@ int main(int argc, char** argv) {
                 static_cast<long long>(growth), g_faults);
     std::printf("%d passed, %d failed\n", g_faults == 0 ? 1 : 0, g_faults == 0 ? 0 : 1);
     return g_faults == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const long frames = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const unsigned seed = argc > 2 ? unsigned(std::atol(argv[2])) : 1u;
+    const std::filesystem::path dir = MakeOwnFolder();
+    if (dir.empty()) {
+        std::fprintf(stderr, "cannot make a working folder in %s\n",
+                     std::filesystem::temp_directory_path().string().c_str());
+        return 1;
+    }
+    std::filesystem::current_path(dir);
+    const int status = Soak(frames, seed);
+    std::filesystem::current_path(dir.parent_path());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return status;
 }
