@@ -6,7 +6,11 @@
 // - the record, read from the plug-in's memory (sim/host/plugin_symbols.h): "the file's" when it is
 //   byte for byte the file, else all its bytes;
 // - every line of the plug-in's log as it appears, with its line end.
-// The trace holds no address, time stamp or other value that differs between the builds by nature.
+// What differs between the builds by nature stays out of the trace, so it is compared byte for byte:
+// where the loader put the plug-in and what it allocated (neither the file nor the record holds an
+// address), the files' time stamps, the framebuffer (no pixels are drawn). The log's lines are the
+// plug-in's own text; the C runtime's error texts in them (glibc's, msvcrt's) appear only when a save
+// fails, which no case of the corpus makes happen (a case is a settings file and frame input).
 // After every frame the settings file must also be a whole record equal to the record: a frame that
 // breaks it is marked in the trace ("broken:") and the program ends with status 1.
 //
