@@ -26,9 +26,10 @@
 // - the plug-in's heap stays flat and its files are closed: its own allocations and file opens are
 //   counted through its imports of the C runtime (sim/host/plugin_heap.h), which holds alike for both
 //   loaders and C runtimes, where the process's heap would count the simulator's and the C runtime's
-//   own buffers too. From a tenth of the session on, the bytes it holds may not grow by more than
-//   64 KiB; no file it opened is open after a frame; after the host's shutdown it holds nothing it
-//   allocated since it was loaded;
+//   own buffers too. Its only heap memory is set up by the host's animation set-up and graphics
+//   start, so the count is exact and leaves no slack: from a tenth of the session on, the bytes it
+//   holds after a frame never exceed what it held then; no file it opened is open after a frame;
+//   after the host's shutdown it holds nothing it allocated since it was loaded;
 // - the session reached every path: the clock put back, nested steps, every obstacle, and a change
 //   of the record held back by a file that could not take it. A run too short for that fails.
 //
@@ -279,7 +280,7 @@ int Soak(long frames, unsigned seed) {
     sim::ShutDownHost();
     const sim::PluginHeapCounts heap = sim::PluginHeap();
     const int64_t growth = heapMax - heapAtStart;
-    if (growth > 64 * 1024) Fault("the plug-in's heap grew during the session", sim::Frames.frame);
+    if (growth > 0) Fault("the plug-in's heap grew during the session", sim::Frames.frame);
     if (heap.liveBlocks != 0)
         Fault("the plug-in still holds memory after the host's shutdown", sim::Frames.frame);
 
