@@ -7,7 +7,7 @@ ASAN := build/asan32
 FUZZ := build/fuzz32
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps linux win asan fuzz soak asi release test demo bench bench-wine clean format
+.PHONY: all deps linux win asan fuzz soak soak-wine asi release test demo bench bench-wine clean format
 
 all: linux win
 
@@ -43,6 +43,10 @@ fuzz: deps
 SOAK_FRAMES ?= 1000000
 soak: linux
 	$(LINUX)/vantorel-soak $(SOAK_FRAMES) 1
+
+# The same with the release DLL under Wine, in the tests' prefix.
+soak-wine: win
+	tests/soak_wine.sh $(WIN)/vantorel-soak.exe build/wine $(SOAK_FRAMES) 1
 
 # What the plug-in costs the host per frame: vantorel.so here, and Vantorel.asi under Wine, where
 # every file operation is a round trip to the Wine server (BENCH_FRAMES per situation).

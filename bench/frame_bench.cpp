@@ -8,7 +8,7 @@
 // while the slider is dragged than while the cursor only moves. The time spent inside the host's own
 // 2D and text routines, which the window calls, is shown beside the handlers, and the host's own frame
 // beside them. Medians over many frames. Heap allocations made by the plug-in's code after start-up
-// are counted too, and so are the files it opens over 10,000 quiet frames.
+// are counted too (sim/host/plugin_heap.h), and so are the files it opens over 10,000 quiet frames.
 //
 // The same program runs the shared object on Linux and the DLL under a Windows loader (Wine), where
 // every file operation is a round trip to the system: the figures to judge the settings file by.
@@ -36,6 +36,7 @@
 #include "sim/world/input.h"
 #include "sim/world/models.h"
 #include "sim/host/os.h"
+#include "sim/host/plugin_heap.h"
 #include "sim/host/plugin_files.h"
 #include "sim/draw/render.h"
 #include "sim/host/session.h"
@@ -44,28 +45,6 @@
 #include "sim/host/winapi.h"
 
 namespace {
-
-// The plug-in's heap allocations: its imports of the C runtime's allocation functions lead here.
-using Malloc = void* (*)(size_t);
-using Calloc = void* (*)(size_t, size_t);
-using Realloc = void* (*)(void*, size_t);
-Malloc g_malloc = nullptr;
-Calloc g_calloc = nullptr;
-Realloc g_realloc = nullptr;
-long g_pluginAllocations = 0;
-
-void* PluginMalloc(size_t n) {
-    ++g_pluginAllocations;
-    return g_malloc(n);
-}
-void* PluginCalloc(size_t n, size_t m) {
-    ++g_pluginAllocations;
-    return g_calloc(n, m);
-}
-void* PluginRealloc(void* p, size_t n) {
-    ++g_pluginAllocations;
-    return g_realloc(p, n);
-}
 
 template <typename F> F Replace(void* plugin, const char* name, F replacement) {
     return reinterpret_cast<F>(sim::ReplacePluginImport(plugin, name, reinterpret_cast<void*>(replacement)));
@@ -104,12 +83,6 @@ void TimeSystemCalls(void* plugin) {
     g_getAttributesEx = Replace<GetAttributesEx>(plugin, "GetFileAttributesExA", &TimedGetAttributesEx);
     g_getClock = Replace<GetClock>(plugin, "GetSystemTimeAsFileTime", &TimedGetClock);
     g_getKey = Replace<GetKey>(plugin, "GetKeyState", &TimedGetKey);
-}
-
-void CountAllocations(void* plugin) {
-    g_malloc = Replace<Malloc>(plugin, "malloc", &PluginMalloc);
-    g_calloc = Replace<Calloc>(plugin, "calloc", &PluginCalloc);
-    g_realloc = Replace<Realloc>(plugin, "realloc", &PluginRealloc);
 }
 
 double Median(std::vector<double> v) {
@@ -222,14 +195,14 @@ Costs WithPlugin(Situation s, int frames, long* allocations, int* opens = nullpt
         std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
         std::exit(1);
     }
-    CountAllocations(session.Handle());
+    sim::WatchPluginHeap(session.Handle());
     Setup();
     Prepare(s);
     if (opens != nullptr) TimeSystemCalls(session.Handle());
-    const long before = g_pluginAllocations;
+    const long before = sim::PluginHeap().allocations;
     const int openedBefore = sim::PluginFileOpens();
     const Costs c = Measure(s, frames);
-    if (allocations != nullptr) *allocations = g_pluginAllocations - before;
+    if (allocations != nullptr) *allocations = sim::PluginHeap().allocations - before;
     if (opens != nullptr) *opens = sim::PluginFileOpens() - openedBefore;
     return c;
 }

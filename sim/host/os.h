@@ -39,6 +39,22 @@ void* ReplacePluginImport(void* handle, const char* name, void* replacement);
 // library's steady clock steps by whole microseconds under Windows).
 double NowNs();
 
+// What tells one state of a file from another without reading it, as the system keeps it: the time of
+// its last write (Linux: nanoseconds; Windows: 100 ns steps), whether it is read-only (Linux: no write
+// permission bit; Windows: the read-only attribute), whether it is a folder, and its size. False when
+// nothing is at `path`.
+struct FileStamp {
+    uint64_t lastWrite;
+    bool readOnly;
+    bool folder;
+    uint64_t size;
+    [[nodiscard]] bool operator==(const FileStamp&) const = default;
+};
+bool StampOf(const char* path, FileStamp& stamp);
+// Makes the file at `path` read-only, or writable again, the way a player would (Linux: takes away or
+// gives back the write permission bits; Windows: sets or clears the read-only attribute).
+bool SetReadOnly(const char* path, bool readOnly);
+
 // Creates a folder; true if it is there afterwards (also when it was there before).
 bool MakeFolder(const char* path);
 // Creates the folder if it is missing and makes it the working folder of the process.

@@ -142,6 +142,22 @@ double NowNs() {
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
+bool StampOf(const char* path, FileStamp& stamp) {
+    struct stat st {};
+    if (stat(path, &st) != 0) return false;
+    stamp = {static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                 static_cast<uint64_t>(st.st_mtim.tv_nsec),
+             (st.st_mode & 0222) == 0, S_ISDIR(st.st_mode), static_cast<uint64_t>(st.st_size)};
+    return true;
+}
+
+bool SetReadOnly(const char* path, bool readOnly) {
+    struct stat st {};
+    if (stat(path, &st) != 0) return false;
+    const mode_t mode = readOnly ? (st.st_mode & 07555) : (st.st_mode | 0200);
+    return chmod(path, mode) == 0;
+}
+
 bool MakeFolder(const char* path) {
     return mkdir(path, 0777) == 0 || errno == EEXIST;
 }

@@ -114,6 +114,25 @@ double NowNs() {
     return static_cast<double>(now.QuadPart) * nsPerTick;
 }
 
+bool StampOf(const char* path, FileStamp& stamp) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    stamp = {(static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                 data.ftLastWriteTime.dwLowDateTime,
+             (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0,
+             (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+             (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+    return true;
+}
+
+bool SetReadOnly(const char* path, bool readOnly) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD wanted =
+        readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    return SetFileAttributesA(path, wanted) != 0;
+}
+
 bool MakeFolder(const char* path) {
     return _mkdir(path) == 0 || errno == EEXIST;
 }

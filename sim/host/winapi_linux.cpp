@@ -135,19 +135,23 @@ SIM_WINAPI void* GetModuleHandleA(const char* name) {
     return name == nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(kImageBegin)) : nullptr;
 }
 
-// Bit 15 set while the key is held.
+// Bit 15 set while the key is held. A code past 255 is taken by its low byte and a negative one is never
+// held, as the system's GetKeyState does (checked under Wine 8: 0x142 and 0x120042 read the state of
+// 0x42, -190 reads 0); a settings file may hold any code.
 SIM_WINAPI short GetKeyState(int virtualKey) {
-    return virtualKey >= 0 && virtualKey < 256 ? g_keys[virtualKey] : 0;
+    return virtualKey >= 0 ? g_keys[virtualKey & 0xFF] : 0;
 }
 
-// Replacing a file in one step. As on Windows, a read-only target is not replaced, a file held open
-// by another program that does not let others remove it is not replaced either, and without
-// MOVEFILE_REPLACE_EXISTING an existing target is not replaced at all.
+// Replacing a file in one step. As on Windows, a read-only target is not replaced, a target another
+// program holds open is not replaced whatever it shares (under Wine 8 the replace fails with
+// ERROR_ACCESS_DENIED even when the holder lets others remove the file), a held file that may not be
+// removed is not moved away either, and without MOVEFILE_REPLACE_EXISTING an existing target is not
+// replaced at all.
 SIM_WINAPI int MoveFileExA(const char* existing, const char* target, unsigned long flags) {
     ++g_moveFileCalls;
     struct stat st {};
     if (existing == nullptr || target == nullptr) return 0;
-    if ((IsHeld(existing) || IsHeld(target)) && (g_held.share & kShareDelete) == 0) return 0;
+    if (IsHeld(target) || (IsHeld(existing) && (g_held.share & kShareDelete) == 0)) return 0;
     if (stat(target, &st) == 0) {
         if ((flags & 0x1) == 0) return 0;
         if ((st.st_mode & 0222) == 0 || S_ISDIR(st.st_mode)) return 0;

@@ -15,22 +15,18 @@
 
 #include <unistd.h>
 
+#include "fuzz_case.h"
 #include "plugin/mode.h"
 #include "plugin/startup.h"
 #include "settings/record.h"
-#include "sim/world/camera.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
-#include "sim/world/input.h"
-#include "sim/world/models.h"
-#include "sim/host/winapi.h"
 
 namespace {
 
 constexpr uint32_t kCodeBegin = 0x401000;
 constexpr uint32_t kCodeEnd = 0x6FA000;
 constexpr size_t kRecordSize = 884;
-constexpr size_t kMaxFileSize = 2048;
 
 std::vector<uint8_t> g_codeAfterStartUp;
 
@@ -38,17 +34,6 @@ std::vector<uint8_t> g_codeAfterStartUp;
     std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
     std::abort();
 }
-
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    uint8_t Byte() {
-        if (n == 0) return 0;
-        --n;
-        return *p++;
-    }
-    bool Empty() const { return n == 0; }
-};
 
 std::vector<uint8_t> Image(uint32_t begin, uint32_t end) {
     const uint8_t* p = sim::At<uint8_t>(begin);
@@ -58,7 +43,7 @@ std::vector<uint8_t> Image(uint32_t begin, uint32_t end) {
 void CheckSettingsFile() {
     FILE* f = std::fopen("Vantorel.cfg", "rb");
     if (f == nullptr) Broken("the settings file is missing after a frame");
-    uint8_t bytes[kMaxFileSize + 1];
+    uint8_t bytes[kFuzzMaxFileSize + 1];
     const size_t got = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
     if (got != kRecordSize) Broken("the settings file is not 884 bytes");
@@ -72,50 +57,8 @@ void CheckHostCode() {
         Broken("host code differs from start-up's while the mode is off");
 }
 
-// One frame's input from four bytes.
-void Frame(Reader& in) {
-    const uint8_t keys = in.Byte();
-    const uint8_t mouse = in.Byte();
-    const uint8_t pad = in.Byte();
-    const uint8_t camera = in.Byte();
-    sim::ReleaseAllKeys();
-    // The chord of the default file and of whatever the fuzzed file holds.
-    sim::SetKeyHeld(18, keys & 1);
-    sim::SetKeyHeld(66, keys & 2);
-    sim::SetKeyHeld(vt::SettingsRecord.toggleKey1 & 0xFF, keys & 4);
-    sim::SetKeyHeld(vt::SettingsRecord.toggleKey2 & 0xFF, keys & 8);
-    sim::Mouse.leftButton = (mouse & 1) != 0;
-    sim::Mouse.dx = static_cast<float>(static_cast<int8_t>(mouse & 0xF0)) * 0.5f;
-    sim::Mouse.dy = static_cast<float>(static_cast<int8_t>((mouse << 3) & 0xF0)) * 0.5f;
-    sim::Pad.lookLeftRight = static_cast<int8_t>(pad & 0xF0);
-    sim::Pad.lookUpDown = static_cast<int8_t>((pad << 4) & 0xF0);
-    sim::Pad.aim = (keys & 16) != 0;
-    sim::Pad.lookBehind = (keys & 32) != 0;
-    sim::Pad.lookLeft = (keys & 64) != 0;
-    sim::Pad.controlsDisabled = (pad & 8) != 0;
-    switch (camera & 7) {
-    case 1:
-        sim::CameraNext.zoom = 4.0f;
-        break;
-    case 2:
-        sim::CameraNext.zoom = 1.0f;
-        break;
-    case 3:
-        sim::CameraNext.mode = static_cast<uint16_t>((camera & 8) ? 7 : 4);
-        break;
-    case 4:
-        sim::SetPlayerInVehicle((camera & 8) != 0);
-        break;
-    case 5:
-        sim::CameraNext.vehicleZoomWord = static_cast<uint16_t>((camera & 8) ? 0 : 0x40A0);
-        break;
-    case 6:
-        sim::SetHostModeByte(static_cast<uint8_t>((camera >> 3) & 1));
-        break;
-    default:
-        break;
-    }
-    sim::RunFrame(static_cast<uint32_t>(camera >> 4) * 8u);
+void Frame(const FuzzCase& c, int index) {
+    sim::RunFrame(ApplyFuzzFrame(c, index, vt::SettingsRecord.toggleKey1, vt::SettingsRecord.toggleKey2));
     CheckSettingsFile();
     CheckHostCode();
 }
@@ -137,18 +80,11 @@ void VtFuzzInit() {
 
 void VtFuzzOne(const uint8_t* data, size_t size) {
     VtFuzzInit();
-    Reader in{data, size};
-    // The settings file: a length of 0..2048 from two bytes, then as many bytes as there are.
-    const size_t wanted = ((size_t(in.Byte()) << 8) | in.Byte()) % (kMaxFileSize + 1);
-    const size_t length = wanted < in.n ? wanted : in.n;
+    const FuzzCase c = SplitFuzzCase(data, size);
     FILE* f = std::fopen("Vantorel.cfg", "wb");
     if (f == nullptr) Broken("cannot write the scratch settings file");
-    if (length > 0) std::fwrite(in.p, 1, length, f);
+    if (c.fileLength > 0) std::fwrite(c.file, 1, c.fileLength, f);
     std::fclose(f);
-    in.p += length;
-    in.n -= length;
-    int frames = 0;
-    do {
-        Frame(in);
-    } while (!in.Empty() && ++frames < 400);
+    for (int i = 0; i < c.FrameCount(); ++i)
+        Frame(c, i);
 }

@@ -1,8 +1,13 @@
-// A long randomised host session with the plug-in loaded as the host loads it. Every frame the
-// host's camera is zoomed, switched to special modes and taken over, the mode byte set, the player
-// put into and out of vehicles, weapons switched, fired and reloaded, the mouse, the pad and the
-// window chord used, now and then the settings file rewritten by "another program", the other
-// character processed inside the player's steps, and the host's clock put back (a saved game loaded).
+// A long randomised host session with the plug-in loaded as the host loads it: vantorel.so through
+// dlopen (build/linux32/vantorel-soak) or Vantorel.asi through LoadLibraryA under Windows
+// (build/win32/vantorel-soak.exe, on the launcher of the Windows simulator, run under Wine by
+// tests/soak_wine.sh). Every frame the host's camera is zoomed, switched to special modes and taken
+// over, the mode byte set, the player put into and out of vehicles, weapons switched, fired and
+// reloaded, the mouse, the pad and the window chord used, now and then the settings file rewritten
+// (whole or cut short) or removed by "another program", a file obstacle put up or taken away
+// (file_obstacles.h: the file made read-only, a folder at the new file's name, the file held open by
+// another program with and without sharing), the other character processed inside the player's
+// steps, and the host's clock put back (a saved game loaded).
 //
 // Checked all along:
 // - after every leave of first-person mode (the camera skip site holds the host's bytes again),
@@ -11,11 +16,24 @@
 //   punch words; and both camera floats hold the host's values;
 // - after every character step, the weapon table and punch words hold the host's values, and so do
 //   the player's head object flags and scaled model value;
-// - the heap in use does not grow over the session.
+// - after every frame, the settings file holds the record when the frame could write it, and is left
+//   exactly as it was (bytes, last write, attributes) when it could not: the file read-only, or held
+//   by another program that lets no one else write it. "The record" is the plug-in's own, read from
+//   its memory: the plug-in exports nothing, so it is found by name in the symbol table of the
+//   plug-in's file, ELF or COFF (sim/host/plugin_symbols.h). What the host receives (the field of
+//   view at its routine) holds only a few of its fields, and the file as last written is what is
+//   being checked;
+// - the plug-in's heap stays flat and its files are closed: its own allocations and file opens are
+//   counted through its imports of the C runtime (sim/host/plugin_heap.h), which holds alike for both
+//   loaders and C runtimes, where the process's heap would count the simulator's and the C runtime's
+//   own buffers too. Its only heap memory is set up by the host's animation set-up and graphics
+//   start, so the count is exact and leaves no slack: from a tenth of the session on, the bytes it
+//   holds after a frame never exceed what it held then; no file it opened is open after a frame;
+//   after the host's shutdown it holds nothing it allocated since it was loaded;
+// - the session reached every path: the clock put back, nested steps, every obstacle, and a change
+//   of the record held back by a file that could not take it. A run too short for that fails.
 //
 // Usage: vantorel-soak [frames] [seed]
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,17 +42,22 @@
 #include <random>
 #include <vector>
 
+#include "kit/host_call.h"
+#include "sim/draw/render.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/plugin_heap.h"
+#include "sim/host/plugin_symbols.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
+#include "sim/host/winapi.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
-#include "sim/host/frame.h"
-#include "sim/host/image.h"
 #include "sim/world/input.h"
 #include "sim/world/models.h"
-#include "sim/draw/render.h"
-#include "sim/host/session.h"
 #include "sim/world/weapons.h"
-#include "sim/host/winapi.h"
+#include "tests/soak/file_obstacles.h"
 
 namespace {
 
@@ -47,8 +70,12 @@ std::vector<uint8_t> g_baseline;
 uint32_t g_tableBaseline[sim::kWeaponTypes * 21];
 long g_faults = 0;
 
-void Fault(const char* what, uint32_t frame) {
-    if (++g_faults <= 10) std::fprintf(stderr, "frame %u: %s\n", frame, what);
+void Fault(const char* what, uint32_t frame, const char* under = nullptr) {
+    if (++g_faults > 10) return;
+    if (under != nullptr)
+        std::fprintf(stderr, "frame %u (%s): %s\n", frame, under, what);
+    else
+        std::fprintf(stderr, "frame %u: %s\n", frame, what);
 }
 
 // First-person mode as the host sees it: the camera skip jump is in place and the camera float is
@@ -73,7 +100,9 @@ void CheckCharacterValues() {
 }
 SIM_STAGE(Weapons, 100, CheckCharacterValues);
 
-void WriteSettings(std::mt19937& rng) {
+// Another program writes the settings file: a record of values in the window's ranges, now and then
+// cut short.
+void WriteSettings(std::mt19937& rng, soak::SettingsFileWatch& watch) {
     uint8_t record[884] = {};
     const int32_t keys[2] = {18, 66};
     std::memcpy(record, keys, 8);
@@ -87,37 +116,54 @@ void WriteSettings(std::mt19937& rng) {
         std::memcpy(record + 32 + 4 * i, &off, 4);
     }
     const size_t length = (rng() % 8 == 0) ? rng() % 884 : 884; // sometimes a short file
-    FILE* f = std::fopen("Vantorel.cfg", "wb");
-    if (f == nullptr) return;
-    std::fwrite(record, 1, length, f);
-    std::fclose(f);
+    watch.Write(record, length);
 }
 
-} // namespace
+// A new working folder of this run's own: other soaks (another checkout's tests, say) may run at the
+// same time, and each must see only its own settings file.
+std::filesystem::path MakeOwnFolder() {
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::error_code error;
+    for (unsigned n = std::random_device{}() % 1000000, tries = 0; tries < 1000; ++n, ++tries) {
+        const std::filesystem::path p = base / ("vantorel-soak-" + std::to_string(n));
+        if (std::filesystem::create_directory(p, error)) return p;
+    }
+    return {};
+}
 
-int main(int argc, char** argv) {
-    const long frames = argc > 1 ? std::atol(argv[1]) : 1000000;
-    const unsigned seed = argc > 2 ? unsigned(std::atol(argv[2])) : 1u;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vantorel-soak";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+// The paths a session must have reached, by name, with how often it did.
+struct Reached {
+    const char* what;
+    long times;
+};
+
+// One session in the working folder; the process exit code.
+int Soak(long frames, unsigned seed) {
     sim::WriteTestAnimationFile();
-
     sim::Session session(sim::kEdition10);
     if (!session.Loaded()) {
         std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
         return 1;
     }
+    const auto* record =
+        reinterpret_cast<const uint8_t*>(sim::PluginVariable(session.Handle(), "_ZN2vt14SettingsRecordE"));
+    if (record == nullptr) {
+        std::fprintf(stderr, "the plug-in's file keeps no symbol of its settings record\n");
+        return 1;
+    }
+    sim::WatchPluginHeap(session.Handle());
     sim::SetPixelDrawing(false);
+    vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, at its start
     sim::ReadyGraphics();
     g_baseline.assign(sim::At<uint8_t>(kCodeBegin), sim::At<uint8_t>(kCodeEnd));
     std::memcpy(g_tableBaseline, sim::At<uint8_t>(sim::kWeaponInfoTable), sizeof g_tableBaseline);
     const float floatA = sim::CameraFloatA(), floatB = sim::CameraFloatB();
 
+    soak::SettingsFileWatch watch(record);
     std::mt19937 rng(seed);
-    long enters = 0, leaves = 0;
+    long enters = 0, leaves = 0, clockBacks = 0, nestedFrames = 0;
     bool wasOn = false;
-    size_t heapAtStart = 0, heapMax = 0;
+    int64_t heapAtStart = 0, heapMax = 0;
     const long heapFrom = frames / 10;
     for (long f = 0; f < frames; ++f) {
         const uint32_t r = rng();
@@ -164,7 +210,7 @@ int main(int argc, char** argv) {
             sim::SetCharacterState(sim::World.player, int32_t(rng() % 24));
             break;
         case 14:
-            if (rng() % 16 == 0) WriteSettings(rng);
+            if (rng() % 16 == 0) WriteSettings(rng, watch);
             break;
         case 15:
             sim::SetKeyHeld(18, true), sim::SetKeyHeld(66, true);
@@ -179,6 +225,15 @@ int main(int argc, char** argv) {
         case 18:
             clockBack = rng() % 4 == 0;
             break;
+        case 19: // an obstacle goes up now and then, and stays for some 64 frames
+            if (watch.Now() != soak::Obstacle::None)
+                watch.Put(soak::Obstacle::None);
+            else if (rng() % 4 == 0)
+                watch.Put(soak::Obstacle(1 + rng() % (int(soak::Obstacle::Count) - 1)));
+            break;
+        case 20:
+            if (rng() % 4 == 0) watch.Remove();
+            break;
         default:
             break;
         }
@@ -191,10 +246,13 @@ int main(int argc, char** argv) {
         sim::Pad.lookBehind = (rng() % 50) == 0;
         sim::Pad.lookLeft = (rng() % 60) == 0;
         sim::Pad.lookRight = (rng() % 60) == 0;
-        if (clockBack)
+        if (sim::Nesting.outer != 0) ++nestedFrames;
+        if (clockBack) {
+            ++clockBacks;
             sim::RunFrameBack(1 + rng() % 20000);
-        else
+        } else {
             sim::RunFrame(8 + rng() % 40);
+        }
 
         const bool on = ModeOn();
         const bool leftNow = !on && wasOn;
@@ -208,16 +266,64 @@ int main(int argc, char** argv) {
             if (sim::CameraFloatA() != floatA || sim::CameraFloatB() != floatB)
                 Fault("camera floats differ from the host's while the mode is off", sim::Frames.frame);
         }
-        if (f == heapFrom) heapAtStart = mallinfo2().uordblks;
-        if (f > heapFrom) heapMax = std::max(heapMax, mallinfo2().uordblks);
+        const soak::Obstacle obstacle = watch.Now();
+        if (const char* wrong = watch.Check()) Fault(wrong, sim::Frames.frame, soak::Name(obstacle));
+        const sim::PluginHeapCounts heap = sim::PluginHeap();
+        if (heap.openStreams != 0)
+            Fault("a file the plug-in opened is still open after a frame", sim::Frames.frame);
+        if (f == heapFrom) heapAtStart = heap.liveBytes;
+        if (f > heapFrom) heapMax = std::max(heapMax, heap.liveBytes);
         if (f % 100000 == 0 && f > 0) std::fprintf(stderr, "%ld frames\n", f);
     }
-    sim::ShutDownHost(); // the window's pictures are released at the host's shutdown
-    const long growth = long(heapMax) - long(heapAtStart);
-    if (growth > 64 * 1024) Fault("the heap in use grew during the session", sim::Frames.frame);
-    std::printf(
-        "soak: %ld frames, %ld enters, %ld leaves, heap in use %zu bytes (largest growth %ld), %ld faults\n",
-        frames, enters, leaves, heapAtStart, growth, g_faults);
+    if (const char* wrong = watch.Finish()) Fault(wrong, sim::Frames.frame);
+    sim::DestroyGroupTable(); // the host's shutdown: its group table first, then the shutdown event
+    sim::ShutDownHost();
+    const sim::PluginHeapCounts heap = sim::PluginHeap();
+    const int64_t growth = heapMax - heapAtStart;
+    if (growth > 0) Fault("the plug-in's heap grew during the session", sim::Frames.frame);
+    if (heap.liveBlocks != 0)
+        Fault("the plug-in still holds memory after the host's shutdown", sim::Frames.frame);
+
+    long heldBack = 0;
+    std::vector<Reached> reached = {{"the clock put back", clockBacks},
+                                    {"nested character steps", nestedFrames},
+                                    {"the file removed", watch.Removals()},
+                                    {"a short file", watch.ShortWrites()}};
+    for (int o = 1; o < int(soak::Obstacle::Count); ++o) {
+        reached.push_back({soak::Name(soak::Obstacle(o)), watch.Frames(soak::Obstacle(o))});
+        heldBack += watch.HeldBack(soak::Obstacle(o));
+    }
+    reached.push_back({"a change held back by a file that could not take it", heldBack});
+    for (const Reached& p : reached) {
+        std::printf("  %-55s %ld\n", p.what, p.times);
+        if (p.times == 0) {
+            std::fprintf(stderr, "not reached: %s (the session is too short)\n", p.what);
+            ++g_faults;
+        }
+    }
+    std::printf("soak: %ld frames, %ld enters, %ld leaves, the plug-in's heap %lld bytes in %ld allocations "
+                "(largest growth %lld), %ld faults\n",
+                frames, enters, leaves, static_cast<long long>(heapAtStart), heap.allocations,
+                static_cast<long long>(growth), g_faults);
     std::printf("%d passed, %d failed\n", g_faults == 0 ? 1 : 0, g_faults == 0 ? 0 : 1);
     return g_faults == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const long frames = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const unsigned seed = argc > 2 ? unsigned(std::atol(argv[2])) : 1u;
+    const std::filesystem::path dir = MakeOwnFolder();
+    if (dir.empty()) {
+        std::fprintf(stderr, "cannot make a working folder in %s\n",
+                     std::filesystem::temp_directory_path().string().c_str());
+        return 1;
+    }
+    std::filesystem::current_path(dir);
+    const int status = Soak(frames, seed);
+    std::filesystem::current_path(dir.parent_path());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return status;
 }

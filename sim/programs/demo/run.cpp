@@ -18,13 +18,13 @@
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
+#include "sim/host/plugin_symbols.h"
 #include "sim/world/input.h"
 #include "sim/draw/render.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/programs/demo/canvas.h"
 #include "sim/programs/demo/host_side.h"
-#include "sim/programs/demo/plugin_symbols.h"
 #include "sim/programs/demo/recorder.h"
 #include "sim/programs/demo/scenario.h"
 #include "sim/programs/demo/viewer.h"
@@ -168,10 +168,13 @@ int Main(int argc, char** argv) {
     }
     vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, at its start
     SetUpWorld();
-    const PluginInspector inspector(plugin);
+    // The view kind and whether the window is open are not visible in host memory: the plug-in's own
+    // variables, found by name.
     PluginView pv;
-    pv.mode = reinterpret_cast<const vt::ModeStateBlock*>(inspector.Find("_ZN2vt9ModeStateE"));
-    pv.windowOpen = reinterpret_cast<const uint8_t*>(inspector.Find("_ZN2vt18settingsWindowOpenE"));
+    pv.mode = reinterpret_cast<const vt::ModeStateBlock*>(
+        sim::PluginVariable(session.Handle(), "_ZN2vt9ModeStateE"));
+    pv.windowOpen = reinterpret_cast<const uint8_t*>(
+        sim::PluginVariable(session.Handle(), "_ZN2vt18settingsWindowOpenE"));
 
     const int w = static_cast<int>(sim::GetU32(sim::ScreenAddress() + 12));
     const int h = static_cast<int>(sim::GetU32(sim::ScreenAddress() + 16));
