@@ -66,6 +66,67 @@ TEST(Viewer, DrawsTheWorldFromTheHostCameraAndTheWindowOverIt) {
     sim::ShutDownHost();
 }
 
+// The player's shirt as the renderer shades it (the sky is bluer still, but far lighter).
+bool Shirt(sim::Rgba c) {
+    return c.b > c.r + 40 && c.b > c.g + 25 && c.r < 110;
+}
+
+int ShirtPixels() {
+    int n = 0;
+    for (int y = 0; y < sim::FramebufferHeight(); ++y)
+        for (int x = 0; x < sim::FramebufferWidth(); ++x)
+            n += Shirt(sim::PixelAt(x, y));
+    return n;
+}
+
+float CameraToPlayer() {
+    const uint32_t at = sim::map::kCamera + sim::cam::kPosition;
+    const demo::Vec3 camera{sim::GetF32(at), sim::GetF32(at + 4), sim::GetF32(at + 8)};
+    return demo::Length(camera - demo::ReadMatrix(sim::World.player + demo::kObjectMatrix).origin);
+}
+
+// The host's own camera follows its zoom: zoomed out it glides away from the player, who is drawn
+// smaller, and zoomed in again it glides back; first-person mode stays off all the while.
+TEST(Viewer, TheHostCameraGlidesOutAndBackInWithTheZoom) {
+    ScratchDir dir;
+    sim::Session session(sim::kEdition10);
+    ASSERT_TRUE(session.Loaded()) << session.Error();
+    sim::ReadyGraphics();
+    demo::SetUpWorld();
+    demo::DrawWorldEachFrame(true);
+    sim::RunFrame(40);
+    const float start = CameraToPlayer();
+    const int startSize = ShirtPixels();
+    ASSERT_GT(startSize, 500) << "the player's shirt is in the picture";
+
+    struct Leg {
+        float zoom;
+        bool away;
+    };
+    for (const Leg leg : {Leg{4.0f, true}, Leg{2.0f, false}}) {
+        sim::CameraNext.zoom = leg.zoom;
+        sim::RunFrame(40); // the host takes the new zoom in its camera processing
+        for (int i = 0; i < 8; ++i) {
+            const float before = CameraToPlayer();
+            sim::RunFrame(40);
+            if (leg.away)
+                EXPECT_GT(CameraToPlayer(), before) << "zoom " << leg.zoom << ", frame " << i;
+            else
+                EXPECT_LT(CameraToPlayer(), before) << "zoom " << leg.zoom << ", frame " << i;
+            EXPECT_NE(sim::GetU8(sim::map::kCameraSkipSite), 0xE9) << "first-person mode is off";
+        }
+        if (leg.away) {
+            EXPECT_GT(CameraToPlayer(), start * 1.4f);
+            EXPECT_LT(ShirtPixels(), startSize * 3 / 5) << "the player is drawn smaller";
+        } else {
+            EXPECT_NEAR(CameraToPlayer(), start, 0.2f);
+            EXPECT_GT(ShirtPixels(), startSize * 4 / 5) << "and as large as before";
+        }
+    }
+    demo::DrawWorldEachFrame(false);
+    sim::ShutDownHost();
+}
+
 // From the driver's seat in first-person mode the car is around the view: dashboard and wheel below
 // the middle, the roof's lining at the top, the road ahead through the open windscreen.
 TEST(Viewer, FromTheDriversSeatTheCarFramesTheRoadAhead) {
