@@ -60,6 +60,7 @@ std::vector<Row> RunBuiltInSession() {
                         demo::Length(camera - player.origin)});
     };
     demo::RunScenario(scenario, hooks);
+    sim::DestroyGroupTable(); // the host's shutdown: its group table first
     sim::ShutDownHost();
     return rows;
 }
