@@ -72,10 +72,17 @@ release: deps $(WIN)/CMakeCache.txt
 	cmake --build $(WIN) -j $(JOBS) --target release
 
 # The Windows simulator runs under Wine in the tests (32-bit Wine only: the launcher is PE32). The
-# Wine cross-check runs once, from the plain build.
-test: linux win asan
-	cd $(LINUX) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -E '^(Artifacts|Release|Wine)'
+# Wine cross-check runs once, from the plain build. The builds' output goes to build/build.log (shown
+# when a build fails); each tree's tests report their progress, the whole output of each failing test
+# and one line for the tree, and both trees' lines come again at the end.
+TEST_SUMMARY := build/test-summary.txt
+test: deps
+	@mkdir -p build
+	@tools/build_quietly.py build/build.log $(MAKE) --no-print-directory linux win asan
+	@rm -f $(TEST_SUMMARY); status=0; \
+	tools/run_tests.py --summary $(TEST_SUMMARY) $(LINUX) -j $(JOBS) || status=1; \
+	tools/run_tests.py --summary $(TEST_SUMMARY) $(ASAN) -j $(JOBS) -E '^(Artifacts|Release|Wine)' || status=1; \
+	echo; cat $(TEST_SUMMARY); exit $$status
 
 # The demo writes into out/demo/ and runs the plug-in there (its settings file lands there too).
 demo: linux

@@ -70,6 +70,16 @@ t_wine=$(elapsed "$t0" "$(now)")
 wineserver -k 2>/dev/null || true
 ((rc == 0)) || fail "Windows session under Wine exited with $rc: $(tail -n 5 "$out/windows.log")"
 
+# Each session names its traces where they are (edition 1.1 writes into its subfolder).
+for build in linux windows; do
+    named=$(sed -n 's/^crosscheck: edition .*, trace in \(.*\)$/\1/p' "$out/$build.log" | tr -d '\r')
+    [[ -n $named ]] || fail "the $build session names no trace"
+    [[ $(sort <<<"$named" | uniq -d) == "" ]] || fail "the $build session names one trace twice: $(tr '\n' ' ' <<<"$named")"
+    for trace in $named; do
+        [[ -f $out/$trace ]] || fail "the $build session names $trace, which is not there"
+    done
+done
+
 # --- compare ---------------------------------------------------------------------------------------
 # The log's first line, "started YYYY-MM-DD HH:MM:SS (local time)" and CR LF; the log with its date
 # and time masked.

@@ -46,7 +46,16 @@ TEST_F(DemoProgram, WritesFramesVideoTraceAndPlot) {
         << Read(dir_ / "log.txt");
     const std::string log = Read(dir_ / "log.txt");
     EXPECT_NE(log.find("15 of 15 frames"), std::string::npos) << log;
-    EXPECT_NE(log.find(out.string() + "/session.mp4"), std::string::npos) << log;
+    EXPECT_NE(log.find("15 frames (short.txt), 0.75 s of host time, in "), std::string::npos) << log;
+    // The summary names every file the session leaves (the frames by their folder).
+    EXPECT_NE(log.find((out / "frames").string() + "/ (6 PNG)"), std::string::npos) << log;
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(out)) {
+        if (e.is_directory() || e.path().parent_path() == out / "frames") continue;
+        ++files;
+        EXPECT_NE(log.find(e.path().string()), std::string::npos) << e.path() << " is not in\n" << log;
+    }
+    EXPECT_GE(files, 8) << "video, trace, plot and its script and messages, settings, log, animation file";
 
     // One header and one row per frame, the host time advancing by the step.
     std::ifstream trace(out / "trace.csv");

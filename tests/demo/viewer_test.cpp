@@ -22,6 +22,23 @@ namespace {
 
 using demo::Canvas;
 
+// A host with the plug-in loaded and the demo's world laid, drawn every frame.
+class Viewer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.Loaded()) << session_.Error();
+        sim::ReadyGraphics();
+        demo::SetUpWorld();
+        demo::DrawWorldEachFrame(true);
+    }
+    void TearDown() override {
+        demo::DrawWorldEachFrame(false);
+        sim::ShutDownHost();
+    }
+    ScratchDir dir_; // first: the plug-in's settings file lands there
+    sim::Session session_{sim::kEdition10};
+};
+
 bool Dark(sim::Rgba c) {
     return c.r < 30 && c.g < 30 && c.b < 30;
 }
@@ -32,14 +49,7 @@ bool Sky(sim::Rgba c) {
     return c.b > c.r + 40 && c.b > 150;
 }
 
-TEST(Viewer, DrawsTheWorldFromTheHostCameraAndTheWindowOverIt) {
-    ScratchDir dir;
-    sim::Session session(sim::kEdition10);
-    ASSERT_TRUE(session.Loaded()) << session.Error();
-    sim::ReadyGraphics();
-    demo::SetUpWorld();
-    demo::DrawWorldEachFrame(true);
-
+TEST_F(Viewer, DrawsTheWorldFromTheHostCameraAndTheWindowOverIt) {
     // The host's own camera looks at the player's head from behind: the head is in the middle.
     sim::RunFrame(40);
     const int w = sim::FramebufferWidth(), h = sim::FramebufferHeight();
@@ -61,20 +71,64 @@ TEST(Viewer, DrawsTheWorldFromTheHostCameraAndTheWindowOverIt) {
     EXPECT_TRUE(Dark(sim::PixelAt(100, 300))) << "the window's panel";
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(sim::PixelAt(probes[i][0], probes[i][1]), before[i]) << probes[i][0] << "," << probes[i][1];
+}
 
-    demo::DrawWorldEachFrame(false);
-    sim::ShutDownHost();
+// The player's shirt as the renderer shades it (the sky is bluer still, but far lighter).
+bool Shirt(sim::Rgba c) {
+    return c.b > c.r + 40 && c.b > c.g + 25 && c.r < 110;
+}
+
+int ShirtPixels() {
+    int n = 0;
+    for (int y = 0; y < sim::FramebufferHeight(); ++y)
+        for (int x = 0; x < sim::FramebufferWidth(); ++x)
+            n += Shirt(sim::PixelAt(x, y));
+    return n;
+}
+
+float CameraToPlayer() {
+    const uint32_t at = sim::map::kCamera + sim::cam::kPosition;
+    const demo::Vec3 camera{sim::GetF32(at), sim::GetF32(at + 4), sim::GetF32(at + 8)};
+    return demo::Length(camera - demo::ReadMatrix(sim::World.player + demo::kObjectMatrix).origin);
+}
+
+// The host's own camera follows its zoom: zoomed out it glides away from the player, who is drawn
+// smaller, and zoomed in again it glides back; first-person mode stays off all the while.
+TEST_F(Viewer, TheHostCameraGlidesOutAndBackInWithTheZoom) {
+    sim::RunFrame(40);
+    const float start = CameraToPlayer();
+    const int startSize = ShirtPixels();
+    ASSERT_GT(startSize, 500) << "the player's shirt is in the picture";
+
+    struct Leg {
+        float zoom;
+        bool away;
+    };
+    for (const Leg leg : {Leg{4.0f, true}, Leg{2.0f, false}}) {
+        sim::CameraNext.zoom = leg.zoom;
+        sim::RunFrame(40); // the host takes the new zoom in its camera processing
+        for (int i = 0; i < 8; ++i) {
+            const float before = CameraToPlayer();
+            sim::RunFrame(40);
+            if (leg.away)
+                EXPECT_GT(CameraToPlayer(), before) << "zoom " << leg.zoom << ", frame " << i;
+            else
+                EXPECT_LT(CameraToPlayer(), before) << "zoom " << leg.zoom << ", frame " << i;
+            EXPECT_NE(sim::GetU8(sim::map::kCameraSkipSite), 0xE9) << "first-person mode is off";
+        }
+        if (leg.away) {
+            EXPECT_GT(CameraToPlayer(), start * 1.4f);
+            EXPECT_LT(ShirtPixels(), startSize * 3 / 5) << "the player is drawn smaller";
+        } else {
+            EXPECT_NEAR(CameraToPlayer(), start, 0.2f);
+            EXPECT_GT(ShirtPixels(), startSize * 4 / 5) << "and as large as before";
+        }
+    }
 }
 
 // From the driver's seat in first-person mode the car is around the view: dashboard and wheel below
 // the middle, the roof's lining at the top, the road ahead through the open windscreen.
-TEST(Viewer, FromTheDriversSeatTheCarFramesTheRoadAhead) {
-    ScratchDir dir;
-    sim::Session session(sim::kEdition10);
-    ASSERT_TRUE(session.Loaded()) << session.Error();
-    sim::ReadyGraphics();
-    demo::SetUpWorld();
-    demo::DrawWorldEachFrame(true);
+TEST_F(Viewer, FromTheDriversSeatTheCarFramesTheRoadAhead) {
     demo::EnterCar();
     sim::CameraNext.vehicleZoomWord = 0; // the vehicle camera's first setting: first-person mode
     sim::RunFrame(40);
@@ -86,19 +140,11 @@ TEST(Viewer, FromTheDriversSeatTheCarFramesTheRoadAhead) {
     EXPECT_TRUE(Dark(below) || below.r > below.g + 60) << "dashboard, wheel or paint below";
     EXPECT_FALSE(Sky(top)) << "the roof above";
     EXPECT_TRUE(Sky(ahead)) << "the sky over the road ahead";
-    demo::DrawWorldEachFrame(false);
-    sim::ShutDownHost();
 }
 
 // The lamp glows go through the plug-in's projection: they sit where the renderer draws the lamp,
 // and when aiming narrows the view from 100 to 70 degrees they grow by 100 / 70.
-TEST(Viewer, LampGlowsSitOnTheirLampsAndGrowAsTheViewNarrows) {
-    ScratchDir dir;
-    sim::Session session(sim::kEdition10);
-    ASSERT_TRUE(session.Loaded()) << session.Error();
-    sim::ReadyGraphics();
-    demo::SetUpWorld();
-    demo::DrawWorldEachFrame(true);
+TEST_F(Viewer, LampGlowsSitOnTheirLampsAndGrowAsTheViewNarrows) {
     sim::CameraNext.zoom = 4.0f;
     sim::RunFrame(40);
     sim::CameraNext.zoom = 1.0f;
@@ -129,8 +175,6 @@ TEST(Viewer, LampGlowsSitOnTheirLampsAndGrowAsTheViewNarrows) {
     }
     EXPECT_GT(compared, 2);
     sim::Pad.aim = false;
-    demo::DrawWorldEachFrame(false);
-    sim::ShutDownHost();
 }
 
 } // namespace

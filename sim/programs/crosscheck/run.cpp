@@ -650,10 +650,13 @@ namespace {
 
 // One session with the plug-in loaded into a host of `edition`, in the working folder.
 int RunSession(int edition, const char* folder) {
+    // Where the trace is, as the person who named the folder finds it: edition 1.1 runs in its
+    // subfolder.
+    const std::string trace = std::string(folder) + (edition == kEdition11 ? "/1.1" : "") + "/trace.txt";
     std::remove(kSettingsFile);
     FILE* out = std::fopen("trace.txt", "wb"); // binary: the same bytes from both builds
     if (out == nullptr) {
-        std::fprintf(stderr, "crosscheck: cannot write %s/trace.txt\n", folder);
+        std::fprintf(stderr, "crosscheck: cannot write %s\n", trace.c_str());
         return 2;
     }
     ReleaseAllKeys();
@@ -735,8 +738,8 @@ int RunSession(int edition, const char* folder) {
     WriteWordChanges(out, "host calls:", calls, Routines);
     WriteWordChanges(out, "animation system:", anim, Anim);
     const bool written = std::fclose(out) == 0;
-    std::printf("crosscheck: edition %s, %d frames, trace in %s/trace.txt\n",
-                edition == kEdition11 ? "1.1" : "1.0", frames, folder);
+    std::printf("crosscheck: edition %s, %d frames, trace in %s\n", edition == kEdition11 ? "1.1" : "1.0",
+                frames, trace.c_str());
     return written ? 0 : 2;
 }
 

@@ -10,9 +10,14 @@ const char* BuiltInScenario() {
 step 40
 caption The host's own camera, behind the player
 run 1.2
-caption Zoom the camera out to its farthest and back in: first-person mode comes on
+caption Zoom the camera out to its farthest
 zoom 4
-run 0.4
+run 0.12
+caption Zoom back in, step by step: at the nearest, first-person mode comes on
+zoom 3
+run 0.12
+zoom 2
+run 0.16
 zoom 1
 run 1.0
 caption On foot: walk and look around with the mouse
@@ -25,14 +30,16 @@ mouse 0 -3
 run 0.8
 mouse 0 0
 walk 0
-caption A cut-scene takes the camera over: first-person mode is suspended, then comes back
+caption A cut-scene takes the camera over: first-person mode is suspended
 cutscene on
 run 1.0
+caption The cut-scene ends: first-person mode comes back
 cutscene off
 run 0.8
 caption Another program sets the field of view to 85 in Vantorel.cfg: read in the next frame
 edit-fov 85
 run 1.0
+caption And back to 100 in Vantorel.cfg
 edit-fov 100
 run 0.4
 caption Look around with the gamepad
@@ -43,38 +50,43 @@ run 0.8
 pad 0 50
 run 0.8
 pad 0 0
-caption Aim a rifle: the view narrows, and widens again on release
+caption Aim a rifle: the view narrows
 weapon 5
 aim on
 run 1.2
+caption Let go of the aim: the view widens again
 aim off
 run 1.0
 weapon 0
 caption Get into the car
 enter-vehicle
 run 1.2
-caption Drive, looking left, right and behind with the look buttons
+caption Drive, and look left with the look button (held, then let go)
 drive 5
 look-left on
 run 0.8
 look-left off
 run 0.6
+caption Look right with the look button (held, then let go)
 look-right on
 run 0.8
 look-right off
 run 0.6
+caption Look behind with the look button (held, then let go)
 look-behind on
 run 0.9
 look-behind off
 run 0.7
-caption Turn the view with the mouse and let go: after 2 s it re-centres
+caption Turn the view with the mouse
 mouse -22 -6
 run 1.2
+caption Let go of the mouse: after 2 s the view re-centres
 mouse 0 0
 run 3.2
-caption Stop and get out
+caption Stop the car
 drive 0
 run 0.6
+caption Get out of the car
 leave-vehicle
 run 1.2
 caption Alt+B opens the settings window
@@ -84,13 +96,15 @@ run 0.2
 key b off
 key alt off
 run 0.6
-caption Drag the field-of-view slider: the view behind the window follows
+caption Drag the field-of-view slider up: the view behind the window widens
 cursor 115 150 0.8
 button on
 cursor 168 150 1.0
 run 0.5
+caption Drag it down: the view narrows
 cursor 40 150 1.4
 run 0.5
+caption And back to 100
 cursor 115 150 0.8
 button off
 run 0.3
@@ -119,7 +133,7 @@ mouse 10 3
 run 1.4
 mouse 0 0
 run 0.8
-caption Zoom the camera out to its farthest: first-person mode ends, the host's camera is back
+caption Zoom out: first-person mode ends and the host's camera is back, at its nearest zoom
 zoom 4
 run 1.2
 )";

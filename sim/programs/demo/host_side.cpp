@@ -28,8 +28,21 @@ constexpr Vec3 kPlayerStart{0.0f, 0.0f, kGroundZ + kHipHeight};
 constexpr float kCarStartX = 6.0f, kCarStartY = 2.0f;
 constexpr float kParkedX = 9.2f, kParkedY = 34.0f; // the second car, parked facing the other way
 
+// The host's follow camera on foot: its zoom (1 the nearest .. 4 the farthest) sets how far behind
+// the player's hips it stays, and it rises with the distance so that it keeps looking down at the
+// head at the same angle. A new zoom is not a jump: the camera glides to its new distance.
+constexpr float kFootBackPerZoom = 1.8f;         // metres behind per zoom step (zoom 2, the start: 3.6 m)
+constexpr float kFootFocusHeight = 1.6f;         // the point it looks at, above the hips
+constexpr float kFootRisePerMetre = 0.7f / 3.6f; // 2.3 m above the hips at 3.6 m
+constexpr float kZoomGlideSeconds = 0.1f;        // time constant of the glide
+float g_footBack = 0;                            // where the glide has got to
+
 // The car body's place in a vehicle's frame (see CarBody), found once from the host's skeleton.
 Vec3 g_bodyOffset{0, 0, 0};
+
+float FootBackForZoom(float zoom) {
+    return kFootBackPerZoom * std::fmin(4.0f, std::fmax(1.0f, zoom));
+}
 
 void WriteVec(uint32_t address, Vec3 v) {
     sim::PutF32(address, v.x);
@@ -84,13 +97,21 @@ void MoveThings() {
 void HostCamera() {
     // The host hands its field of view on at its first field-of-view site while it sets the camera up.
     vt::CallCdecl<float>(sim::Pieces.fov[0], kHostFov);
+    if (sim::World.player == 0) return;
+    const bool inCar = PlayerInCar();
+    // The follow camera's distance keeps gliding towards the zoom's, whoever places the camera.
+    if (!inCar) {
+        const float glide =
+            1.0f - std::exp(-static_cast<float>(Actions.stepMs) / 1000.0f / kZoomGlideSeconds);
+        g_footBack += (FootBackForZoom(sim::CameraZoom()) - g_footBack) * glide;
+    }
     // While first-person mode is on, the plug-in's jump at the camera skip site passes over the
     // host's placing of its camera: the camera keeps the pose the plug-in wrote last.
-    if (sim::World.player == 0 || sim::GetU8(sim::map::kCameraSkipSite) == 0xE9) return;
-    const bool inCar = PlayerInCar();
+    if (sim::GetU8(sim::map::kCameraSkipSite) == 0xE9) return;
     const Frame target = inCar ? CarBody(Car()) : ReadMatrix(sim::World.player + kObjectMatrix);
-    const float back = inCar ? 7.0f : 3.6f, high = inCar ? 2.4f : 2.3f;
-    const Vec3 focus = target.origin + Vec3{0, 0, inCar ? 0.6f : 1.6f};
+    const float back = inCar ? 7.0f : g_footBack;
+    const float high = inCar ? 2.4f : kFootFocusHeight + g_footBack * kFootRisePerMetre;
+    const Vec3 focus = target.origin + Vec3{0, 0, inCar ? 0.6f : kFootFocusHeight};
     const Vec3 eye = target.origin - target.forward * back + Vec3{0, 0, high};
     const Vec3 forward = Normalised(focus - eye);
     const Vec3 right = Normalised(Cross(forward, {0, 0, 1}));
@@ -121,6 +142,7 @@ void WriteMatrix(uint32_t a, const Frame& f) {
 
 void SetUpWorld() {
     Actions = {0, 0, 0, Actions.stepMs};
+    g_footBack = FootBackForZoom(sim::CameraZoom());
     WriteMatrix(sim::World.player + kObjectMatrix, HeadingFrame(0.0f, kPlayerStart));
     sim::AnimateCharacter(sim::World.player);
     // Find where the body goes on the car's frame, then stand the cars with their wheels on the

@@ -1,6 +1,7 @@
 // What the host does in the demo that a player's hands cause: walking, getting into and out of the
 // car and driving it, and the host's own third-person camera (the view before first-person mode is
-// on). All of it acts on host objects at the host's offsets, as the game would.
+// on), whose distance behind the player follows the camera's zoom. All of it acts on host objects at
+// the host's offsets, as the game would.
 #pragma once
 
 #include <cstdint>

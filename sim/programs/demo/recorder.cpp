@@ -93,7 +93,8 @@ void Recorder::Add(const Canvas& frame, const TraceRow& r) {
     }
 }
 
-bool Recorder::Finish(const std::string& scenarioName, double seconds) {
+bool Recorder::Finish(const std::string& scenarioName, double hostSeconds, double wallSeconds,
+                      const std::vector<HostFile>& hostFiles) {
     if (tty_) std::printf("\n");
     if (!last_.empty()) {
         Canvas lastFrame(lastW_, lastH_);
@@ -106,39 +107,52 @@ bool Recorder::Finish(const std::string& scenarioName, double seconds) {
             failures_.push_back("ffmpeg failed; is it installed (tools/install_deps.sh)?");
         video_ = nullptr;
     }
-    // The plot: yaw, pitch and field of view over host time, with the view kind underneath.
+    // The plot: yaw, pitch and field of view over host time, with the view kind and, in a panel of
+    // its own, the settings window underneath.
     const std::string gp = Path(options_, "plot.gp");
     if (FILE* f = std::fopen(gp.c_str(), "w")) {
-        std::fprintf(f,
-                     "set terminal pngcairo size 1000,760 font 'sans,10'\n"
-                     "set output '%s'\n"
-                     "set datafile separator ','\n"
-                     "set key autotitle columnhead top left\n"
-                     "set grid\n"
-                     "set multiplot layout 4,1 title 'Vantorel demo: %s'\n"
-                     "set lmargin 10\n"
-                     "set ylabel 'yaw (deg)'\n"
-                     "plot '%s' using ($2/1000):6 with lines lw 2 lc rgb '#1f77b4' title 'yaw (from the look "
-                     "direction)'\n"
-                     "set ylabel 'pitch (deg)'\n"
-                     "plot '%s' using ($2/1000):7 with lines lw 2 lc rgb '#d62728' title 'pitch'\n"
-                     "set ylabel 'FOV (deg)'\n"
-                     "plot '%s' using ($2/1000):8 with lines lw 2 lc rgb '#2ca02c' title 'field of view the "
-                     "host receives'\n"
-                     "set ylabel 'view'\n"
-                     "set xlabel 'host time (s)'\n"
-                     "set yrange [-0.5:4.5]\n"
-                     "set ytics ('none' 0, 'on foot' 1, 'animated' 2, 'in vehicle' 3, 'window' 4)\n"
-                     "view(s) = s eq 'on-foot' ? 1 : s eq 'animated' ? 2 : s eq 'in-vehicle' ? 3 : 0\n"
-                     "plot '%s' using ($2/1000):(view(strcol(4))) with steps lw 2 lc rgb '#444444' title "
-                     "'view kind', \\\n"
-                     "     '' using ($2/1000):(strcol(5) eq 'open' ? 4 : 1/0) with points pt 7 ps 0.4 lc rgb "
-                     "'#9467bd' "
-                     "title 'settings window open'\n"
-                     "unset multiplot\n",
-                     Path(options_, "plot.png").c_str(), scenarioName.c_str(),
-                     Path(options_, "trace.csv").c_str(), Path(options_, "trace.csv").c_str(),
-                     Path(options_, "trace.csv").c_str(), Path(options_, "trace.csv").c_str());
+        const std::string csv = Path(options_, "trace.csv");
+        std::fprintf(
+            f,
+            "set terminal pngcairo size 1000,840 font 'sans,10'\n"
+            "set output '%s'\n"
+            "set datafile separator ','\n"
+            "set key autotitle columnhead top left\n"
+            "set grid\n"
+            "set multiplot title 'Vantorel demo: %s'\n"
+            "set lmargin 12\n"
+            "set rmargin 3\n"
+            "set size 1,0.215\n"
+            "set origin 0,0.725\n"
+            "set ylabel 'yaw (deg)'\n"
+            "plot '%s' using ($2/1000):6 with lines lw 2 lc rgb '#1f77b4' title 'yaw (from the look "
+            "direction)'\n"
+            "set origin 0,0.51\n"
+            "set ylabel 'pitch (deg)'\n"
+            "plot '%s' using ($2/1000):7 with lines lw 2 lc rgb '#d62728' title 'pitch'\n"
+            "set origin 0,0.295\n"
+            "set ylabel 'FOV (deg)'\n"
+            "plot '%s' using ($2/1000):8 with lines lw 2 lc rgb '#2ca02c' title 'field of view the "
+            "host receives'\n"
+            "set size 1,0.17\n"
+            "set origin 0,0.125\n"
+            "set ylabel 'view'\n"
+            "set yrange [-0.5:3.5]\n"
+            "set ytics ('none' 0, 'on foot' 1, 'animated' 2, 'in vehicle' 3)\n"
+            "view(s) = s eq 'on-foot' ? 1 : s eq 'animated' ? 2 : s eq 'in-vehicle' ? 3 : 0\n"
+            "plot '%s' using ($2/1000):(view(strcol(4))) with steps lw 2 lc rgb '#444444' title "
+            "'view kind'\n"
+            "set size 1,0.125\n"
+            "set origin 0,0\n"
+            "set ylabel 'window'\n"
+            "set xlabel 'host time (s)'\n"
+            "set yrange [-0.3:1.3]\n"
+            "set ytics ('closed' 0, 'open' 1)\n"
+            "plot '%s' using ($2/1000):(strcol(5) eq 'open' ? 1 : 0) with steps lw 2 lc rgb '#9467bd' "
+            "title 'settings window'\n"
+            "unset multiplot\n",
+            Path(options_, "plot.png").c_str(), scenarioName.c_str(), csv.c_str(), csv.c_str(), csv.c_str(),
+            csv.c_str(), csv.c_str());
         std::fclose(f);
         const std::string cmd = "gnuplot '" + gp + "' 2> '" + Path(options_, "plot.log") + "'";
         if (std::system(cmd.c_str()) != 0)
@@ -147,12 +161,17 @@ bool Recorder::Finish(const std::string& scenarioName, double seconds) {
         failures_.push_back("could not write plot.gp");
     }
 
-    std::printf("\nDemo finished: %d frames (%s) in %.1f s\n", frames_, scenarioName.c_str(), seconds);
-    std::printf("  frames:  %s/frames/ (%d PNG)\n", options_.folder.c_str(), pngs_);
-    std::printf("  video:   %s/session.mp4\n", options_.folder.c_str());
-    std::printf("  trace:   %s/trace.csv\n", options_.folder.c_str());
-    std::printf("  plot:    %s/plot.png\n", options_.folder.c_str());
-    std::printf("  settings the session ended with: %s/Vantorel.cfg\n", options_.folder.c_str());
+    // Everything the session leaves in its folder.
+    const std::string& o = options_.folder;
+    std::printf("\nDemo finished: %d frames (%s), %.2f s of host time, in %.1f s\n", frames_,
+                scenarioName.c_str(), hostSeconds, wallSeconds);
+    std::printf("  frames:    %s/frames/ (%d PNG)\n", o.c_str(), pngs_);
+    std::printf("  video:     %s/session.mp4\n", o.c_str());
+    std::printf("  trace:     %s/trace.csv\n", o.c_str());
+    std::printf("  plot:      %s/plot.png\n", o.c_str());
+    std::printf("  its script and gnuplot's messages: %s/plot.gp, %s/plot.log\n", o.c_str(), o.c_str());
+    for (const HostFile& file : hostFiles)
+        std::printf("  %s: %s/%s\n", file.what, o.c_str(), file.name);
     for (const std::string& f : failures_)
         std::printf("  PROBLEM: %s\n", f.c_str());
     return failures_.empty();

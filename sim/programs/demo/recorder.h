@@ -37,8 +37,15 @@ class Recorder {
 
     // Records one finished frame and its trace row; prints progress.
     void Add(const Canvas& frame, const TraceRow& row);
-    // Ends the video, writes the plot, prints the summary. Returns false if anything failed.
-    bool Finish(const std::string& scenarioName, double seconds);
+    // A file the host or the plug-in left in the folder, for the summary.
+    struct HostFile {
+        const char* what;
+        const char* name; // relative to the folder
+    };
+    // Ends the video, writes the plot, prints the summary: the session's host time and how long it
+    // took, and every file it left. Returns false if anything failed.
+    bool Finish(const std::string& scenarioName, double hostSeconds, double wallSeconds,
+                const std::vector<HostFile>& hostFiles);
 
   private:
     void WritePng(const Canvas& frame, unsigned index);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kit/host_call.h"
 #include "kit/mode_state.h"
@@ -33,7 +34,13 @@ namespace demo {
 
 namespace {
 
-constexpr int kBarHeight = 36;
+// What the host and the plug-in leave in the host's working folder besides the recorder's outputs.
+constexpr const char* kSettingsFile = "Vantorel.cfg";
+const std::vector<Recorder::HostFile> kHostFiles = {
+    {"settings the session ended with", kSettingsFile},
+    {"the plug-in's log", "Vantorel.log"},
+    {"the animation file the host read", "ANIM/FPS.IFP"},
+};
 
 struct Options {
     int edition = sim::kEdition10;
@@ -112,6 +119,8 @@ bool FirstPersonOn(const PluginView& p) {
     return sim::GetU8(sim::map::kCameraSkipSite) == 0xE9;
 }
 
+} // namespace
+
 void DrawBar(Canvas& out, int top, const TraceRow& r) {
     out.FillRect(0, top, out.Width(), out.Height(), {24, 26, 30, 255});
     out.Text(8, static_cast<float>(top) + 5, r.caption, {255, 236, 170, 255}, 1.3f);
@@ -122,8 +131,6 @@ void DrawBar(Canvas& out, int top, const TraceRow& r) {
                   static_cast<double>(r.fov), std::strcmp(r.window, "open") == 0 ? "   window open" : "");
     out.Text(8, static_cast<float>(top) + 22, status, {200, 210, 220, 255}, 1.0f);
 }
-
-} // namespace
 
 int Main(int argc, char** argv) {
     Options o;
@@ -158,7 +165,7 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "cannot enter %s\n", o.folder.c_str());
         return 1;
     }
-    std::filesystem::remove("Vantorel.cfg");
+    std::filesystem::remove(kSettingsFile);
     sim::WriteTestAnimationFile();
 
     sim::Session session(o.edition, plugin.c_str());
@@ -197,6 +204,7 @@ int Main(int argc, char** argv) {
     Recorder recorder({o.folder, o.pngEvery, static_cast<int>(std::lround(1000.0 / firstStep)), total});
 
     const auto started = std::chrono::steady_clock::now();
+    const uint32_t hostStartMs = sim::GetU32(sim::map::kTimerMs());
     float yawUnwrapped = 0;
     bool firstRow = true;
     ScenarioHooks hooks;
@@ -229,11 +237,12 @@ int Main(int argc, char** argv) {
         recorder.Add(out, r);
     };
     RunScenario(scenario, hooks);
+    const double hostSeconds = (sim::GetU32(sim::map::kTimerMs()) - hostStartMs) / 1000.0;
     DrawWorldEachFrame(false);
     sim::ShutDownHost();
     sim::DestroyGroupTable(); // the host's shutdown: its group table first
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return recorder.Finish(name, seconds) ? 0 : 1;
+    return recorder.Finish(name, hostSeconds, seconds, kHostFiles) ? 0 : 1;
 }
 
 } // namespace demo
