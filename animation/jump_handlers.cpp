@@ -1,5 +1,6 @@
 #include "animation/jump_handlers.h"
 
+#include "kit/asm_shared.h"
 #include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/patch.h"
@@ -16,7 +17,7 @@ JumpResumePoints JumpResume;
 
 namespace {
 
-constexpr uint32_t kJumpSlotSize = 16;
+constexpr uint32_t kJumpSlotSize = VT_JUMP_SLOT_SIZE;
 // The stub pushed the slot number and the flags before pushad.
 constexpr uint32_t kJumpEspBias = 8;
 
@@ -37,6 +38,7 @@ const JumpSite kJumpSites[] = {
     {At(0x4E6F55, 0x4E7005), &BatHitTest},
 };
 constexpr uint32_t kJumpSiteCount = sizeof kJumpSites / sizeof kJumpSites[0];
+static_assert(kJumpSiteCount == VT_JUMP_SLOTS, "one entry of the jump stub for each handler");
 
 constexpr HostAddress kReloadResume = At(0x4E6C3D, 0x4E6CED);
 constexpr HostAddress kGrenadeStartMatched = At(0x4E68B4, 0x4E6964);

@@ -1,5 +1,6 @@
 #include "kit/events.h"
 
+#include "kit/asm_shared.h"
 #include "kit/patch.h"
 
 // The assembly half of the thunk (event_thunk.S): a block of equal-sized entry stubs, one per hooked
@@ -13,8 +14,8 @@ namespace vt {
 
 namespace {
 
-constexpr int kThunkSlots = 32;
-constexpr uint32_t kThunkSlotSize = 16;
+constexpr int kThunkSlots = VT_THUNK_SLOTS;
+constexpr uint32_t kThunkSlotSize = VT_THUNK_SLOT_SIZE;
 
 // What each slot stands for: the event and the host routine the site called before it was hooked.
 struct ThunkSlot {

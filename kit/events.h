@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "kit/asm_shared.h"
 #include "kit/host_address.h"
 
 namespace vt {
@@ -19,7 +20,7 @@ using EventHandler = void (*)();
 enum class HookPoint : uint8_t { CallSites, TableEntry };
 
 constexpr int kMaxEventSites = 5;
-constexpr int kMaxEventHandlers = 8;
+constexpr int kMaxEventHandlers = VT_EVENT_HANDLERS;
 
 struct Event {
     HookPoint point;
