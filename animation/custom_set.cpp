@@ -67,7 +67,7 @@ const char kAnimationFile[] = "ANIM\\FPS.IFP";
 const char kAnimationBlock[] = "fps";
 
 uint32_t GroupTable() {
-    return ReadU32(HostAnimGroupTable.Translate());
+    return ReadHost<uint32_t>(HostAnimGroupTable.Translate());
 }
 
 // Whether the animation file is there to be read, as a file, under the path the host's loader is
@@ -97,18 +97,22 @@ int32_t FlagsFor(int32_t id) {
 
 } // namespace
 
-void InstallGroupTableSize() {
-    WriteU32(TranslateNominal(kGroupTableSizeSite), kGroupTableSizeValue);
-    WriteU8(TranslateNominal(kGroupCountSite), kGroupCountValue);
+Status InstallGroupTableSize() {
+    const Status size = WriteU32(TranslateNominal(kGroupTableSizeSite), kGroupTableSizeValue);
+    if (size != Status::Ok) return size;
+    return WriteU8(TranslateNominal(kGroupCountSite), kGroupCountValue);
 }
 
-void InstallGroupDestructor() {
-    WritePointer(TranslateNominal(kGroupDestructorSite), reinterpret_cast<const void*>(&DestroyAnimGroup));
+Status InstallGroupDestructor() {
+    return WritePointer(TranslateNominal(kGroupDestructorSite),
+                        reinterpret_cast<const void*>(&DestroyAnimGroup));
 }
 
-void InstallAnimationStore() {
+Status InstallAnimationStore() {
     for (uint32_t site : kStoreReferenceSites)
-        WritePointer(TranslateNominal(site), AnimationStoreBlock);
+        if (const Status s = WritePointer(TranslateNominal(site), AnimationStoreBlock); s != Status::Ok)
+            return s;
+    return Status::Ok;
 }
 
 void LoadCustomAnimations() {
@@ -128,7 +132,7 @@ void LoadCustomAnimations() {
 
     // Everything the binding needs is looked up first; if any piece is missing the set is not
     // built, so that nothing unbound can ever be played.
-    const uint32_t model = ReadU32(kHostModelInfoTable + 4 * kCharacterModelIndex);
+    const uint32_t model = ReadHost<uint32_t>(kHostModelInfoTable + 4 * kCharacterModelIndex);
     if (model == 0) {
         LogNotBuilt("the game has not loaded its character model");
         return;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "kit/status.h"
+
 namespace vt {
 
 // Group index of the custom set in the host's association group table.
@@ -45,9 +47,9 @@ extern CustomAnimSetState CustomAnimSet;
 // The start-up writes, in start-up's order: the byte size and entry count of the host's group
 // table (26 groups), the group destructor, and the seven references to the host's store of
 // loaded animations.
-void InstallGroupTableSize();
-void InstallGroupDestructor();
-void InstallAnimationStore();
+Status InstallGroupTableSize();
+Status InstallGroupDestructor();
+Status InstallAnimationStore();
 
 // After the host's animation set-up: loads the file and fills group 25. Without a file that can be
 // opened for reading the host's loader is not called and the set is not built.

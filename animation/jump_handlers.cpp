@@ -131,12 +131,16 @@ uint32_t BatHitTest(JumpContext& c) {
     return JumpResume.batHitOther;
 }
 
-void InstallJumpHandlers() {
+Status InstallJumpHandlers() {
     JumpResume = {kReloadResume.Select(),        kGrenadeStartMatched.Select(), kGrenadeStartOther.Select(),
                   kGrenadeThrowMatched.Select(), kGrenadeThrowOther.Select(),   kBatHitMatched.Select(),
                   kBatHitOther.Select()};
-    for (uint32_t i = 0; i < kJumpSiteCount; ++i)
-        WriteJump(kJumpSites[i].site.Translate(), AddressOf(&vt_jump_slots) + i * kJumpSlotSize);
+    for (uint32_t i = 0; i < kJumpSiteCount; ++i) {
+        const Status s =
+            WriteJump(kJumpSites[i].site.Translate(), AddressOf(&vt_jump_slots) + i * kJumpSlotSize);
+        if (s != Status::Ok) return s;
+    }
+    return Status::Ok;
 }
 
 } // namespace vt

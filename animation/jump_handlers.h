@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "kit/status.h"
+
 namespace vt {
 
 // Layout of the stub's saved registers (pushfd, then pushad), lowest address first.
@@ -37,7 +39,7 @@ uint32_t GrenadeThrowTest(JumpContext& c);
 uint32_t BatHitTest(JumpContext& c);
 
 // Chooses the resume addresses and writes the four jumps, in the order above.
-void InstallJumpHandlers();
+Status InstallJumpHandlers();
 
 // The flags of `cmp a, b` with the bits of `eflags` that a compare leaves alone kept.
 [[nodiscard]] uint32_t FlagsOfCompare(uint32_t eflags, uint32_t a, uint32_t b);

@@ -65,7 +65,7 @@ VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, fl
     return 1;
 }
 
-void InstallProjection() {
+Status InstallProjection() {
     const uint32_t screen = kHostScreen.Translate();
     g_host.transformPoint = kHostTransformPoint.Translate();
     g_host.viewMatrix = HostPointer<const void>(kHostViewMatrix.Select());
@@ -73,7 +73,7 @@ void InstallProjection() {
     g_host.fovDegrees = HostPointer<const float>(kHostFovDegrees.Translate());
     g_host.screenWidth = HostPointer<const int32_t>(screen + kScreenWidth);
     g_host.screenHeight = HostPointer<const int32_t>(screen + kScreenHeight);
-    WriteJump(kProjectPointEntry.Translate(), AddressOf(&ProjectToScreen));
+    return WriteJump(kProjectPointEntry.Translate(), AddressOf(&ProjectToScreen));
 }
 
 } // namespace vt
