@@ -132,9 +132,10 @@ uint32_t BatHitTest(JumpContext& c) {
 }
 
 Status InstallJumpHandlers() {
-    JumpResume = {kReloadResume.Select(),        kGrenadeStartMatched.Select(), kGrenadeStartOther.Select(),
-                  kGrenadeThrowMatched.Select(), kGrenadeThrowOther.Select(),   kBatHitMatched.Select(),
-                  kBatHitOther.Select()};
+    JumpResume = {kReloadResume.Translate(),      kGrenadeStartMatched.Translate(),
+                  kGrenadeStartOther.Translate(), kGrenadeThrowMatched.Translate(),
+                  kGrenadeThrowOther.Translate(), kBatHitMatched.Translate(),
+                  kBatHitOther.Translate()};
     for (uint32_t i = 0; i < kJumpSiteCount; ++i) {
         const Status s =
             WriteJump(kJumpSites[i].site.Translate(), AddressOf(&vt_jump_slots) + i * kJumpSlotSize);

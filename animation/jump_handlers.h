@@ -24,7 +24,7 @@ static_assert(sizeof(JumpContext) == 40);
 // The reload animation that belongs to a firing animation.
 [[nodiscard]] int32_t ReloadAnimFor(int32_t firingId);
 
-// The resume addresses of the running edition, nominal and used untranslated.
+// Where the host's code continues after each handler, for the running edition.
 struct JumpResumePoints {
     uint32_t reload;
     uint32_t grenadeStartMatched, grenadeStartOther;

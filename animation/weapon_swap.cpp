@@ -15,8 +15,8 @@ WeaponAnimRecord SavedWeaponAnims[kWeaponTypeCount];
 
 namespace {
 
-// The host's weapon information table (used as it stands) and its fields.
-constexpr uint32_t HostWeaponInfoTable = 0x6503EC;
+// The host's weapon information table and its fields.
+constexpr HostAddress HostWeaponInfoTable = Fixed(0x6503EC);
 constexpr uint32_t kWeaponInfoSize = 84;
 constexpr uint32_t kInfoAnimId = 0x34;
 constexpr uint32_t kInfoAnimId2 = 0x38;
@@ -72,7 +72,7 @@ float FromBits(uint32_t bits) {
 }
 
 uint32_t Info(int t) {
-    return HostWeaponInfoTable + kWeaponInfoSize * static_cast<uint32_t>(t);
+    return HostWeaponInfoTable.Translate() + kWeaponInfoSize * static_cast<uint32_t>(t);
 }
 
 // One saved copy: only the outermost of nested character steps saves and restores.
@@ -109,8 +109,8 @@ void SwapInWeaponAnims() {
     }
     for (int t = 0; t < kWeaponTypeCount; ++t)
         if (HasSecondAnim(t)) HostField<int32_t>(Info(t), kInfoAnimId2) = CustomWeaponAnims[t].animId2;
-    HostField<int32_t>(HostRightPunchAnim.Select(), 0) = kCustomRightPunch;
-    HostField<int32_t>(HostLeftPunchAnim.Select(), 0) = kCustomLeftPunch;
+    HostField<int32_t>(HostRightPunchAnim.Translate(), 0) = kCustomRightPunch;
+    HostField<int32_t>(HostLeftPunchAnim.Translate(), 0) = kCustomLeftPunch;
 }
 
 void SwapOutWeaponAnims() {
@@ -124,8 +124,8 @@ void SwapOutWeaponAnims() {
         HostField<float>(info, kInfoLoopEnd) = r.loopEnd;
         HostField<float>(info, kInfoFirePoint) = r.firePoint;
     }
-    HostField<int32_t>(HostRightPunchAnim.Select(), 0) = kHostRightPunch;
-    HostField<int32_t>(HostLeftPunchAnim.Select(), 0) = kHostLeftPunch;
+    HostField<int32_t>(HostRightPunchAnim.Translate(), 0) = kHostRightPunch;
+    HostField<int32_t>(HostLeftPunchAnim.Translate(), 0) = kHostLeftPunch;
 }
 
 } // namespace vt

@@ -9,7 +9,7 @@ namespace vt {
 
 namespace {
 
-constexpr HostAddress kHostViewMatrix{0x7095F0, 0x7095F0, 0};        // HostMatrix, used untranslated
+constexpr HostAddress kHostViewMatrix{0x7095F0, 0x7095F0, 0};        // HostMatrix
 constexpr HostAddress kHostFarClip{0x9434F0, 0x9436A8, 0x9537E8};    // f32
 constexpr HostAddress kHostFovDegrees{0x5FBC6C, 0x5FBA54, 0x608A4C}; // f32, degrees
 constexpr HostAddress kHostTransformPoint{0x4BA4D0, 0x4BA5C0, 0};    // cdecl (result, matrix, point)
@@ -68,7 +68,7 @@ VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, fl
 Status InstallProjection() {
     const uint32_t screen = kHostScreen.Translate();
     g_host.transformPoint = kHostTransformPoint.Translate();
-    g_host.viewMatrix = HostPointer<const void>(kHostViewMatrix.Select());
+    g_host.viewMatrix = HostPointer<const void>(kHostViewMatrix.Translate());
     g_host.farClip = HostPointer<const float>(kHostFarClip.Translate());
     g_host.fovDegrees = HostPointer<const float>(kHostFovDegrees.Translate());
     g_host.screenWidth = HostPointer<const int32_t>(screen + kScreenWidth);

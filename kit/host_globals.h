@@ -22,7 +22,7 @@ constexpr HostAddress kHostMouseState{0x8809F0, 0x8809A0, 0x890AE0};
 // The screen: i32 width at +12 and i32 height at +16, in pixels.
 constexpr HostAddress kHostScreen{0x8F4360, 0x8F4414, 0};
 
-// Model description pointers by model index, read as it stands (not moved by the module base).
-constexpr uint32_t kHostModelInfoTable = 0x83D408;
+// Model description pointers by model index.
+constexpr HostAddress kHostModelInfoTable = Fixed(0x83D408);
 
 } // namespace vt

@@ -27,7 +27,7 @@ Status ApplyHostPatches(bool apply) {
         const uint32_t site = p.site.Translate();
         switch (p.kind) {
         case PatchKind::Jump:
-            result = FirstFailure(result, apply ? WriteJump(site, p.jumpTarget.Select())
+            result = FirstFailure(result, apply ? WriteJump(site, p.jumpTarget.Translate())
                                                 : WriteBytes(site, p.revert, p.length));
             break;
         case PatchKind::Bytes:
@@ -49,7 +49,8 @@ Status ApplyHostPatches(bool apply) {
         }
         case PatchKind::Operand:
             if (apply) HostPatchState.savedPatchOperand = ReadHost<uint32_t>(site);
-            result = FirstFailure(result, WriteU32(site, apply ? p.value : HostPatchState.savedPatchOperand));
+            result = FirstFailure(
+                result, WriteU32(site, apply ? p.operand.Translate() : HostPatchState.savedPatchOperand));
             break;
         }
     }
@@ -57,7 +58,7 @@ Status ApplyHostPatches(bool apply) {
 }
 
 Status WriteCameraSkipJump() {
-    return WriteJump(kCameraSkipSite.Translate(), kCameraSkipTarget);
+    return WriteJump(kCameraSkipSite.Translate(), kCameraSkipTarget.Translate());
 }
 
 Status RevertCameraSkipJump() {

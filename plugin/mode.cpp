@@ -20,7 +20,7 @@ ModeStateBlock ModeState;
 
 namespace {
 
-// Set by the host while it keeps the camera for itself; read as it is, without the module base.
+// Set by the host while it keeps the camera for itself.
 constexpr HostAddress kHostModeByte{0x8F5F7C, 0x8F6030, 0};
 
 // Special camera modes during which first-person mode is suspended.
@@ -33,7 +33,7 @@ constexpr uint16_t kVehicleZoomLeft = 0x40A0;
 constexpr float kCameraFloatInMode = 0.5f;
 
 uint8_t HostModeByte() {
-    const uint32_t a = kHostModeByte.Select();
+    const uint32_t a = kHostModeByte.Translate();
     return a == 0 ? 0 : HostField<uint8_t>(a, 0);
 }
 

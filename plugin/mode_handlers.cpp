@@ -17,8 +17,6 @@ namespace {
 
 constexpr HostAddress kHostEntityTest = Fixed(0x474CC0);
 
-// Array of model description pointers indexed by a character's model index; read as it is, without
-// the module base.
 // Model description -> +0x1C -> +0x40 -> the f32 at +0x34 that the host scales the character by.
 constexpr uint32_t kModelScaleLink1 = 0x1C;
 constexpr uint32_t kModelScaleLink2 = 0x40;
@@ -51,7 +49,8 @@ uint32_t ScaledValueAddress() {
     const uint32_t player = HostPlayerCharacter();
     if (player == 0) return 0;
     const int16_t model = HostField<int16_t>(player, kCharacterModelIndex);
-    const uint32_t description = HostField<uint32_t>(kHostModelInfoTable, 4u * static_cast<uint32_t>(model));
+    const uint32_t description =
+        HostField<uint32_t>(kHostModelInfoTable.Translate(), 4u * static_cast<uint32_t>(model));
     if (description == 0) return 0;
     const uint32_t link1 = HostField<uint32_t>(description, kModelScaleLink1);
     if (link1 == 0) return 0;

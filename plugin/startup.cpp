@@ -34,12 +34,9 @@ template <typename F> Status Redirect(const SiteList& list, F* handler) {
     return Status::Ok;
 }
 
-// The routine the first site of a list calls, as a nominal host address: the site's nominal address + 5 +
-// the displacement the host has there.
+// The routine the first site of a list calls.
 uint32_t FirstCallTarget(const SiteList& list) {
-    const uint32_t nominal = list.sites[0].Select();
-    if (nominal == 0) return 0;
-    return nominal + 5 + ReadHost<uint32_t>(list.sites[0].Translate() + 1);
+    return RelativeTarget(list.sites[0].Translate());
 }
 
 const char* EditionName(int edition) {
