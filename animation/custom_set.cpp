@@ -45,7 +45,7 @@ constexpr HostAddress HostGroupDestruct = At(0x4012D0, 0x4012D0);
 constexpr HostAddress HostAnimGroupTable = At(0x8F583C, 0x8F58F0);
 
 // Model index 1 is a character model: its skeleton is what the set is bound to.
-constexpr uint32_t kCharacterModelIndex = 1;
+constexpr uint32_t kSkeletonModelIndex = 1;
 
 // Group table entry: entry array, then its count.
 constexpr uint32_t kGroupEntrySize = 8;
@@ -130,7 +130,7 @@ void LoadCustomAnimations() {
 
     // Everything the binding needs is looked up first; if any piece is missing the set is not
     // built, so that nothing unbound can ever be played.
-    const uint32_t model = ReadHost<uint32_t>(kHostModelInfoTable.Translate() + 4 * kCharacterModelIndex);
+    const uint32_t model = ReadHost<uint32_t>(kHostModelInfoTable.Translate() + 4 * kSkeletonModelIndex);
     if (model == 0) {
         LogNotBuilt("the game has not loaded its character model");
         return;

@@ -31,11 +31,6 @@ namespace {
 
 constexpr HostAddress HostWeaponRecordDestruct{0x4C50A0, 0x4C5140, 0};
 
-// Character fields.
-constexpr uint32_t kCharacterState = 0x1D4;
-constexpr uint32_t kCharacterWeapons = 0x35C;
-constexpr uint32_t kWeaponRecordSize = 24;
-
 // The host's own sprint animation, a full-body one.
 constexpr int32_t kHostSprintAnim = 2;
 
@@ -76,11 +71,9 @@ void DriveWeaponAnimation() {
 
     const int8_t slot = HostField<int8_t>(player, kCharacterWeaponSlot);
     alignas(4) uint8_t record[kWeaponRecordSize];
-    std::memcpy(record,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(
-                    player + kCharacterWeapons +
-                    static_cast<uint32_t>(slot * static_cast<int32_t>(kWeaponRecordSize)))),
-                kWeaponRecordSize);
+    const uint32_t weapon =
+        kCharacterWeapons + static_cast<uint32_t>(slot * static_cast<int32_t>(kWeaponRecordSize));
+    std::memcpy(record, &HostField<uint8_t>(player, weapon), kWeaponRecordSize);
     int32_t type;
     std::memcpy(&type, record, sizeof type);
     const uint32_t instance = HostField<uint32_t>(player, kCharacterModel);

@@ -14,9 +14,6 @@ constexpr HostAddress kHostFarClip{0x9434F0, 0x9436A8, 0x9537E8};    // f32
 constexpr HostAddress kHostFovDegrees{0x5FBC6C, 0x5FBA54, 0x608A4C}; // f32, degrees
 constexpr HostAddress kHostTransformPoint{0x4BA4D0, 0x4BA5C0, 0};    // cdecl (result, matrix, point)
 
-constexpr uint32_t kScreenWidth = 12;  // i32, pixels
-constexpr uint32_t kScreenHeight = 16; // i32, pixels
-
 constexpr float kNearDepth = 0.2f;   // at or below this depth a point is not visible
 constexpr float kPinholeFov = 70.0f; // the field of view at which sprites keep their pinhole size
 

@@ -7,6 +7,7 @@
 #include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/host_player.h"
+#include "kit/host_skeleton.h"
 #include "plugin/mode.h"
 #include "kit/patch.h"
 #include "kit/host_globals.h"
@@ -23,8 +24,7 @@ constexpr uint32_t kModelScaleLink2 = 0x40;
 constexpr uint32_t kModelScaleValue = 0x34;
 constexpr float kCharacterScaleFactor = 1.8f;
 
-// Frame: the first attached object's link; the object's flags byte sits six bytes before it.
-constexpr uint32_t kFrameAttachedObjects = 0x90;
+// The head object's flags byte sits six bytes before its link (kFrameAttachedObjects).
 constexpr uint32_t kHeadObjectFlagsBeforeLink = 6;
 
 // Whether the before handler of the current call changed the host's value, so that the after
