@@ -1,5 +1,6 @@
 #include "animation/jump_handlers.h"
 
+#include "animation/custom_set.h"
 #include "kit/asm_shared.h"
 #include "kit/host_address.h"
 #include "kit/host_call.h"
@@ -55,19 +56,19 @@ constexpr uint32_t kGrenadeStartIdSlot = 0x2C;
 
 // The host ids the custom ones stand in for.
 constexpr int32_t kHostGrenadeStart = 55;
-constexpr int32_t kGrenadeStart = 223;
 constexpr int32_t kHostGrenadeThrow = 54;
-constexpr int32_t kGrenadeThrow = 224;
-constexpr int32_t kGrenadeThrowUnder = 225;
-constexpr int32_t kBatHit = 227;
-constexpr int32_t kBatHitFloor = 228;
 // The host's own bat test: sub eax, 47 then cmp eax, 1 (its hits are 47 and 48).
 constexpr uint32_t kHostBatHitFirst = 47;
 
 struct ReloadPair {
     int32_t fire, reload;
 };
-constexpr ReloadPair kReloadTable[] = {{49, 57}, {50, 58}, {213, 214}, {215, 216}, {218, 219}, {220, 221}};
+constexpr ReloadPair kReloadTable[] = {{49, 57},
+                                       {50, 58},
+                                       {kFirePistol, kReloadPistol},
+                                       {kFireUzi, kReloadUzi},
+                                       {kFireAk, kReloadAk},
+                                       {kFireM16, kReloadM16}};
 constexpr int32_t kDefaultReload = 173;
 
 // Arithmetic flags of EFLAGS.

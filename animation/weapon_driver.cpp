@@ -13,18 +13,18 @@
 namespace vt {
 
 const StanceEntry kStanceTable[12] = {
-    {209, 0},   // 1 bat
-    {200, 210}, // 2 pistol
-    {201, 211}, // 3 uzi
-    {202, 0},   // 4 shotgun
-    {203, 0},   // 5 ak
-    {204, 0},   // 6 m16
-    {205, 0},   // 7 sniper
-    {206, 0},   // 8 rpg
-    {207, 0},   // 9 flame
-    {208, 212}, // 10 grenade
-    {208, 212}, // 11 other thrown weapon
-    {208, 212}, // 12 detonator
+    {kIdleBat, 0},                  // 1 bat
+    {kIdlePistol, kSprintPistol},   // 2 pistol
+    {kIdleUzi, kSprintUzi},         // 3 uzi
+    {kIdleShotgun, 0},              // 4 shotgun
+    {kIdleAk, 0},                   // 5 ak
+    {kIdleM16, 0},                  // 6 m16
+    {kIdleSniper, 0},               // 7 sniper
+    {kIdleRpg, 0},                  // 8 rpg
+    {kIdleFlame, 0},                // 9 flame
+    {kIdleGrenade, kSprintGrenade}, // 10 grenade
+    {kIdleGrenade, kSprintGrenade}, // 11 other thrown weapon
+    {kIdleGrenade, kSprintGrenade}, // 12 detonator
 };
 
 namespace {
