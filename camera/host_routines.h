@@ -1,4 +1,5 @@
-// The host routines and globals the camera uses, with the calling convention and arguments of each.
+// The host routines the camera uses, with the calling convention and arguments of each, and the
+// ways it reaches the host's objects.
 //
 // Matrix work is done by the host's own routines on HostMatrix objects that live on the plug-in's
 // stack (or in its static data, ViewMatrix). No struct crosses the boundary by value: a routine that

@@ -18,7 +18,8 @@ namespace {
 
 constexpr HostAddress kHostEntityTest = Fixed(0x474CC0);
 
-// Model description -> +0x1C -> +0x40 -> the f32 at +0x34 that the host scales the character by.
+// The character's model description (kHostModelInfoTable at its model index) -> +0x1C -> +0x40 -> the
+// f32 at +0x34 that the host scales the character by.
 constexpr uint32_t kModelScaleLink1 = 0x1C;
 constexpr uint32_t kModelScaleLink2 = 0x40;
 constexpr uint32_t kModelScaleValue = 0x34;
