@@ -52,7 +52,7 @@ struct Options {
 void Usage() {
     std::printf(
         "usage: vantorel-sim [--scenario FILE] [--out FOLDER] [--png-every N] [--edition=1.1]\n"
-        "  Runs the built-in session (or the scenario FILE, see README.md) in the simulated host with\n"
+        "  Runs the built-in session (or the scenario FILE, see docs/demo.md) in the simulated host with\n"
         "  the plug-in loaded and writes frames, a video, a trace and a plot to FOLDER (out/demo).\n");
 }
 
