@@ -50,6 +50,7 @@
 #include "sim/host/plugin_symbols.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
@@ -213,7 +214,7 @@ int Soak(long frames, unsigned seed) {
             if (rng() % 16 == 0) WriteSettings(rng, watch);
             break;
         case 15:
-            sim::SetKeyHeld(18, true), sim::SetKeyHeld(66, true);
+            sim::HoldChord(true);
             break;
         case 16:
             sim::ReleaseAllKeys();

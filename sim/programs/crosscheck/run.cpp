@@ -15,6 +15,7 @@
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/os.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
@@ -45,9 +46,6 @@ struct Step {
     int held = -1;                    // 0 or more: another program holds the settings file in every frame
                                       // of the step, sharing it as HoldFile's `share` says
 };
-
-constexpr int kAlt = 0x12;
-constexpr int kB = 0x42;
 
 // Another program edits the settings file between two frames.
 void EditSettingsFloat(long offset, float value) {
@@ -162,9 +160,9 @@ const Step kSession[] = {
     // Bytes 0A 0D 1A 3D (about 0.0376): a file opened in text mode on Windows would show it.
     {"another program sets the camera offset to the right", 3, 16,
      [] { EditSettingsFloat(32, std::bit_cast<float>(0x3D1A0D0Au)); }},
-    {"the chord: Alt held", 2, 16, [] { SetKeyHeld(kAlt, true); }},
-    {"the chord: Alt+B held, the window opens", 3, 16, [] { SetKeyHeld(kB, true); }},
-    {"B released", 1, 16, [] { SetKeyHeld(kB, false); }},
+    {"the chord: Alt held", 2, 16, [] { SetKeyHeld(kChordKey1, true); }},
+    {"the chord: Alt+B held, the window opens", 3, 16, [] { SetKeyHeld(kChordKey2, true); }},
+    {"B released", 1, 16, [] { SetKeyHeld(kChordKey2, false); }},
     {"the cursor onto the mouse sensitivity track", 2, 16, [] { MoveCursor(-105, -62, false); }},
     {"pressed there", 1, 16, [] { MoveCursor(0, 0, true); }},
     {"dragged to the right", 3, 16, [] { MoveCursor(15, 0, true); }},
@@ -175,7 +173,7 @@ const Step kSession[] = {
     {"released, the cursor onto the camera offset X track", 1, 16, [] { MoveCursor(10, 32, false); }},
     {"pressed and dragged to the left", 2, 16, [] { MoveCursor(-10, 0, true); }},
     {"released", 2, 16, [] { MoveCursor(0, 0, false); }, "window"},
-    {"Alt+B again: the window closes", 3, 16, [] { SetKeyHeld(kB, true); }},
+    {"Alt+B again: the window closes", 3, 16, [] { SetKeyHeld(kChordKey2, true); }},
     {"keys released", 2, 16, [] { ReleaseAllKeys(); }},
     {"into a vehicle", 3, 16,
      [] {
@@ -194,11 +192,7 @@ const Step kSession[] = {
          Pad.lookRight = true;
      }},
     {"pad released: the view re-centres", 10, 33, [] { Pad = {}; }},
-    {"Alt+B in the vehicle: the window opens", 3, 16,
-     [] {
-         SetKeyHeld(kAlt, true);
-         SetKeyHeld(kB, true);
-     }},
+    {"Alt+B in the vehicle: the window opens", 3, 16, [] { HoldChord(true); }},
     {"keys released, the cursor onto the in-car offset Y track", 1, 16,
      [] {
          ReleaseAllKeys();
@@ -206,11 +200,7 @@ const Step kSession[] = {
      }},
     {"pressed and dragged to the right", 2, 16, [] { MoveCursor(10, 0, true); }},
     {"released", 2, 16, [] { MoveCursor(0, 0, false); }, "window_vehicle"},
-    {"Alt+B: the window closes", 2, 16,
-     [] {
-         SetKeyHeld(kAlt, true);
-         SetKeyHeld(kB, true);
-     }},
+    {"Alt+B: the window closes", 2, 16, [] { HoldChord(true); }},
     {"keys released", 1, 16, [] { ReleaseAllKeys(); }},
     {"the vehicle camera to its next setting: the mode is left", 3, 16,
      [] { CameraNext.vehicleZoomWord = 0x40C0; }},
