@@ -147,7 +147,7 @@ int Soak(long frames, unsigned seed) {
         return 1;
     }
     const auto* record =
-        reinterpret_cast<const uint8_t*>(sim::PluginVariable(session.Handle(), "_ZN2vt14SettingsRecordE"));
+        reinterpret_cast<const uint8_t*>(sim::PluginVariable(session.Handle(), sim::kSettingsRecordSymbol));
     if (record == nullptr) {
         std::fprintf(stderr, "the plug-in's file keeps no symbol of its settings record\n");
         return 1;
