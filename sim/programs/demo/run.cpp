@@ -179,9 +179,9 @@ int Main(int argc, char** argv) {
     // variables, found by name.
     PluginView pv;
     pv.mode = reinterpret_cast<const vt::ModeStateBlock*>(
-        sim::PluginVariable(session.Handle(), "_ZN2vt9ModeStateE"));
+        sim::PluginVariable(session.Handle(), sim::kModeStateSymbol));
     pv.windowOpen = reinterpret_cast<const uint8_t*>(
-        sim::PluginVariable(session.Handle(), "_ZN2vt18settingsWindowOpenE"));
+        sim::PluginVariable(session.Handle(), sim::kSettingsWindowOpenSymbol));
 
     const int w = static_cast<int>(sim::GetU32(sim::ScreenAddress() + 12));
     const int h = static_cast<int>(sim::GetU32(sim::ScreenAddress() + 16));
