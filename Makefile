@@ -17,13 +17,14 @@ WINE_PACKAGES := wine wine32:i386
 deps:
 	@tools/install_deps.sh $(if $(filter test %-wine,$(MAKECMDGOALS)),$(WINE_PACKAGES))
 
-$(LINUX)/CMakeCache.txt:
+# A tree is configured only after the packages are in (make -j would otherwise run both at once).
+$(LINUX)/CMakeCache.txt: | deps
 	cmake -S . -B $(LINUX) -DCMAKE_TOOLCHAIN_FILE=cmake/linux32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-$(WIN)/CMakeCache.txt:
+$(WIN)/CMakeCache.txt: | deps
 	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release
 
-$(ASAN)/CMakeCache.txt:
+$(ASAN)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN) -DCMAKE_TOOLCHAIN_FILE=cmake/linux32.cmake -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE=ON
 
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -42,6 +42,7 @@
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/world/weapons.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 
 namespace {
@@ -115,8 +116,7 @@ void Prepare(Situation s) {
         sim::RunFrame(16);
     }
     if (s == WindowOpen || s == SliderDragged) {
-        sim::SetKeyHeld(18, true);
-        sim::SetKeyHeld(66, true);
+        sim::HoldChord(true);
         sim::RunFrame(16);
     }
     for (int i = 0; i < 20; ++i)

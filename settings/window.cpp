@@ -217,6 +217,91 @@ void DrawRow(const LayoutRow& row, int vehicleModel) {
     }
 }
 
+// The host's font textures, kept while the window's own are in their place.
+struct HostFonts {
+    bool replaced;
+    void* font0;
+    void* font2;
+};
+
+// The window's two atlases become the host's fonts 0 and 2 while both exist; otherwise the host's
+// own fonts draw the texts.
+HostFonts UseWindowFonts() {
+    const SettingsWindowStateBlock& s = SettingsWindowState;
+    HostFonts saved{s.fontAtlasA != nullptr && s.fontAtlasB != nullptr, nullptr, nullptr};
+    if (!saved.replaced) return saved;
+    const uint32_t fonts = kHostFontSprites.Translate();
+    saved.font0 = HostField<void*>(fonts, kFont0Texture);
+    saved.font2 = HostField<void*>(fonts, kFont2Texture);
+    HostField<void*>(fonts, kFont0Texture) = s.fontAtlasA->texture;
+    HostField<void*>(fonts, kFont2Texture) = s.fontAtlasB->texture;
+    SyncFonts();
+    return saved;
+}
+
+void RestoreHostFonts(const HostFonts& saved) {
+    if (!saved.replaced) return;
+    const uint32_t fonts = kHostFontSprites.Translate();
+    HostField<void*>(fonts, kFont0Texture) = saved.font0;
+    HostField<void*>(fonts, kFont2Texture) = saved.font2;
+    SyncFonts();
+}
+
+// The cursor follows the mouse and stays inside the design space.
+void MoveCursor() {
+    SettingsWindowStateBlock& s = SettingsWindowState;
+    s.cursorX += s.mouseCopy->moveX * kCursorSpeed;
+    s.cursorY -= s.mouseCopy->moveY * kCursorSpeed;
+    if (s.cursorX > kDesignWidth) s.cursorX = kDesignWidth;
+    if (s.cursorX < 0.0f) s.cursorX = 0.0f;
+    if (s.cursorY > kDesignHeight) s.cursorY = kDesignHeight;
+    if (s.cursorY < 0.0f) s.cursorY = 0.0f;
+}
+
+// The text set-up, the heading and the title, left-aligned; the scale set last holds for every
+// later text.
+void DrawHeadings() {
+    const uint32_t textState = kHostTextState.Translate();
+    HostField<uint8_t>(textState, kTextCentred) = 0;
+    HostField<uint8_t>(textState, kTextCentredNext) = 0;
+    CallCdecl<void>(kHostTextBegin.Translate());
+    SetFont(2);
+    SetColour(kHeadingGold);
+    SetScale(0.546f, 0.78f);
+    CallCdecl<void>(kHostTextOption.Translate());
+    CallCdecl<void>(kHostTextSetWidth.Translate(), g_screenW);
+    WindowText("first person settings", 1.0f, 1.0f);
+    SetFont(0);
+    SetColour(kWhite);
+    SetScale(0.28f, 0.4f);
+    WindowText("Vantorel by Corvane", 1.0f, 438.0f);
+    SetScale(0.36f, 0.6f);
+}
+
+// The controls, row by row: the checkbox labels left-aligned, every later text centred; the aiming
+// fields of view follow the field of view; the in-vehicle rows only in a vehicle whose model has an
+// entry.
+void DrawControls() {
+    const uint32_t textState = kHostTextState.Translate();
+    int vehicleModel = 0;
+    bool centred = false;
+    for (const LayoutRow& row : kLayout) {
+        if (row.kind != Row::Checkbox && !centred) {
+            HostField<uint8_t>(textState, kTextCentred) = 1;
+            centred = true;
+        }
+        if (row.kind == Row::CurrentVehicle) {
+            vehicleModel = CurrentVehicleModel();
+            if (vehicleModel < kFirstVehicleModel || vehicleModel > kLastVehicleModel) break;
+        }
+        DrawRow(row, vehicleModel);
+        if (row.id == kFieldOfViewSlider) {
+            SettingsRecord.fieldOfViewAimA = SettingsRecord.fieldOfView - kAimABelowFieldOfView;
+            SettingsRecord.fieldOfViewAimB = SettingsRecord.fieldOfView - kAimBBelowFieldOfView;
+        }
+    }
+}
+
 } // namespace
 
 void WindowText(const char* text, float x, float y) {
@@ -286,79 +371,15 @@ void DrawSettingsWindow() {
     g_screenW = static_cast<float>(HostField<int32_t>(screen, kScreenWidth));
     g_screenH = static_cast<float>(HostField<int32_t>(screen, kScreenHeight));
 
-    // 1. The window's own fonts in place of the host's, while both exist.
-    const uint32_t fonts = kHostFontSprites.Translate();
-    const bool ownFonts = s.fontAtlasA != nullptr && s.fontAtlasB != nullptr;
-    void* savedFont0 = nullptr;
-    void* savedFont2 = nullptr;
-    if (ownFonts) {
-        savedFont0 = HostField<void*>(fonts, kFont0Texture);
-        savedFont2 = HostField<void*>(fonts, kFont2Texture);
-        HostField<void*>(fonts, kFont0Texture) = s.fontAtlasA->texture;
-        HostField<void*>(fonts, kFont2Texture) = s.fontAtlasB->texture;
-        SyncFonts();
-    }
-
-    // 2. The cursor follows the mouse and stays inside the design space.
-    s.cursorX += s.mouseCopy->moveX * kCursorSpeed;
-    s.cursorY -= s.mouseCopy->moveY * kCursorSpeed;
-    if (s.cursorX > kDesignWidth) s.cursorX = kDesignWidth;
-    if (s.cursorX < 0.0f) s.cursorX = 0.0f;
-    if (s.cursorY > kDesignHeight) s.cursorY = kDesignHeight;
-    if (s.cursorY < 0.0f) s.cursorY = 0.0f;
-
-    // 3, 4. Side panel and badge.
-    DrawRect(0.0f, 0.0f, 200.0f, 448.0f, kDarkFill);
+    const HostFonts hostFonts = UseWindowFonts();
+    MoveCursor();
+    DrawRect(0.0f, 0.0f, 200.0f, 448.0f, kDarkFill); // the side panel
     DrawImage(s.badgeImage, 490.0f, 298.0f, 639.0f, 447.0f);
-
-    // 5..8. Text set-up, heading and title; the last scale holds for every later text.
-    const uint32_t textState = kHostTextState.Translate();
-    HostField<uint8_t>(textState, kTextCentred) = 0;
-    HostField<uint8_t>(textState, kTextCentredNext) = 0;
-    CallCdecl<void>(kHostTextBegin.Translate());
-    SetFont(2);
-    SetColour(kHeadingGold);
-    SetScale(0.546f, 0.78f);
-    CallCdecl<void>(kHostTextOption.Translate());
-    CallCdecl<void>(kHostTextSetWidth.Translate(), g_screenW);
-    WindowText("first person settings", 1.0f, 1.0f);
-    SetFont(0);
-    SetColour(kWhite);
-    SetScale(0.28f, 0.4f);
-    WindowText("Vantorel by Corvane", 1.0f, 438.0f);
-    SetScale(0.36f, 0.6f);
-
-    // 9. The controls, row by row: the checkbox labels left-aligned, every later text centred; the
-    // aiming fields of view follow the field of view; the in-vehicle rows only in a vehicle whose
-    // model has an entry.
-    int vehicleModel = 0;
-    bool centred = false;
-    for (const LayoutRow& row : kLayout) {
-        if (row.kind != Row::Checkbox && !centred) {
-            HostField<uint8_t>(textState, kTextCentred) = 1;
-            centred = true;
-        }
-        if (row.kind == Row::CurrentVehicle) {
-            vehicleModel = CurrentVehicleModel();
-            if (vehicleModel < kFirstVehicleModel || vehicleModel > kLastVehicleModel) break;
-        }
-        DrawRow(row, vehicleModel);
-        if (row.id == kFieldOfViewSlider) {
-            SettingsRecord.fieldOfViewAimA = SettingsRecord.fieldOfView - kAimABelowFieldOfView;
-            SettingsRecord.fieldOfViewAimB = SettingsRecord.fieldOfView - kAimBBelowFieldOfView;
-        }
-    }
-
-    // 10, 11. The texts, then the cursor over everything.
-    CallCdecl<void>(kHostTextFlush.Translate());
+    DrawHeadings();
+    DrawControls();
+    CallCdecl<void>(kHostTextFlush.Translate()); // the texts, then the cursor over everything
     DrawImage(s.cursorImage, s.cursorX, s.cursorY, s.cursorX + 25.0f, s.cursorY + 25.0f);
-
-    // 12. The host's fonts back.
-    if (ownFonts) {
-        HostField<void*>(fonts, kFont0Texture) = savedFont0;
-        HostField<void*>(fonts, kFont2Texture) = savedFont2;
-        SyncFonts();
-    }
+    RestoreHostFonts(hostFonts);
 }
 
 } // namespace vt

@@ -14,4 +14,11 @@ namespace sim {
 // keeps no symbol table or no such symbol.
 uintptr_t PluginVariable(void* pluginHandle, const char* mangledName);
 
+// The plug-in's variables the simulator's programs read: vt::ModeState and vt::settingsWindowOpen
+// (the demo's trace, whose view and window columns show "?" when they are not found) and
+// vt::SettingsRecord (the soak and the fuzz corpus's trace). A rename in the plug-in is made here too.
+inline constexpr const char* kModeStateSymbol = "_ZN2vt9ModeStateE";
+inline constexpr const char* kSettingsWindowOpenSymbol = "_ZN2vt18settingsWindowOpenE";
+inline constexpr const char* kSettingsRecordSymbol = "_ZN2vt14SettingsRecordE";
+
 } // namespace sim

@@ -24,6 +24,7 @@
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST_F(ToolFile, TheHostSeesTheFieldOfViewAndTheChordTheToolSet) {
     EXPECT_EQ(FovInMode(), 90.0f);
     EXPECT_EQ(ReadFile("Vantorel.cfg"), written) << "the plug-in writes back the record the tool wrote";
 
-    Hold(18, 66); // Alt+B no longer
+    Hold(sim::kChordKey1, sim::kChordKey2); // Alt+B no longer
     EXPECT_FALSE(WindowDrawn());
     Hold(17, 'F');
     EXPECT_TRUE(WindowDrawn());

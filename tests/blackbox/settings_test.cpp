@@ -30,6 +30,7 @@
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 
 namespace {
@@ -80,7 +81,7 @@ class SettingsFile : public ::testing::Test {
         sim::RunFrame(16);
     }
     // The window chord (by default that of the default settings) pressed for one frame, then released.
-    void Chord(int key1 = 18, int key2 = 66) {
+    void Chord(int key1 = sim::kChordKey1, int key2 = sim::kChordKey2) {
         sim::SetKeyHeld(key1, true);
         sim::SetKeyHeld(key2, true);
         Frame();

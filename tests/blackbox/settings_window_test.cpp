@@ -19,6 +19,7 @@
 #include "sim/draw/render.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 
 namespace {
@@ -111,8 +112,7 @@ class OpenWindow : public ::testing::Test {
     // The chord held for one frame, with the mouse still, then released.
     static void Toggle() {
         sim::Mouse = {};
-        sim::SetKeyHeld(18, true);
-        sim::SetKeyHeld(66, true);
+        sim::HoldChord(true);
         sim::RunFrame(16);
         sim::ReleaseAllKeys();
     }

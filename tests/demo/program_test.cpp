@@ -7,7 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +81,41 @@ TEST_F(DemoProgram, WritesFramesVideoTraceAndPlot) {
     EXPECT_TRUE(fs::exists(out / "frames" / "frame_00014.png"));
     EXPECT_GT(fs::file_size(out / "session.mp4"), 1000u);
     EXPECT_GT(fs::file_size(out / "plot.png"), 1000u);
+}
+
+// The trace's mode, view and window columns come from the plug-in's own variables, found by name in
+// the loaded plug-in: a variable renamed in the plug-in but not in the simulator shows as "?".
+TEST_F(DemoProgram, TheTraceShowsThePluginsViewAndWindow) {
+    std::ofstream(dir_ / "modes.txt") << "step 40\nzoom 4\nrun 0.12\nzoom 1\nrun 0.2\n"
+                                         "key alt on\nkey b on\nrun 0.08\nkey alt off\nkey b off\nrun 0.08\n";
+    const fs::path out = dir_ / "out";
+    ASSERT_EQ(RunDemo("--scenario '" + (dir_ / "modes.txt").string() + "' --out '" + out.string() + "'",
+                      dir_ / "log.txt"),
+              0)
+        << Read(dir_ / "log.txt");
+    std::ifstream trace(out / "trace.csv");
+    std::string line;
+    std::getline(trace, line); // the header
+    std::set<std::string> seen;
+    int rows = 0, unknown = 0;
+    std::string firstUnknown;
+    while (std::getline(trace, line)) {
+        ++rows;
+        std::vector<std::string> column;
+        std::stringstream fields(line);
+        for (std::string f; column.size() < 5 && std::getline(fields, f, ',');)
+            column.push_back(f);
+        ASSERT_EQ(column.size(), 5u) << line;
+        for (int c = 2; c < 5; ++c) {
+            seen.insert(column[c]);
+            if (column[c] != "?") continue;
+            if (unknown++ == 0) firstUnknown = line;
+        }
+    }
+    EXPECT_EQ(unknown, 0) << "the first row with \"?\": " << firstUnknown;
+    EXPECT_EQ(rows, 12);
+    for (const char* value : {"host", "first-person", "none", "on-foot", "closed", "open"})
+        EXPECT_EQ(seen.count(value), 1u) << value;
 }
 
 TEST_F(DemoProgram, RefusesAFaultyScenarioWithItsLine) {

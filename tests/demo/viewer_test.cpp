@@ -10,6 +10,7 @@
 #include "sim/draw/render.h"
 #include "sim/host/session.h"
 #include "sim/world/weapons.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 #include "sim/programs/demo/canvas.h"
 #include "sim/programs/demo/host_side.h"
@@ -64,8 +65,7 @@ TEST_F(Viewer, DrawsTheWorldFromTheHostCameraAndTheWindowOverIt) {
         before[i] = sim::PixelAt(probes[i][0], probes[i][1]);
 
     // Alt+B: the plug-in draws its side panel over the world; the rest of the world stays.
-    sim::SetKeyHeld(18, true);
-    sim::SetKeyHeld(66, true);
+    sim::HoldChord(true);
     sim::RunFrame(40);
     sim::ReleaseAllKeys();
     EXPECT_TRUE(Dark(sim::PixelAt(100, 300))) << "the window's panel";

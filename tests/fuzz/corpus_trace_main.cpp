@@ -119,7 +119,7 @@ int Replay(FILE* out, const fs::path& path) {
         std::exit(2);
     }
     const auto* record =
-        reinterpret_cast<const uint8_t*>(sim::PluginVariable(session.Handle(), "_ZN2vt14SettingsRecordE"));
+        reinterpret_cast<const uint8_t*>(sim::PluginVariable(session.Handle(), sim::kSettingsRecordSymbol));
     if (record == nullptr) {
         std::fprintf(stderr, "the plug-in's file keeps no symbol of its settings record\n");
         std::exit(2);

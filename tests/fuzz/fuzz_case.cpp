@@ -3,6 +3,7 @@
 #include "sim/world/camera.h"
 #include "sim/world/input.h"
 #include "sim/world/models.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 
 int FuzzCase::FrameCount() const {
@@ -27,8 +28,8 @@ uint32_t ApplyFuzzFrame(const FuzzCase& c, int index, int32_t toggleKey1, int32_
     const uint8_t camera = byte(3);
     sim::ReleaseAllKeys();
     // The chord of the default file and of whatever the fuzzed file holds.
-    sim::SetKeyHeld(18, keys & 1);
-    sim::SetKeyHeld(66, keys & 2);
+    sim::SetKeyHeld(sim::kChordKey1, keys & 1);
+    sim::SetKeyHeld(sim::kChordKey2, keys & 2);
     sim::SetKeyHeld(toggleKey1 & 0xFF, keys & 4);
     sim::SetKeyHeld(toggleKey2 & 0xFF, keys & 8);
     sim::Mouse.leftButton = (mouse & 1) != 0;

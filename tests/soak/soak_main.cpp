@@ -50,6 +50,7 @@
 #include "sim/host/plugin_symbols.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
@@ -146,7 +147,7 @@ int Soak(long frames, unsigned seed) {
         return 1;
     }
     const auto* record =
-        reinterpret_cast<const uint8_t*>(sim::PluginVariable(session.Handle(), "_ZN2vt14SettingsRecordE"));
+        reinterpret_cast<const uint8_t*>(sim::PluginVariable(session.Handle(), sim::kSettingsRecordSymbol));
     if (record == nullptr) {
         std::fprintf(stderr, "the plug-in's file keeps no symbol of its settings record\n");
         return 1;
@@ -213,7 +214,7 @@ int Soak(long frames, unsigned seed) {
             if (rng() % 16 == 0) WriteSettings(rng, watch);
             break;
         case 15:
-            sim::SetKeyHeld(18, true), sim::SetKeyHeld(66, true);
+            sim::HoldChord(true);
             break;
         case 16:
             sim::ReleaseAllKeys();

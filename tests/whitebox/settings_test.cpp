@@ -7,6 +7,7 @@
 
 #include "settings/frame.h"
 #include "settings/record.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 
 namespace {
@@ -42,26 +43,25 @@ class Settings : public ::testing::Test {
 };
 
 TEST_F(Settings, HoldingTheChordTogglesOnce) {
-    sim::SetKeyHeld(18, true);
-    sim::SetKeyHeld(66, true);
+    sim::HoldChord(true);
     for (int i = 0; i < 30; ++i)
         vt::SettingsFrame();
     EXPECT_EQ(vt::settingsWindowOpen, 1);
-    sim::SetKeyHeld(66, false); // releasing either key re-arms the chord
+    sim::SetKeyHeld(sim::kChordKey2, false); // releasing either key re-arms the chord
     vt::SettingsFrame();
     EXPECT_EQ(vt::settingsWindowOpen, 1);
-    sim::SetKeyHeld(66, true);
+    sim::SetKeyHeld(sim::kChordKey2, true);
     vt::SettingsFrame();
     EXPECT_EQ(vt::settingsWindowOpen, 0);
-    sim::SetKeyHeld(18, false);
+    sim::SetKeyHeld(sim::kChordKey1, false);
     vt::SettingsFrame();
-    sim::SetKeyHeld(18, true);
+    sim::SetKeyHeld(sim::kChordKey1, true);
     vt::SettingsFrame();
     EXPECT_EQ(vt::settingsWindowOpen, 1);
 }
 
 TEST_F(Settings, OneKeyAloneDoesNothing) {
-    for (int key : {18, 66}) {
+    for (int key : {sim::kChordKey1, sim::kChordKey2}) {
         sim::ReleaseAllKeys();
         sim::SetKeyHeld(key, true);
         for (int i = 0; i < 3; ++i)
@@ -85,8 +85,7 @@ TEST_F(Settings, EqualKeyCodesMakeOneKeyTheChord) {
 
 TEST_F(Settings, AnyNonzeroOpenFlagCloses) {
     vt::settingsWindowOpen = 7;
-    sim::SetKeyHeld(18, true);
-    sim::SetKeyHeld(66, true);
+    sim::HoldChord(true);
     vt::SettingsFrame();
     EXPECT_EQ(vt::settingsWindowOpen, 0);
 }

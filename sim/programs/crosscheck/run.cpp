@@ -1,388 +1,40 @@
+// The cross-check's session: a table of steps over every part of the plug-in, run once per host
+// edition with a freshly loaded plug-in, each frame written to the trace.
 #include "sim/programs/crosscheck/run.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "kit/host_call.h"
-#include "sim/world/animation.h"
-#include "sim/world/camera.h"
-#include "sim/world/character.h"
+#include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
-#include "sim/world/input.h"
-#include "sim/world/models.h"
 #include "sim/host/os.h"
-#include "sim/world/projection.h"
-#include "sim/draw/render.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
-#include "sim/world/weapons.h"
 #include "sim/host/winapi.h"
+#include "sim/programs/crosscheck/normal_image.h"
+#include "sim/programs/crosscheck/trace_writers.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/world/input.h"
+#include "sim/world/models.h"
+#include "sim/world/projection.h"
+#include "sim/world/weapons.h"
 
 namespace sim {
 
 namespace {
 
-constexpr uint32_t kPage = 0x1000;
-constexpr uint32_t kLaidSize = kImageEnd - kLaidBegin;
 constexpr const char* kSettingsFile = "Vantorel.cfg";
-
-// ---- the image as the two builds can compare it --------------------------------------------------
-
-// The laid image, taken after the last layer and before the plug-in is loaded.
-bool g_recording = false;
-std::vector<uint8_t> g_laid;
-
-void SnapshotLaidImage() {
-    if (g_recording) g_laid.assign(At<uint8_t>(kLaidBegin), At<uint8_t>(kImageEnd));
-}
-SIM_LAYER(1 << 30, SnapshotLaidImage);
-
-struct Range {
-    uint32_t begin, end;
-    [[nodiscard]] bool Holds(uint32_t a) const { return a >= begin && a < end; }
-};
-
-// Memory outside the host image whose addresses the host gets to hold: the plug-in's module, the
-// stack, the template arrays the plug-in allocated for the host's animation groups, the host
-// textures the simulator keeps on its heap. Those addresses differ between the builds by nature
-// (another loader, another C runtime), so the trace shows each as a marker: "PLG>", "STK>", "TEX>",
-// and for a template array 'H', the group and the 16-bit offset into the array (its 8-byte header
-// included). (References into the simulator program are not marked: under Windows the program sits
-// right above the host range, so small host values would look like them; the simulator writes none
-// into the image after laying it.)
-class Foreign {
-  public:
-    Range plugin{};
-    Range stack{};
-
-    // Forgets the template arrays (a new session, a newly loaded plug-in).
-    void Forget() { blocks_.clear(); }
-
-    // Adds the template arrays of the host's group table as it is now (those seen before are kept:
-    // the host may still hold their addresses after destroying its table).
-    void Refresh() {
-        const uint32_t table = GroupTable();
-        if (table == 0) return;
-        for (uint32_t g = 0; g < GroupTableCount() && g < 256; ++g) {
-            const uint32_t entries = GetU32(table + 8 * g);
-            const uint32_t count = GetU32(table + 8 * g + 4);
-            if (entries == 0 || (entries >= kImageBegin && entries < kImageEnd)) continue;
-            const Block b{{entries - 8, entries + count * kTemplateSize}, static_cast<uint8_t>(g)};
-            if (std::none_of(blocks_.begin(), blocks_.end(), [&](const Block& k) { return k.Same(b); }))
-                blocks_.push_back(b);
-        }
-    }
-
-    // The marker of `v` as a reference to foreign memory, false if it is none.
-    // The stack is left out for the image (`withStack`): under Windows it lies right above the
-    // program, where small host values would look like stack addresses.
-    bool Marker(uint32_t v, uint32_t& marker, bool withStack = true) const {
-        if (plugin.Holds(v)) return Text("PLG>", marker);
-        if (withStack && stack.Holds(v)) return Text("STK>", marker);
-        for (const Block& b : blocks_)
-            if (b.range.Holds(v)) {
-                const uint32_t offset = v - b.range.begin;
-                if (offset > 0xFFFF) continue;
-                marker = 'H' | uint32_t{b.group} << 8 | offset << 16;
-                return true;
-            }
-        if (AsTexture(reinterpret_cast<const void*>(static_cast<uintptr_t>(v))) != nullptr)
-            return Text("TEX>", marker);
-        return false;
-    }
-    // `v` itself, or its marker.
-    [[nodiscard]] uint32_t Normal(uint32_t v) const {
-        uint32_t m;
-        return Marker(v, m) ? m : v;
-    }
-
-  private:
-    static bool Text(const char (&text)[5], uint32_t& marker) {
-        std::memcpy(&marker, text, 4);
-        return true;
-    }
-    struct Block {
-        Range range;
-        uint8_t group;
-        [[nodiscard]] bool Same(const Block& o) const {
-            return range.begin == o.range.begin && range.end == o.range.end && group == o.group;
-        }
-    };
-    std::vector<Block> blocks_;
-};
-Foreign g_foreign;
-
-// Offsets of the call and jump displacements into the plug-in and of the unaligned pointers (code
-// operands) that start-up wrote.
-bool g_branchesLearnt = false;
-std::vector<uint32_t> g_branches;
-std::vector<uint32_t> g_unalignedPointers;
-
-// The host image with every foreign reference written since it was laid replaced by its marker (a
-// call or jump displacement into the plug-in by "plg>").
-class NormalImage {
-  public:
-    NormalImage() : bytes_(g_laid), marked_(kLaidSize), copied_(kLaidSize / kPage) {}
-
-    void Take() {
-        g_foreign.Refresh();
-        const uint8_t* cur = At<uint8_t>(kLaidBegin);
-        // Only pages that differ from the laid image are copied (and only those changed before are
-        // put back): the image is 6 MB, a frame changes a few pages.
-        changed_.clear();
-        for (uint32_t n = 0; n < kLaidSize / kPage; ++n) {
-            const uint32_t page = n * kPage;
-            const bool differs = std::memcmp(cur + page, g_laid.data() + page, kPage) != 0;
-            if (differs) {
-                std::memcpy(bytes_.data() + page, cur + page, kPage);
-                changed_.push_back(page);
-            } else if (copied_[n]) {
-                std::memcpy(bytes_.data() + page, g_laid.data() + page, kPage);
-            }
-            copied_[n] = differs;
-        }
-        // Displacements first: the opcode byte before one must not start a pointer-sized window.
-        // The plug-in writes its calls and jumps into host code at start-up only, so the places of
-        // displacements are taken then, from the first image taken, and only those are looked at
-        // later: anywhere else, data bytes that follow an E8 or E9 byte (a float, say) could look
-        // like one.
-        learning_ = !g_branchesLearnt;
-        g_branchesLearnt = true;
-        for (int pass = 0; pass < 3; ++pass) {
-            if (pass == 1 && !learning_) {
-                for (uint32_t i : g_branches)
-                    Mark(cur, i, true);
-                continue;
-            }
-            if (pass == 2 && !learning_)
-                for (uint32_t i : g_unalignedPointers)
-                    Mark(cur, i, false);
-            for (uint32_t page : changed_) {
-                const uint32_t from = page >= 3 ? page - 3 : 0;
-                const uint32_t to = page + kPage < kLaidSize - 3 ? page + kPage : kLaidSize - 3;
-                if (pass == 0) {
-                    std::fill(marked_.begin() + from, marked_.begin() + to + 3, uint8_t{0});
-                    continue;
-                }
-                // After start-up, pointers are looked for at aligned places only: host objects keep
-                // them aligned, and an unaligned window over two floats could look like one.
-                const uint32_t step = pass == 2 && !learning_ ? 4 : 1;
-                for (uint32_t i = (from + step - 1) / step * step; i < to; i += step)
-                    i = Mark(cur, i, pass == 1) / step * step;
-            }
-        }
-    }
-    [[nodiscard]] const uint8_t* Bytes() const { return bytes_.data(); }
-    // True if the page at this offset may differ from the laid image.
-    [[nodiscard]] bool Copied(uint32_t page) const { return copied_[page / kPage] != 0; }
-
-  private:
-    // Marks the reference starting at offset i if there is one that touches a changed byte and no
-    // reference marked before: a call or jump displacement (`branches`) or a pointer. Returns the
-    // last offset it covered.
-    uint32_t Mark(const uint8_t* cur, uint32_t i, bool branches) {
-        if (std::memcmp(cur + i, g_laid.data() + i, 4) == 0) return i;
-        if (marked_[i] || marked_[i + 1] || marked_[i + 2] || marked_[i + 3]) return i;
-        uint32_t v;
-        std::memcpy(&v, cur + i, 4);
-        uint32_t marker = 0;
-        if (branches) {
-            const bool afterBranch = i > 0 && (cur[i - 1] == 0xE8 || cur[i - 1] == 0xE9);
-            if (!afterBranch || !g_foreign.plugin.Holds(kLaidBegin + i + 4 + v)) return i;
-            std::memcpy(&marker, "plg>", 4);
-            if (learning_) g_branches.push_back(i);
-        } else if (!g_foreign.Marker(v, marker, false)) {
-            return i;
-        } else if (learning_ && i % 4 != 0) {
-            g_unalignedPointers.push_back(i);
-        }
-        std::memcpy(bytes_.data() + i, &marker, 4);
-        std::fill(marked_.begin() + i, marked_.begin() + i + 4, uint8_t{1});
-        copied_[i / kPage] = copied_[(i + 3) / kPage] = 1; // a window may reach into an unchanged page
-        return i + 3;
-    }
-
-    bool learning_ = false;
-    std::vector<uint8_t> bytes_;
-    std::vector<uint8_t> marked_;
-    std::vector<uint8_t> copied_; // per page: bytes_ holds something else than the laid image
-    std::vector<uint32_t> changed_;
-};
-
-// Writes every run of bytes that differs between `before` and `now`, runs closer than 8 bytes joined.
-// Pages neither image holds apart from the laid image are equal and skipped.
-void WriteChanges(FILE* out, const NormalImage& beforeImage, const NormalImage& nowImage) {
-    const uint8_t* before = beforeImage.Bytes();
-    const uint8_t* now = nowImage.Bytes();
-    for (uint32_t page = 0; page < kLaidSize; page += kPage) {
-        if (!beforeImage.Copied(page) && !nowImage.Copied(page)) continue;
-        if (std::memcmp(before + page, now + page, kPage) == 0) continue;
-        const uint32_t end = page + kPage;
-        uint32_t i = page;
-        while (i < end) {
-            if (before[i] == now[i]) {
-                ++i;
-                continue;
-            }
-            uint32_t last = i;
-            for (uint32_t j = i; j < end && j < last + 8; ++j)
-                if (before[j] != now[j]) last = j;
-            std::fprintf(out, "  %06X:", kLaidBegin + i);
-            for (uint32_t j = i; j <= last; ++j)
-                std::fprintf(out, " %02X", now[j]);
-            std::fputc('\n', out);
-            i = last + 1;
-        }
-    }
-}
-
-// Page protections of the laid range as runs of pages with the same protection constant; the
-// plug-in must leave every page it patched as it found it.
-void WriteProtections(FILE* out) {
-    std::fprintf(out, "page protections:");
-    uint32_t runBegin = kLaidBegin;
-    uint32_t runProtection = PageProtection(kLaidBegin);
-    for (uint32_t page = kLaidBegin + kPage;; page += kPage) {
-        const uint32_t p = page < kImageEnd ? PageProtection(page) : 0;
-        if (page < kImageEnd && p == runProtection) continue;
-        std::fprintf(out, " %06X-%06X:%02X", runBegin, page, runProtection);
-        if (page >= kImageEnd) break;
-        runBegin = page;
-        runProtection = p;
-    }
-    std::fputc('\n', out);
-}
-
-// ---- digests --------------------------------------------------------------------------------------
-
-uint32_t Bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
-uint64_t Fnv(const void* data, size_t size, uint64_t h = 0xCBF29CE484222325ull) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
-}
-
-void WriteFileDigest(FILE* out, const char* label, const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) {
-        std::fprintf(out, "  %s: none\n", label);
-        return;
-    }
-    std::vector<uint8_t> data;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.insert(data.end(), buf, buf + n);
-    std::fclose(f);
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    const bool locked = (fs::status(path, ignored).permissions() & fs::perms::owner_write) == fs::perms::none;
-    std::fprintf(out, "  %s: %zu bytes %016llX%s\n", label, data.size(),
-                 static_cast<unsigned long long>(Fnv(data.data(), data.size())), locked ? " read-only" : "");
-}
-
-// A record of the simulator made of 32-bit words only (counts, ECX and stack arguments of host
-// routine calls, the animation system's counters), as the words that changed since `last`.
-template <typename Log> void WriteWordChanges(FILE* out, const char* label, Log& last, const Log& now) {
-    static_assert(sizeof(Log) % 4 == 0 && std::has_unique_object_representations_v<Log>);
-    uint32_t was[sizeof(Log) / 4], is[sizeof(Log) / 4];
-    std::memcpy(was, &last, sizeof was);
-    for (uint32_t& w : was)
-        w = g_foreign.Normal(w);
-    std::memcpy(is, &now, sizeof is);
-    for (uint32_t& w : is)
-        w = g_foreign.Normal(w);
-    bool any = false;
-    for (size_t i = 0; i < sizeof is / 4; ++i) {
-        if (was[i] == is[i]) continue;
-        std::fprintf(out, "%s%s [%zu]=%X", any ? "" : "  ", any ? "" : label, i, is[i]);
-        any = true;
-    }
-    if (any) std::fputc('\n', out);
-    last = now;
-}
-
-// An object address as both builds can compare it: host objects by their address, foreign ones by
-// their marker, anything else (the simulator's heap) by "HEAP".
-uint32_t Place(uint32_t address) {
-    if (address >= kImageBegin && address < kImageEnd) return address;
-    uint32_t m;
-    return g_foreign.Marker(address, m) ? m : 0x50414548u;
-}
-
-// What the host was asked to draw in this frame (texture pointers left out: they are heap
-// addresses), each text as laid out, and a digest of the framebuffer.
-void WriteDrawing(FILE* out) {
-    uint64_t draws = Fnv(nullptr, 0);
-    for (const DrawCall& d : Render.draws) {
-        const uint32_t words[] = {d.kind,        Bits(d.left), Bits(d.bottom),
-                                  Bits(d.right), Bits(d.top),  Place(d.sprite)};
-        draws = Fnv(words, sizeof words, Fnv(&d.colour, sizeof d.colour, draws));
-    }
-    std::fprintf(out, "  drawn: %zu draws %016llX, %zu calls\n", Render.draws.size(),
-                 static_cast<unsigned long long>(draws), Render.calls.size());
-    for (const PrintedText& t : Render.printed)
-        std::fprintf(
-            out, "  text \"%s\" at %08X %08X font %d colour %02X%02X%02X%02X scale %08X %08X%s width %08X\n",
-            t.text.c_str(), Bits(t.x), Bits(t.y), t.font, t.colour.r, t.colour.g, t.colour.b, t.colour.a,
-            Bits(t.scaleX), Bits(t.scaleY), t.centred ? " centred" : "", Bits(t.width));
-    // FNV-1a over whole pixels (a byte-wise digest of every frame would cost seconds).
-    uint64_t pixels = Fnv(nullptr, 0);
-    for (int y = 0; y < FramebufferHeight(); ++y)
-        for (int x = 0; x < FramebufferWidth(); ++x) {
-            const Rgba c = PixelAt(x, y);
-            uint32_t word;
-            std::memcpy(&word, &c, 4);
-            pixels = (pixels ^ word) * 0x100000001B3ull;
-        }
-    std::fprintf(out, "  framebuffer: %dx%d %016llX\n", FramebufferWidth(), FramebufferHeight(),
-                 static_cast<unsigned long long>(pixels));
-}
-
-// The framebuffer as a picture: a PAM file (RGBA, rows top first) to compare pixel by pixel, and the
-// same as PNG to look at.
-void WriteScreenshot(const char* name) {
-    const std::string pam = std::string(name) + ".pam";
-    FILE* f = std::fopen(pam.c_str(), "wb");
-    if (f == nullptr) return;
-    std::fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
-                 FramebufferWidth(), FramebufferHeight());
-    for (int y = 0; y < FramebufferHeight(); ++y)
-        for (int x = 0; x < FramebufferWidth(); ++x) {
-            const Rgba c = PixelAt(x, y);
-            std::fwrite(&c, sizeof c, 1, f);
-        }
-    std::fclose(f);
-    WriteFramebufferPng((std::string(name) + ".png").c_str());
-}
-
-// What the host's weapon code saw and did for one character.
-void WriteWeaponLog(FILE* out, const char* who, uint32_t character) {
-    const WeaponLog& w = LogOf(character);
-    std::fprintf(out,
-                 "  weapons %s: %d fired %d reload %d bat %d grenade %d/%d throw %06X busy %d partials %d\n",
-                 who, w.steps, w.firedId, w.reloadId, w.batHit, w.grenadeStarted, w.grenadeThrown,
-                 w.throwFound, w.busy ? 1 : 0, w.partialsSeen);
-}
-
-// ---- the session ----------------------------------------------------------------------------------
 
 // A stretch of frames with the same host frame time and the inputs its set-up leaves behind.
 struct Step {
@@ -394,10 +46,6 @@ struct Step {
     int held = -1;                    // 0 or more: another program holds the settings file in every frame
                                       // of the step, sharing it as HoldFile's `share` says
 };
-
-constexpr int kAlt = 0x12;
-constexpr int kB = 0x42;
-constexpr float kHostFieldOfView = 70.0f; // what the host passes to its field-of-view routine
 
 // Another program edits the settings file between two frames.
 void EditSettingsFloat(long offset, float value) {
@@ -512,9 +160,9 @@ const Step kSession[] = {
     // Bytes 0A 0D 1A 3D (about 0.0376): a file opened in text mode on Windows would show it.
     {"another program sets the camera offset to the right", 3, 16,
      [] { EditSettingsFloat(32, std::bit_cast<float>(0x3D1A0D0Au)); }},
-    {"the chord: Alt held", 2, 16, [] { SetKeyHeld(kAlt, true); }},
-    {"the chord: Alt+B held, the window opens", 3, 16, [] { SetKeyHeld(kB, true); }},
-    {"B released", 1, 16, [] { SetKeyHeld(kB, false); }},
+    {"the chord: Alt held", 2, 16, [] { SetKeyHeld(kChordKey1, true); }},
+    {"the chord: Alt+B held, the window opens", 3, 16, [] { SetKeyHeld(kChordKey2, true); }},
+    {"B released", 1, 16, [] { SetKeyHeld(kChordKey2, false); }},
     {"the cursor onto the mouse sensitivity track", 2, 16, [] { MoveCursor(-105, -62, false); }},
     {"pressed there", 1, 16, [] { MoveCursor(0, 0, true); }},
     {"dragged to the right", 3, 16, [] { MoveCursor(15, 0, true); }},
@@ -525,7 +173,7 @@ const Step kSession[] = {
     {"released, the cursor onto the camera offset X track", 1, 16, [] { MoveCursor(10, 32, false); }},
     {"pressed and dragged to the left", 2, 16, [] { MoveCursor(-10, 0, true); }},
     {"released", 2, 16, [] { MoveCursor(0, 0, false); }, "window"},
-    {"Alt+B again: the window closes", 3, 16, [] { SetKeyHeld(kB, true); }},
+    {"Alt+B again: the window closes", 3, 16, [] { SetKeyHeld(kChordKey2, true); }},
     {"keys released", 2, 16, [] { ReleaseAllKeys(); }},
     {"into a vehicle", 3, 16,
      [] {
@@ -544,11 +192,7 @@ const Step kSession[] = {
          Pad.lookRight = true;
      }},
     {"pad released: the view re-centres", 10, 33, [] { Pad = {}; }},
-    {"Alt+B in the vehicle: the window opens", 3, 16,
-     [] {
-         SetKeyHeld(kAlt, true);
-         SetKeyHeld(kB, true);
-     }},
+    {"Alt+B in the vehicle: the window opens", 3, 16, [] { HoldChord(true); }},
     {"keys released, the cursor onto the in-car offset Y track", 1, 16,
      [] {
          ReleaseAllKeys();
@@ -556,11 +200,7 @@ const Step kSession[] = {
      }},
     {"pressed and dragged to the right", 2, 16, [] { MoveCursor(10, 0, true); }},
     {"released", 2, 16, [] { MoveCursor(0, 0, false); }, "window_vehicle"},
-    {"Alt+B: the window closes", 2, 16,
-     [] {
-         SetKeyHeld(kAlt, true);
-         SetKeyHeld(kB, true);
-     }},
+    {"Alt+B: the window closes", 2, 16, [] { HoldChord(true); }},
     {"keys released", 1, 16, [] { ReleaseAllKeys(); }},
     {"the vehicle camera to its next setting: the mode is left", 3, 16,
      [] { CameraNext.vehicleZoomWord = 0x40C0; }},
@@ -620,34 +260,6 @@ const Step kSession[] = {
     {"the file is free again: the edit is read and the record saved", 2, 16, [] {}},
 };
 
-// What the host sees through the call sites that are not part of the frame loop: the value each
-// field-of-view site hands the host's routine, and each entity-test site's answer for both
-// characters; and what the host's character methods saw while they ran.
-void WriteSiteResults(FILE* out) {
-    std::fprintf(out, "  fov sites:");
-    for (uint32_t entry : Pieces.fov) {
-        vt::CallCdecl<float>(entry, kHostFieldOfView);
-        std::fprintf(out, " %08X", Routines.fovRoutine.args[0]);
-    }
-    std::fprintf(out, "\n  entity sites:");
-    for (uint32_t entry : Pieces.entityTest)
-        for (uint32_t c : {World.player, World.other})
-            std::fprintf(out, " %d", vt::CallCdecl<bool>(entry, c) ? 1 : 0);
-    std::fprintf(out, "\n  sprites:");
-    for (int i = 0; i < Sprites.count; ++i) {
-        const Projected& p = Sprites.items[i].result;
-        std::fprintf(out, " %d %08X %08X %08X %08X %08X", p.visible, Bits(p.screen[0]), Bits(p.screen[1]),
-                     Bits(p.screen[2]), Bits(p.width), Bits(p.height));
-    }
-    std::fprintf(out, "\n  head method saw: %d %08X %02X; scale method saw: %d %08X %08X\n",
-                 HeadMethodSeen.calls, HeadMethodSeen.character, HeadMethodSeen.playerHeadFlags,
-                 ScaleMethodSeen.calls, ScaleMethodSeen.character, Bits(ScaleMethodSeen.playerScaledValue));
-}
-
-} // namespace
-
-namespace {
-
 // One session with the plug-in loaded into a host of `edition`, in the working folder.
 int RunSession(int edition, const char* folder) {
     // Where the trace is, as the person who named the folder finds it: edition 1.1 runs in its
@@ -661,19 +273,16 @@ int RunSession(int edition, const char* folder) {
     }
     ReleaseAllKeys();
     WriteTestAnimationFile();
-    g_foreign.Forget();
-    g_branchesLearnt = false;
-    g_branches.clear();
-    g_unalignedPointers.clear();
-    g_recording = true;
+    StartImageRecord();
+    KeepLaidImage(true);
     Session session(edition);
-    g_recording = false;
+    KeepLaidImage(false);
     if (!session.Loaded()) {
         std::fprintf(stderr, "crosscheck: could not load the plug-in: %s\n", session.Error());
         std::fclose(out);
         return 1;
     }
-    Range& plugin = g_foreign.plugin;
+    Range& plugin = ForeignMemory.plugin;
     if (!PluginRange(session.Handle(), plugin.begin, plugin.end)) {
         std::fprintf(stderr, "crosscheck: cannot tell where the plug-in is\n");
         std::fclose(out);
@@ -753,7 +362,7 @@ int RunCrossCheck(const char* folder) {
     }
     // The stack of this thread: the plug-in's handlers run on it, deeper than this frame.
     const uint32_t here = Addr(&folder);
-    g_foreign.stack = {here - 0x100000, here < 0xFFFF0000u ? here + 0x10000 : 0xFFFFFFFFu};
+    ForeignMemory.stack = {here - 0x100000, here < 0xFFFF0000u ? here + 0x10000 : 0xFFFFFFFFu};
     const int first = RunSession(kEdition10, folder);
     if (first != 0) return first;
     if (!EnterFolder("1.1")) {

@@ -22,6 +22,7 @@
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 #include "sim/programs/demo/run.h"
 #include "sim/programs/demo/weapon_trace.h"
@@ -136,8 +137,7 @@ void RunWindowScript() {
     std::printf("\n%5s %6s %9s %6s %s\n", "frame", "window", "cursor", "mouse",
                 "(mouse: the sensitivity in the file)");
     for (const WindowStep& step : kWindowScript) {
-        sim::SetKeyHeld(18, step.chord);
-        sim::SetKeyHeld(66, step.chord);
+        sim::HoldChord(step.chord);
         sim::Mouse = {step.button, step.dx, step.dy};
         sim::RunFrame(16);
         const bool open = !sim::Render.draws.empty();

@@ -52,7 +52,7 @@ struct Options {
 void Usage() {
     std::printf(
         "usage: vantorel-sim [--scenario FILE] [--out FOLDER] [--png-every N] [--edition=1.1]\n"
-        "  Runs the built-in session (or the scenario FILE, see README.md) in the simulated host with\n"
+        "  Runs the built-in session (or the scenario FILE, see docs/demo.md) in the simulated host with\n"
         "  the plug-in loaded and writes frames, a video, a trace and a plot to FOLDER (out/demo).\n");
 }
 
@@ -179,9 +179,9 @@ int Main(int argc, char** argv) {
     // variables, found by name.
     PluginView pv;
     pv.mode = reinterpret_cast<const vt::ModeStateBlock*>(
-        sim::PluginVariable(session.Handle(), "_ZN2vt9ModeStateE"));
+        sim::PluginVariable(session.Handle(), sim::kModeStateSymbol));
     pv.windowOpen = reinterpret_cast<const uint8_t*>(
-        sim::PluginVariable(session.Handle(), "_ZN2vt18settingsWindowOpenE"));
+        sim::PluginVariable(session.Handle(), sim::kSettingsWindowOpenSymbol));
 
     const int w = static_cast<int>(sim::GetU32(sim::ScreenAddress() + 12));
     const int h = static_cast<int>(sim::GetU32(sim::ScreenAddress() + 16));

@@ -1,5 +1,5 @@
 // Scenarios: what the player does, as a list of commands, one per line (the format is described in
-// README.md, "The demo"). The built-in session is itself a scenario.
+// docs/demo.md, "Scenario files"). The built-in session is itself a scenario.
 #pragma once
 
 #include <cstdint>

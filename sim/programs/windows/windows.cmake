@@ -43,8 +43,8 @@ function(vt_windows_simulator target name)
   add_dependencies(${target} Vantorel)
 endfunction()
 
-vt_windows_simulator(vantorel_sim_win vantorel-sim
-  ${CMAKE_SOURCE_DIR}/sim/programs/crosscheck/main.cpp ${CMAKE_SOURCE_DIR}/sim/programs/crosscheck/run.cpp)
+file(GLOB VT_WIN_CROSSCHECK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sim/programs/crosscheck/*.cpp)
+vt_windows_simulator(vantorel_sim_win vantorel-sim ${VT_WIN_CROSSCHECK_SOURCES})
 vt_windows_simulator(vantorel_soak_win vantorel-soak
   ${CMAKE_SOURCE_DIR}/tests/soak/soak_main.cpp ${CMAKE_SOURCE_DIR}/tests/soak/file_obstacles.cpp)
 vt_windows_simulator(vantorel_corpus_trace_win vantorel-corpus-trace
