@@ -86,8 +86,8 @@ struct InstallStep {
 };
 
 // The order below is the order of installation; the frame order of the host decides when each
-// handler later runs.
-const InstallStep kInstallOrder[] = {
+// handler later runs. A constant table: it is in place before the load-time entry runs start-up.
+constexpr InstallStep kInstallOrder[] = {
     // 1. The per-frame camera handler, after the host's camera processing.
     {"the camera handler",
      [] { return Subscribe(CameraProcessEvent, EventList::After, CameraProcessHandler); }},
