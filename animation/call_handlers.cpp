@@ -13,8 +13,6 @@ namespace {
 // Host throw animations and the custom ones standing in for them.
 constexpr int32_t kHostThrowAnim = 53;
 constexpr int32_t kHostThrowFindAnim = 54;
-constexpr int32_t kGrenadeThrow = 224;
-constexpr int32_t kGrenadeThrowUnder = 225;
 
 uint32_t Add(uint32_t instance, int32_t group, int32_t id) {
     return HostAddAnimation(instance, group, id);

@@ -30,8 +30,7 @@ constexpr HostAddress At(uint32_t v10, uint32_t v11) {
     return HostAddress{v10, v11, 0};
 }
 
-// Host operations and globals of the set. Only the model instance creation, the array construction
-// and the group table global move with the module base; the others are used as they stand.
+// Host operations and globals of the set.
 constexpr HostAddress HostLoadAnimationFile = At(0x403A10, 0x403A10);
 constexpr HostAddress HostModelCreateInstance = At(0x4F8920, 0x4F8A00);
 constexpr HostAddress HostClumpAnimInit = At(0x405480, 0x405480);
@@ -46,7 +45,7 @@ constexpr HostAddress HostGroupDestruct = At(0x4012D0, 0x4012D0);
 constexpr HostAddress HostAnimGroupTable = At(0x8F583C, 0x8F58F0);
 
 // Model index 1 is a character model: its skeleton is what the set is bound to.
-constexpr uint32_t kCharacterModelIndex = 1;
+constexpr uint32_t kSkeletonModelIndex = 1;
 
 // Group table entry: entry array, then its count.
 constexpr uint32_t kGroupEntrySize = 8;
@@ -54,20 +53,21 @@ constexpr uint32_t kGroupEntries = 0;
 constexpr uint32_t kGroupCount = 4;
 constexpr uint32_t kCustomGroupOffset = CustomAnimGroup * kGroupEntrySize; // 200
 
-// Start-up writes into host code (fixed addresses, moved by the module base only).
-constexpr uint32_t kGroupCountSite = 0x403903;     // 8 bits: entries of the group table
-constexpr uint32_t kGroupTableSizeSite = 0x403911; // 32 bits: bytes allocated for it
-constexpr uint32_t kGroupDestructorSite = 0x4033F2;
+// Start-up writes into host code (the same in every edition).
+constexpr HostAddress kGroupCountSite = Fixed(0x403903);     // 8 bits: entries of the group table
+constexpr HostAddress kGroupTableSizeSite = Fixed(0x403911); // 32 bits: bytes allocated for it
+constexpr HostAddress kGroupDestructorSite = Fixed(0x4033F2);
 constexpr uint8_t kGroupCountValue = 26;
 constexpr uint32_t kGroupTableSizeValue = 26 * kGroupEntrySize + 8; // 216
-constexpr uint32_t kStoreReferenceSites[] = {0x4011A3, 0x4033C8, 0x403509, 0x403C7A,
-                                             0x40434D, 0x4044B2, 0x40451D};
+constexpr HostAddress kStoreReferenceSites[] = {Fixed(0x4011A3), Fixed(0x4033C8), Fixed(0x403509),
+                                                Fixed(0x403C7A), Fixed(0x40434D), Fixed(0x4044B2),
+                                                Fixed(0x40451D)};
 
 const char kAnimationFile[] = "ANIM\\FPS.IFP";
 const char kAnimationBlock[] = "fps";
 
 uint32_t GroupTable() {
-    return ReadU32(HostAnimGroupTable.Translate());
+    return ReadHost<uint32_t>(HostAnimGroupTable.Translate());
 }
 
 // Whether the animation file is there to be read, as a file, under the path the host's loader is
@@ -97,18 +97,20 @@ int32_t FlagsFor(int32_t id) {
 
 } // namespace
 
-void InstallGroupTableSize() {
-    WriteU32(TranslateNominal(kGroupTableSizeSite), kGroupTableSizeValue);
-    WriteU8(TranslateNominal(kGroupCountSite), kGroupCountValue);
+Status InstallGroupTableSize() {
+    const Status size = WriteU32(kGroupTableSizeSite.Translate(), kGroupTableSizeValue);
+    if (size != Status::Ok) return size;
+    return WriteU8(kGroupCountSite.Translate(), kGroupCountValue);
 }
 
-void InstallGroupDestructor() {
-    WritePointer(TranslateNominal(kGroupDestructorSite), reinterpret_cast<const void*>(&DestroyAnimGroup));
+Status InstallGroupDestructor() {
+    return WritePointer(kGroupDestructorSite.Translate(), reinterpret_cast<const void*>(&DestroyAnimGroup));
 }
 
-void InstallAnimationStore() {
-    for (uint32_t site : kStoreReferenceSites)
-        WritePointer(TranslateNominal(site), AnimationStoreBlock);
+Status InstallAnimationStore() {
+    for (const HostAddress& site : kStoreReferenceSites)
+        if (const Status s = WritePointer(site.Translate(), AnimationStoreBlock); s != Status::Ok) return s;
+    return Status::Ok;
 }
 
 void LoadCustomAnimations() {
@@ -124,16 +126,16 @@ void LoadCustomAnimations() {
         LogNotBuilt("%s is missing or cannot be read", kAnimationFile);
         return;
     }
-    CallCdecl<void>(HostLoadAnimationFile.Select(), kAnimationFile);
+    CallCdecl<void>(HostLoadAnimationFile.Translate(), kAnimationFile);
 
     // Everything the binding needs is looked up first; if any piece is missing the set is not
     // built, so that nothing unbound can ever be played.
-    const uint32_t model = ReadU32(kHostModelInfoTable + 4 * kCharacterModelIndex);
+    const uint32_t model = ReadHost<uint32_t>(kHostModelInfoTable.Translate() + 4 * kSkeletonModelIndex);
     if (model == 0) {
         LogNotBuilt("the game has not loaded its character model");
         return;
     }
-    const uint32_t block = CallCdecl<uint32_t>(HostFindAnimBlock.Select(), kAnimationBlock);
+    const uint32_t block = CallCdecl<uint32_t>(HostFindAnimBlock.Translate(), kAnimationBlock);
     if (block == 0) {
         LogNotBuilt("%s is no first-person animation file (it has no set named \"%s\")", kAnimationFile,
                     kAnimationBlock);
@@ -141,7 +143,7 @@ void LoadCustomAnimations() {
     }
     uint32_t animations[kCustomAnimCount];
     for (int k = 0; k < kCustomAnimCount; ++k) {
-        animations[k] = CallCdecl<uint32_t>(HostFindAnimation.Select(), CustomAnimNames[k], block);
+        animations[k] = CallCdecl<uint32_t>(HostFindAnimation.Translate(), CustomAnimNames[k], block);
         if (animations[k] == 0) {
             LogNotBuilt("%s lacks the animation \"%s\"", kAnimationFile, CustomAnimNames[k]);
             return;
@@ -150,29 +152,29 @@ void LoadCustomAnimations() {
 
     const uint32_t clump =
         CallThis<uint32_t>(HostModelCreateInstance.Translate(), reinterpret_cast<void*>(model));
-    CallCdecl<void>(HostClumpAnimInit.Select(), clump);
+    CallCdecl<void>(HostClumpAnimInit.Translate(), clump);
 
     void* storage = std::malloc(kCustomGroupBlockSize);
     if (storage == nullptr) {
-        CallCdecl<void>(HostDestroyClump.Select(), clump);
+        CallCdecl<void>(HostDestroyClump.Translate(), clump);
         LogNotBuilt("not enough memory");
         return;
     }
     const uint32_t entries =
-        CallCdecl<uint32_t>(HostConstructArray.Translate(), storage, HostTemplateConstruct.Select(),
-                            HostTemplateDestruct.Select(), kTemplateSize, kCustomGroupEntries);
+        CallCdecl<uint32_t>(HostConstructArray.Translate(), storage, HostTemplateConstruct.Translate(),
+                            HostTemplateDestruct.Translate(), kTemplateSize, kCustomGroupEntries);
     HostField<uint32_t>(table, kCustomGroupOffset + kGroupEntries) = entries;
     HostField<uint32_t>(table, kCustomGroupOffset + kGroupCount) = kCustomGroupEntries;
 
     for (int k = 0; k < kCustomAnimCount; ++k) {
         const int32_t id = kCustomAnimFirst + k;
         const uint32_t entry = entries + static_cast<uint32_t>(id) * kTemplateSize;
-        CallThis<void>(HostTemplateInit.Select(), reinterpret_cast<void*>(entry), clump, animations[k]);
+        CallThis<void>(HostTemplateInit.Translate(), reinterpret_cast<void*>(entry), clump, animations[k]);
         HostField<int32_t>(entry, kTemplateAnimId) = id;
         HostField<int32_t>(entry, kTemplateFlags) = FlagsFor(id);
     }
 
-    CallCdecl<void>(HostDestroyClump.Select(), clump);
+    CallCdecl<void>(HostDestroyClump.Translate(), clump);
     CustomAnimSet.ready = true;
     LogLine("first-person animations: all %d loaded from %s", static_cast<int>(kCustomAnimCount),
             kAnimationFile);
@@ -181,7 +183,7 @@ void LoadCustomAnimations() {
 void DestroyAnimGroup(void* entry) {
     const uint32_t e = AddressOf(entry);
     if (e != GroupTable() + kCustomGroupOffset) {
-        CallThis<void>(HostGroupDestruct.Select(), entry);
+        CallThis<void>(HostGroupDestruct.Translate(), entry);
         return;
     }
     CustomAnimSet.ready = false;
@@ -189,7 +191,8 @@ void DestroyAnimGroup(void* entry) {
     if (entries == 0) return;
     const uint32_t count = HostField<uint32_t>(e, kGroupCount);
     for (uint32_t i = kCustomAnimFirst; i < count; ++i)
-        CallThis<void>(HostTemplateDestruct.Select(), reinterpret_cast<void*>(entries + i * kTemplateSize));
+        CallThis<void>(HostTemplateDestruct.Translate(),
+                       reinterpret_cast<void*>(entries + i * kTemplateSize));
     std::free(reinterpret_cast<void*>(static_cast<uintptr_t>(entries - kArrayHeaderSize)));
 }
 

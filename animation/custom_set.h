@@ -7,15 +7,52 @@
 
 #include <cstdint>
 
+#include "kit/status.h"
+
 namespace vt {
 
 // Group index of the custom set in the host's association group table.
 constexpr int32_t CustomAnimGroup = 25;
-// Ids of the custom set: 200..231. Below kActionAnimFirst are the stance animations the driver
-// holds, from it on the action animations the host's weapon code starts.
-constexpr int32_t kCustomAnimFirst = 200;
+// Ids of the custom set, 200..231, in the order of CustomAnimNames. Below kActionAnimFirst are the
+// stance animations the driver holds, from it on the action animations the host's weapon code starts.
+enum CustomAnimId : int32_t {
+    kIdlePistol = 200,
+    kIdleUzi = 201,
+    kIdleShotgun = 202,
+    kIdleAk = 203,
+    kIdleM16 = 204,
+    kIdleSniper = 205,
+    kIdleRpg = 206,
+    kIdleFlame = 207,
+    kIdleGrenade = 208,
+    kIdleBat = 209,
+    kSprintPistol = 210,
+    kSprintUzi = 211,
+    kSprintGrenade = 212,
+    kFirePistol = 213,
+    kReloadPistol = 214,
+    kFireUzi = 215,
+    kReloadUzi = 216,
+    kFireShotgun = 217,
+    kFireAk = 218,
+    kReloadAk = 219,
+    kFireM16 = 220,
+    kReloadM16 = 221,
+    kFireFlame = 222,
+    kGrenadeStart = 223,
+    kGrenadeThrow = 224,
+    kGrenadeThrowUnder = 225,
+    kDetonator = 226,
+    kBatHit = 227,
+    kBatHitFloor = 228,
+    kPunchRight = 229,
+    kPunchRun = 230,
+    kPunchLeft = 231,
+};
+constexpr int32_t kCustomAnimFirst = kIdlePistol;
 constexpr int32_t kCustomAnimCount = 32;
-constexpr int32_t kActionAnimFirst = 213;
+static_assert(kPunchLeft == kCustomAnimFirst + kCustomAnimCount - 1);
+constexpr int32_t kActionAnimFirst = kFirePistol;
 constexpr int32_t kStanceAnimFlags = 530; // 0x212
 constexpr int32_t kActionAnimFlags = 536; // 0x218
 
@@ -45,9 +82,9 @@ extern CustomAnimSetState CustomAnimSet;
 // The start-up writes, in start-up's order: the byte size and entry count of the host's group
 // table (26 groups), the group destructor, and the seven references to the host's store of
 // loaded animations.
-void InstallGroupTableSize();
-void InstallGroupDestructor();
-void InstallAnimationStore();
+Status InstallGroupTableSize();
+Status InstallGroupDestructor();
+Status InstallAnimationStore();
 
 // After the host's animation set-up: loads the file and fills group 25. Without a file that can be
 // opened for reading the host's loader is not called and the set is not built.

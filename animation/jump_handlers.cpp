@@ -1,5 +1,7 @@
 #include "animation/jump_handlers.h"
 
+#include "animation/custom_set.h"
+#include "kit/asm_shared.h"
 #include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/patch.h"
@@ -16,7 +18,7 @@ JumpResumePoints JumpResume;
 
 namespace {
 
-constexpr uint32_t kJumpSlotSize = 16;
+constexpr uint32_t kJumpSlotSize = VT_JUMP_SLOT_SIZE;
 // The stub pushed the slot number and the flags before pushad.
 constexpr uint32_t kJumpEspBias = 8;
 
@@ -37,6 +39,7 @@ const JumpSite kJumpSites[] = {
     {At(0x4E6F55, 0x4E7005), &BatHitTest},
 };
 constexpr uint32_t kJumpSiteCount = sizeof kJumpSites / sizeof kJumpSites[0];
+static_assert(kJumpSiteCount == VT_JUMP_SLOTS, "one entry of the jump stub for each handler");
 
 constexpr HostAddress kReloadResume = At(0x4E6C3D, 0x4E6CED);
 constexpr HostAddress kGrenadeStartMatched = At(0x4E68B4, 0x4E6964);
@@ -53,19 +56,19 @@ constexpr uint32_t kGrenadeStartIdSlot = 0x2C;
 
 // The host ids the custom ones stand in for.
 constexpr int32_t kHostGrenadeStart = 55;
-constexpr int32_t kGrenadeStart = 223;
 constexpr int32_t kHostGrenadeThrow = 54;
-constexpr int32_t kGrenadeThrow = 224;
-constexpr int32_t kGrenadeThrowUnder = 225;
-constexpr int32_t kBatHit = 227;
-constexpr int32_t kBatHitFloor = 228;
 // The host's own bat test: sub eax, 47 then cmp eax, 1 (its hits are 47 and 48).
 constexpr uint32_t kHostBatHitFirst = 47;
 
 struct ReloadPair {
     int32_t fire, reload;
 };
-constexpr ReloadPair kReloadTable[] = {{49, 57}, {50, 58}, {213, 214}, {215, 216}, {218, 219}, {220, 221}};
+constexpr ReloadPair kReloadTable[] = {{49, 57},
+                                       {50, 58},
+                                       {kFirePistol, kReloadPistol},
+                                       {kFireUzi, kReloadUzi},
+                                       {kFireAk, kReloadAk},
+                                       {kFireM16, kReloadM16}};
 constexpr int32_t kDefaultReload = 173;
 
 // Arithmetic flags of EFLAGS.
@@ -129,12 +132,17 @@ uint32_t BatHitTest(JumpContext& c) {
     return JumpResume.batHitOther;
 }
 
-void InstallJumpHandlers() {
-    JumpResume = {kReloadResume.Select(),        kGrenadeStartMatched.Select(), kGrenadeStartOther.Select(),
-                  kGrenadeThrowMatched.Select(), kGrenadeThrowOther.Select(),   kBatHitMatched.Select(),
-                  kBatHitOther.Select()};
-    for (uint32_t i = 0; i < kJumpSiteCount; ++i)
-        WriteJump(kJumpSites[i].site.Translate(), AddressOf(&vt_jump_slots) + i * kJumpSlotSize);
+Status InstallJumpHandlers() {
+    JumpResume = {kReloadResume.Translate(),      kGrenadeStartMatched.Translate(),
+                  kGrenadeStartOther.Translate(), kGrenadeThrowMatched.Translate(),
+                  kGrenadeThrowOther.Translate(), kBatHitMatched.Translate(),
+                  kBatHitOther.Translate()};
+    for (uint32_t i = 0; i < kJumpSiteCount; ++i) {
+        const Status s =
+            WriteJump(kJumpSites[i].site.Translate(), AddressOf(&vt_jump_slots) + i * kJumpSlotSize);
+        if (s != Status::Ok) return s;
+    }
+    return Status::Ok;
 }
 
 } // namespace vt

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "kit/status.h"
+
 namespace vt {
 
 // Layout of the stub's saved registers (pushfd, then pushad), lowest address first.
@@ -22,7 +24,7 @@ static_assert(sizeof(JumpContext) == 40);
 // The reload animation that belongs to a firing animation.
 [[nodiscard]] int32_t ReloadAnimFor(int32_t firingId);
 
-// The resume addresses of the running edition, nominal and used untranslated.
+// Where the host's code continues after each handler, for the running edition.
 struct JumpResumePoints {
     uint32_t reload;
     uint32_t grenadeStartMatched, grenadeStartOther;
@@ -37,7 +39,7 @@ uint32_t GrenadeThrowTest(JumpContext& c);
 uint32_t BatHitTest(JumpContext& c);
 
 // Chooses the resume addresses and writes the four jumps, in the order above.
-void InstallJumpHandlers();
+Status InstallJumpHandlers();
 
 // The flags of `cmp a, b` with the bits of `eflags` that a compare leaves alone kept.
 [[nodiscard]] uint32_t FlagsOfCompare(uint32_t eflags, uint32_t a, uint32_t b);

@@ -7,23 +7,17 @@
 // the others as they were) and "returns" into the host at the resume address, with ESP back at
 // its value at the site. No absolute address appears in this code.
 
-#if defined(_WIN32)
-#define SYM(x) _##x
-#else
-#define SYM(x) x
-#endif
+#include "kit/asm_shared.h"
 
         .text
         .globl SYM(vt_jump_slots)
-#if !defined(_WIN32)
-        .hidden vt_jump_slots
-#endif
+        HIDDEN(vt_jump_slots)
 
-        .balign 16
+        .balign VT_JUMP_SLOT_SIZE
 SYM(vt_jump_slots):
         .set slot, 0
-        .rept 4
-        .balign 16
+        .rept VT_JUMP_SLOTS
+        .balign VT_JUMP_SLOT_SIZE
         pushl $slot
         jmp vt_jump_body
         .set slot, slot + 1
@@ -46,6 +40,4 @@ vt_jump_body:
         popfl
         ret
 
-#if !defined(_WIN32)
-        .section .note.GNU-stack,"",@progbits
-#endif
+        NO_EXECUTABLE_STACK

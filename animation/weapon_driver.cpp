@@ -13,28 +13,23 @@
 namespace vt {
 
 const StanceEntry kStanceTable[12] = {
-    {209, 0},   // 1 bat
-    {200, 210}, // 2 pistol
-    {201, 211}, // 3 uzi
-    {202, 0},   // 4 shotgun
-    {203, 0},   // 5 ak
-    {204, 0},   // 6 m16
-    {205, 0},   // 7 sniper
-    {206, 0},   // 8 rpg
-    {207, 0},   // 9 flame
-    {208, 212}, // 10 grenade
-    {208, 212}, // 11 other thrown weapon
-    {208, 212}, // 12 detonator
+    {kIdleBat, 0},                  // 1 bat
+    {kIdlePistol, kSprintPistol},   // 2 pistol
+    {kIdleUzi, kSprintUzi},         // 3 uzi
+    {kIdleShotgun, 0},              // 4 shotgun
+    {kIdleAk, 0},                   // 5 ak
+    {kIdleM16, 0},                  // 6 m16
+    {kIdleSniper, 0},               // 7 sniper
+    {kIdleRpg, 0},                  // 8 rpg
+    {kIdleFlame, 0},                // 9 flame
+    {kIdleGrenade, kSprintGrenade}, // 10 grenade
+    {kIdleGrenade, kSprintGrenade}, // 11 other thrown weapon
+    {kIdleGrenade, kSprintGrenade}, // 12 detonator
 };
 
 namespace {
 
 constexpr HostAddress HostWeaponRecordDestruct{0x4C50A0, 0x4C5140, 0};
-
-// Character fields.
-constexpr uint32_t kCharacterState = 0x1D4;
-constexpr uint32_t kCharacterWeapons = 0x35C;
-constexpr uint32_t kWeaponRecordSize = 24;
 
 // The host's own sprint animation, a full-body one.
 constexpr int32_t kHostSprintAnim = 2;
@@ -76,11 +71,9 @@ void DriveWeaponAnimation() {
 
     const int8_t slot = HostField<int8_t>(player, kCharacterWeaponSlot);
     alignas(4) uint8_t record[kWeaponRecordSize];
-    std::memcpy(record,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(
-                    player + kCharacterWeapons +
-                    static_cast<uint32_t>(slot * static_cast<int32_t>(kWeaponRecordSize)))),
-                kWeaponRecordSize);
+    const uint32_t weapon =
+        kCharacterWeapons + static_cast<uint32_t>(slot * static_cast<int32_t>(kWeaponRecordSize));
+    std::memcpy(record, &HostField<uint8_t>(player, weapon), kWeaponRecordSize);
     int32_t type;
     std::memcpy(&type, record, sizeof type);
     const uint32_t instance = HostField<uint32_t>(player, kCharacterModel);

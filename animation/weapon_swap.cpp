@@ -15,8 +15,8 @@ WeaponAnimRecord SavedWeaponAnims[kWeaponTypeCount];
 
 namespace {
 
-// The host's weapon information table (used as it stands) and its fields.
-constexpr uint32_t HostWeaponInfoTable = 0x6503EC;
+// The host's weapon information table and its fields.
+constexpr HostAddress HostWeaponInfoTable = Fixed(0x6503EC);
 constexpr uint32_t kWeaponInfoSize = 84;
 constexpr uint32_t kInfoAnimId = 0x34;
 constexpr uint32_t kInfoAnimId2 = 0x38;
@@ -28,41 +28,35 @@ constexpr HostAddress HostRightPunchAnim{0x5F985C, 0x5F9644, 0};
 constexpr HostAddress HostLeftPunchAnim{0x5F98BC, 0x5F96A4, 0};
 constexpr int32_t kHostRightPunch = 45;
 constexpr int32_t kHostLeftPunch = 70;
-constexpr int32_t kCustomRightPunch = 229;
-constexpr int32_t kCustomLeftPunch = 231;
-
-// The sniper and the rpg keep the host's animations at all times.
-bool Swapped(int t) {
-    return t != 7 && t != 8;
-}
-// Only these carry a second custom animation.
-bool HasSecondAnim(int t) {
-    return t == 1 || t == 10 || t == 11;
-}
 
 // Float start values by their bits, so they are the exact values on every build.
 constexpr uint32_t k1_30 = 0x3D088889, k2_30 = 0x3D888889, k3_30 = 0x3DCCCCCE, k5_30 = 0x3E2AAAAB,
                    k7_30 = 0x3E6EEEF0, k12_30 = 0x3ECCCCCE, k14_30 = 0x3EEEEEF0, k20_30 = 0x3F2AAAAB,
                    k36_30 = 0x3F99999A, k99_30 = 0x40533334;
 
+// What the swap writes into a weapon type's entry: nothing (it keeps the host's animations at all
+// times), the first animation and the three timings, or those and the second animation.
+enum class Swap : uint8_t { None, First, Both };
+
 struct StartValue {
+    Swap swap;
     int32_t animId, animId2;
     uint32_t loopStart, firePoint, loopEnd;
 };
 constexpr StartValue kStartValues[kWeaponTypeCount] = {
-    {230, 0, 0, k12_30, k99_30},       // 0 unarmed: punch_run
-    {227, 228, k5_30, k14_30, k20_30}, // 1 bat: bat_hit, bat_hit_floor
-    {213, 0, 0, 0, k7_30},             // 2 pistol: fire_pistol
-    {215, 0, 0, 0, k3_30},             // 3 uzi: fire_uzi
-    {217, 0, 0, 0, k36_30},            // 4 shotgun: fire_shotgun
-    {218, 0, 0, 0, k2_30},             // 5 ak: fire_ak
-    {220, 0, 0, 0, k1_30},             // 6 m16: fire_m16
-    {0, 0, 0, 0, 0},                   // 7 sniper: never swapped
-    {0, 0, 0, 0, 0},                   // 8 rpg: never swapped
-    {222, 0, 0, 0, k1_30},             // 9 flame: fire_flame
-    {223, 224, 0, k99_30, k99_30},     // 10 thrown: grenade_start, grenade_throw
-    {223, 224, 0, k99_30, k99_30},     // 11 thrown
-    {226, 0, 0, k12_30, k20_30},       // 12 detonator
+    {Swap::First, kPunchRun, 0, 0, k12_30, k99_30},                // 0 unarmed
+    {Swap::Both, kBatHit, kBatHitFloor, k5_30, k14_30, k20_30},    // 1 bat
+    {Swap::First, kFirePistol, 0, 0, 0, k7_30},                    // 2 pistol
+    {Swap::First, kFireUzi, 0, 0, 0, k3_30},                       // 3 uzi
+    {Swap::First, kFireShotgun, 0, 0, 0, k36_30},                  // 4 shotgun
+    {Swap::First, kFireAk, 0, 0, 0, k2_30},                        // 5 ak
+    {Swap::First, kFireM16, 0, 0, 0, k1_30},                       // 6 m16
+    {Swap::None, 0, 0, 0, 0, 0},                                   // 7 sniper
+    {Swap::None, 0, 0, 0, 0, 0},                                   // 8 rpg
+    {Swap::First, kFireFlame, 0, 0, 0, k1_30},                     // 9 flame
+    {Swap::Both, kGrenadeStart, kGrenadeThrow, 0, k99_30, k99_30}, // 10 thrown
+    {Swap::Both, kGrenadeStart, kGrenadeThrow, 0, k99_30, k99_30}, // 11 thrown
+    {Swap::First, kDetonator, 0, 0, k12_30, k20_30},               // 12 detonator
 };
 
 float FromBits(uint32_t bits) {
@@ -72,7 +66,7 @@ float FromBits(uint32_t bits) {
 }
 
 uint32_t Info(int t) {
-    return HostWeaponInfoTable + kWeaponInfoSize * static_cast<uint32_t>(t);
+    return HostWeaponInfoTable.Translate() + kWeaponInfoSize * static_cast<uint32_t>(t);
 }
 
 // One saved copy: only the outermost of nested character steps saves and restores.
@@ -100,7 +94,7 @@ void SwapInWeaponAnims() {
     // The host must never be handed ids of a set that is not bound.
     if (!CustomAnimSet.ready) return;
     for (int t = 0; t < kWeaponTypeCount; ++t) {
-        if (!Swapped(t)) continue;
+        if (kStartValues[t].swap == Swap::None) continue;
         const uint32_t info = Info(t);
         HostField<int32_t>(info, kInfoAnimId) = CustomWeaponAnims[t].animId;
         HostField<float>(info, kInfoLoopStart) = CustomWeaponAnims[t].loopStart;
@@ -108,9 +102,10 @@ void SwapInWeaponAnims() {
         HostField<float>(info, kInfoFirePoint) = CustomWeaponAnims[t].firePoint;
     }
     for (int t = 0; t < kWeaponTypeCount; ++t)
-        if (HasSecondAnim(t)) HostField<int32_t>(Info(t), kInfoAnimId2) = CustomWeaponAnims[t].animId2;
-    HostField<int32_t>(HostRightPunchAnim.Select(), 0) = kCustomRightPunch;
-    HostField<int32_t>(HostLeftPunchAnim.Select(), 0) = kCustomLeftPunch;
+        if (kStartValues[t].swap == Swap::Both)
+            HostField<int32_t>(Info(t), kInfoAnimId2) = CustomWeaponAnims[t].animId2;
+    HostField<int32_t>(HostRightPunchAnim.Translate(), 0) = kPunchRight;
+    HostField<int32_t>(HostLeftPunchAnim.Translate(), 0) = kPunchLeft;
 }
 
 void SwapOutWeaponAnims() {
@@ -124,8 +119,8 @@ void SwapOutWeaponAnims() {
         HostField<float>(info, kInfoLoopEnd) = r.loopEnd;
         HostField<float>(info, kInfoFirePoint) = r.firePoint;
     }
-    HostField<int32_t>(HostRightPunchAnim.Select(), 0) = kHostRightPunch;
-    HostField<int32_t>(HostLeftPunchAnim.Select(), 0) = kHostLeftPunch;
+    HostField<int32_t>(HostRightPunchAnim.Translate(), 0) = kHostRightPunch;
+    HostField<int32_t>(HostLeftPunchAnim.Translate(), 0) = kHostLeftPunch;
 }
 
 } // namespace vt

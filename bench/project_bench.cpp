@@ -129,7 +129,10 @@ void HostEntryPass() {
 
 int main() {
     sim::LayHostImage(sim::kEdition10);
-    vt::InstallProjection();
+    if (vt::InstallProjection() != vt::Status::Ok) {
+        std::fprintf(stderr, "the projection could not be installed\n");
+        return 1;
+    }
     // A camera turned and moved away from the origin, so the product is a general one.
     sim::SetViewMatrix(sim::MatrixRows{
         {0.8f, 0.0f, 0.6f}, {-0.36f, 0.8f, 0.48f}, {-0.48f, -0.6f, 0.64f}, {3.0f, -2.0f, 80.0f}});

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "camera/frame.h"
-#include "camera/host_character.h"
+#include "camera/host_routines.h"
 #include "kit/host_player.h"
+#include "kit/host_skeleton.h"
 #include "kit/mode_state.h"
 
 namespace vt {
@@ -195,15 +196,15 @@ void PoseNeck(const HostMatrix* look) {
     const uint32_t character = HostPlayerCharacter();
     if (!CanPose(character)) return;
     const uint32_t model = CharacterModel(character);
-    const uint32_t node1 = NodeFrame(character, 1);
-    AdjustLocal(node1);
+    const uint32_t neckParent = NodeFrame(character, kNeckParentNode);
+    AdjustLocal(neckParent);
     uint8_t buffer[64];
-    const void* reference = HostFrameWorldMatrix(reinterpret_cast<const void*>(node1), buffer);
+    const void* reference = HostFrameWorldMatrix(reinterpret_cast<const void*>(neckParent), buffer);
     HostMatrix neck{};
     HostMatrixConstructBound(&neck, LocalMatrix(RecordFrame(model, kNeckRecord)));
     PoseTo(&neck, reference, look);
     HostMatrixDestroy(&neck);
-    AdjustLocal(NodeFrame(character, 2));
+    AdjustLocal(NodeFrame(character, kHeadNode));
 }
 
 void PoseHead(const HostMatrix* look) {
@@ -211,7 +212,7 @@ void PoseHead(const HostMatrix* look) {
     if (!CanPose(character)) return;
     const uint32_t model = CharacterModel(character);
     HostMatrix head{};
-    HostMatrixConstructBound(&head, LocalMatrix(NodeFrame(character, 2)));
+    HostMatrixConstructBound(&head, LocalMatrix(NodeFrame(character, kHeadNode)));
     uint8_t buffer[64];
     const void* reference =
         HostFrameWorldMatrix(reinterpret_cast<const void*>(RecordFrame(model, kNeckRecord)), buffer);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "camera/host_character.h"
 #include "camera/host_routines.h"
 #include "kit/host_call.h"
 #include "kit/host_player.h"

@@ -4,10 +4,12 @@
 
 #include "camera/bone_pose.h"
 #include "camera/field_of_view.h"
-#include "camera/host_character.h"
+#include "camera/host_routines.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
 #include "kit/host_animation.h"
+#include "kit/host_camera.h"
+#include "kit/host_player.h"
 #include "kit/mode_state.h"
 #include "settings/record.h"
 
@@ -42,7 +44,7 @@ float Degrees(float radians) {
 }
 
 ViewKind VehicleKind(uint32_t character) {
-    if (HostField<int32_t>(character, host::kCharacterStatus) == kStatusVehicleAnimated) return Animated;
+    if (HostField<int32_t>(character, kCharacterStatus) == kStatusVehicleAnimated) return Animated;
     const uint32_t model = CharacterModel(character);
     if (model == 0) return InVehicle;
     for (int32_t id : kVehicleAnimations)
@@ -52,7 +54,7 @@ ViewKind VehicleKind(uint32_t character) {
 
 // The look angles continue from the camera as it was last written.
 void TakeFootAnglesFromCamera() {
-    const float* f = HostField<HostMatrix>(HostCamera(), host::kCameraMatrix).forward;
+    const float* f = HostField<HostMatrix>(HostCamera(), kCameraMatrix).forward;
     LookState.footYaw = Degrees(HostAngleOfVector(f[0], f[1])) - 90.0f;
     const float flat = std::sqrt(f[0] * f[0] + f[1] * f[1]);
     float p = 360.0f - (Degrees(HostAngleOfVector(f[2], flat)) - 90.0f);
@@ -69,7 +71,7 @@ void TakeFootAnglesFromCamera() {
 void DecideViewKind() {
     const uint32_t character = HostPlayerCharacter();
     ModeState.previousViewKind = ModeState.viewKind;
-    if (HostField<uint8_t>(character, host::kCharacterInVehicle) != 0) {
+    if (HostField<uint8_t>(character, kCharacterInVehicle) != 0) {
         const ViewKind kind = VehicleKind(character);
         ModeState.viewKind = kind;
         if (kind == InVehicle && ModeState.previousViewKind != InVehicle) {
@@ -78,7 +80,7 @@ void DecideViewKind() {
         }
         return;
     }
-    const int32_t status = HostField<int32_t>(character, host::kCharacterStatus);
+    const int32_t status = HostField<int32_t>(character, kCharacterStatus);
     for (int32_t s : kStatusFootAnimated) {
         if (status == s) {
             ModeState.viewKind = Animated;
@@ -102,8 +104,8 @@ void ComposeBaseMatrix(HostMatrix* result) {
     uint8_t buffer[64];
     HostMatrix head{};
     HostMatrixCopyValues(
-        &head,
-        HostFrameWorldMatrix(reinterpret_cast<const void*>(NodeFrame(HostPlayerCharacter(), 2)), buffer));
+        &head, HostFrameWorldMatrix(
+                   reinterpret_cast<const void*>(NodeFrame(HostPlayerCharacter(), kHeadNode)), buffer));
     HostMatrix toCamera{};
     HostMatrixSetRotate(&toCamera, 0.0f, kQuarterTurn, 0.0f);
     toCamera.position[0] = kHeadToCamera;
@@ -119,7 +121,7 @@ void CameraFrame() {
     const uint32_t player = HostPlayerCharacter();
     if (player == 0 || HeadFrame(player) == 0) return;
     const uint32_t camera = HostCamera();
-    const uint32_t render = HostField<uint32_t>(camera, host::kCameraRender);
+    const uint32_t render = HostField<uint32_t>(camera, kCameraRender);
     if (render == 0) return;
 
     DecideViewKind();
@@ -152,19 +154,19 @@ void CameraFrame() {
         p = ((ViewMatrix.right[c] * x + p) + ViewMatrix.forward[c] * y) + ViewMatrix.up[c] * z;
     }
 
-    HostMatrix& hostMatrix = HostField<HostMatrix>(camera, host::kCameraMatrix);
+    HostMatrix& hostMatrix = HostField<HostMatrix>(camera, kCameraMatrix);
     HostMatrixAssign(&hostMatrix, &ViewMatrix);
     for (float& r : hostMatrix.right)
         r = -r; // the host camera carries its right axis negated
-    float* up = &HostField<float>(camera, host::kCameraUp);
-    float* look = &HostField<float>(camera, host::kCameraLook);
-    float* position = &HostField<float>(camera, host::kCameraPosition);
+    float* up = &HostField<float>(camera, kCameraUp);
+    float* look = &HostField<float>(camera, kCameraLook);
+    float* position = &HostField<float>(camera, kCameraPosition);
     for (int c = 0; c < 3; ++c) {
         up[c] = ViewMatrix.up[c];
         look[c] = ViewMatrix.forward[c];
         position[c] = ViewMatrix.position[c];
     }
-    HostField<float>(render, host::kRenderNearPlane) = kNearPlane;
+    HostField<float>(render, kRenderNearPlane) = kNearPlane;
 
     // The field of view steps towards its target, last in the frame.
     UpdateFieldOfView();

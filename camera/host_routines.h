@@ -1,4 +1,5 @@
-// The host routines and globals the camera uses, with the calling convention and arguments of each.
+// The host routines the camera uses, with the calling convention and arguments of each, and the
+// ways it reaches the host's objects.
 //
 // Matrix work is done by the host's own routines on HostMatrix objects that live on the plug-in's
 // stack (or in its static data, ViewMatrix). No struct crosses the boundary by value: a routine that
@@ -9,7 +10,10 @@
 
 #include "kit/host_address.h"
 #include "kit/host_call.h"
+#include "kit/host_globals.h"
+#include "kit/host_pad.h"
 #include "kit/host_player.h" // HostPlayerCharacter
+#include "kit/host_skeleton.h"
 
 namespace vt {
 
@@ -71,9 +75,6 @@ constexpr HostAddress kPadLookLeft{0x493290, 0x493350};             // thiscall 
 constexpr HostAddress kPadLookRight{0x4932C0, 0x493380};            // thiscall (pad) -> bool
 constexpr HostAddress kPadAimHeld{0x493970, 0x493A30};              // thiscall (pad) -> bool
 
-// Globals.
-constexpr HostAddress kClumpAnimOffset{0x8F1B84, 0x8F1C38}; // i32: where a model keeps its animation data
-
 } // namespace host
 
 // Matrix operations. A stack HostMatrix starts zeroed (unbound, owning nothing), which is the state
@@ -132,6 +133,24 @@ inline bool HostPadLookRight(uint32_t pad) {
 }
 inline bool HostPadAimHeld(uint32_t pad) {
     return CallThis<uint8_t>(host::kPadAimHeld.Translate(), reinterpret_cast<void*>(pad)) != 0;
+}
+
+// The ways the camera reaches the host's objects.
+inline FrameMatrix* LocalMatrix(uint32_t frame) {
+    return &HostField<FrameMatrix>(frame, kFrameLocalMatrix);
+}
+
+inline uint32_t PlayerPad() {
+    return HostGetPad(0);
+}
+inline bool ControlsDisabled(uint32_t pad) {
+    return HostField<uint8_t>(pad, kPadControlsDisabled) != 0;
+}
+inline float MouseDx() {
+    return HostField<float>(kHostMouseState.Translate(), kMouseDx);
+}
+inline float MouseDy() {
+    return HostField<float>(kHostMouseState.Translate(), kMouseDy);
 }
 
 } // namespace vt

@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include "camera/bone_pose.h"
-#include "camera/host_character.h"
+#include "camera/host_routines.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
+#include "kit/host_globals.h"
+#include "kit/host_player.h"
+#include "kit/host_skeleton.h"
+#include "kit/host_vehicle.h"
 #include "kit/mode_state.h"
 #include "settings/record.h"
 
@@ -72,7 +76,7 @@ void LookAround(uint32_t pad, float s720, float s180) {
 }
 
 void NormalLook(uint32_t character, uint32_t vehicle, uint32_t pad, float s150) {
-    const int32_t status = HostField<int32_t>(character, host::kCharacterStatus);
+    const int32_t status = HostField<int32_t>(character, kCharacterStatus);
     LookState.lookAround = 0.0f;
     const float mouseDx = MouseDx(), mouseDy = MouseDy();
     if (!ControlsDisabled(pad) && status != kStatusNoInputA && status != kStatusNoInputB) {
@@ -101,7 +105,7 @@ void NormalLook(uint32_t character, uint32_t vehicle, uint32_t pad, float s150) 
 
     // Idle timer: pad input does not count as activity.
     const int32_t now = HostTimerMs();
-    const bool idleTimerHeld = HostField<float>(vehicle, host::kVehicleIdleValue) == 0.0f;
+    const bool idleTimerHeld = HostField<float>(vehicle, kVehicleIdleValue) == 0.0f;
     const bool nearFront = std::fabs(LookState.vehiclePitch) <= kIdlePitch &&
                            std::fabs(LookState.vehicleYaw) <= kIdleYaw && LookState.recentring == 0;
     if (idleTimerHeld || nearFront || mouseDx != 0.0f || mouseDy != 0.0f) LookState.lastMouseActivityMs = now;
@@ -118,7 +122,7 @@ void NormalLook(uint32_t character, uint32_t vehicle, uint32_t pad, float s150) 
 
 // The per-vehicle seat offset shifts record 9 and everything that hangs from it.
 void ApplySeatOffset(uint32_t model, uint32_t vehicle) {
-    const int16_t v = HostField<int16_t>(vehicle, host::kVehicleModelIndex);
+    const int16_t v = HostField<int16_t>(vehicle, kVehicleModelIndex);
     if (v < kFirstSeatModel || v > kLastSeatModel) return;
     const float* offset = SettingsRecord.vehicleOffsets[v - kFirstSeatModel];
     float* p = LocalMatrix(RecordFrame(model, kSeatRecord))->position;
@@ -157,7 +161,7 @@ void LookBack(uint32_t model) {
 
 void InVehicleLook() {
     const uint32_t character = HostPlayerCharacter();
-    const uint32_t vehicle = HostField<uint32_t>(character, host::kCharacterVehicle);
+    const uint32_t vehicle = HostField<uint32_t>(character, kCharacterVehicle);
     // The in-vehicle byte without a vehicle behind the pointer (the host between two states): there
     // is nothing to look around in, so the head keeps the pose the host gave it.
     if (vehicle == 0) return;
@@ -169,7 +173,7 @@ void InVehicleLook() {
     const bool behind = HostPadLookBehind(pad);
     const bool left = HostPadLookLeft(pad);
     const bool right = HostPadLookRight(pad);
-    const int32_t status = HostField<int32_t>(character, host::kCharacterStatus);
+    const int32_t status = HostField<int32_t>(character, kCharacterStatus);
     if (behind || left || right || (LookState.lookAround != 0.0f && status != kStatusHalfYaw))
         LookAround(pad, s720, s180);
     else
@@ -184,7 +188,7 @@ void InVehicleLook() {
     HostMatrix look{};
     HostMatrixSetRotate(&look, LookState.vehiclePitch * kDegToRad, 0.0f, LookState.vehicleYaw * kDegToRad);
     HostMatrix inVehicle{};
-    HostMatrixMultiply(&inVehicle, &HostField<HostMatrix>(vehicle, host::kVehicleMatrix), &look);
+    HostMatrixMultiply(&inVehicle, &HostField<HostMatrix>(vehicle, kVehicleMatrix), &look);
     HostMatrixAssign(&look, &inVehicle);
     HostMatrixDestroy(&inVehicle);
     PoseHead(&look);

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "camera/bone_pose.h"
-#include "camera/host_character.h"
+#include "camera/host_routines.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
+#include "kit/host_player.h"
+#include "kit/host_skeleton.h"
 #include "kit/mode_state.h"
 #include "settings/record.h"
 
@@ -85,11 +87,11 @@ void LimitLook(float y) {
 void TurnCharacter(uint32_t character, HostMatrix& world) {
     const float h = LookState.footYaw * kDegToRad;
     TurnAboutZ(&world, h);
-    HostField<float>(character, host::kCharacterHeadingB) = h;
-    HostField<float>(character, host::kCharacterHeadingA) = h;
+    HostField<float>(character, kCharacterHeadingB) = h;
+    HostField<float>(character, kCharacterHeadingA) = h;
     const uint32_t model = CharacterModel(character);
     if (model == 0) return;
-    const uint32_t root = HostField<uint32_t>(RecordFrame(model, 0), host::kFrameParent);
+    const uint32_t root = HostField<uint32_t>(RecordFrame(model, 0), kFrameParent);
     HostMatrix m{};
     HostMatrixConstructBound(&m, LocalMatrix(root));
     TurnAboutZ(&m, h);
@@ -111,8 +113,8 @@ void PoseNeckToLook() {
 // neck still follows the look.
 void OnFootLook() {
     const uint32_t character = HostPlayerCharacter();
-    HostMatrix& world = HostField<HostMatrix>(character, host::kCharacterMatrix);
-    const int32_t status = HostField<int32_t>(character, host::kCharacterStatus);
+    HostMatrix& world = HostField<HostMatrix>(character, kCharacterMatrix);
+    const int32_t status = HostField<int32_t>(character, kCharacterStatus);
     const bool yawFrozen = status == kStatusYawFrozenA || status == kStatusYawFrozenB;
 
     float y = StartingYaw(world);

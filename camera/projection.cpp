@@ -9,13 +9,10 @@ namespace vt {
 
 namespace {
 
-constexpr HostAddress kHostViewMatrix{0x7095F0, 0x7095F0, 0};        // HostMatrix, used untranslated
+constexpr HostAddress kHostViewMatrix{0x7095F0, 0x7095F0, 0};        // HostMatrix
 constexpr HostAddress kHostFarClip{0x9434F0, 0x9436A8, 0x9537E8};    // f32
 constexpr HostAddress kHostFovDegrees{0x5FBC6C, 0x5FBA54, 0x608A4C}; // f32, degrees
 constexpr HostAddress kHostTransformPoint{0x4BA4D0, 0x4BA5C0, 0};    // cdecl (result, matrix, point)
-
-constexpr uint32_t kScreenWidth = 12;  // i32, pixels
-constexpr uint32_t kScreenHeight = 16; // i32, pixels
 
 constexpr float kNearDepth = 0.2f;   // at or below this depth a point is not visible
 constexpr float kPinholeFov = 70.0f; // the field of view at which sprites keep their pinhole size
@@ -65,15 +62,15 @@ VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, fl
     return 1;
 }
 
-void InstallProjection() {
+Status InstallProjection() {
     const uint32_t screen = kHostScreen.Translate();
     g_host.transformPoint = kHostTransformPoint.Translate();
-    g_host.viewMatrix = HostPointer<const void>(kHostViewMatrix.Select());
+    g_host.viewMatrix = HostPointer<const void>(kHostViewMatrix.Translate());
     g_host.farClip = HostPointer<const float>(kHostFarClip.Translate());
     g_host.fovDegrees = HostPointer<const float>(kHostFovDegrees.Translate());
     g_host.screenWidth = HostPointer<const int32_t>(screen + kScreenWidth);
     g_host.screenHeight = HostPointer<const int32_t>(screen + kScreenHeight);
-    WriteJump(kProjectPointEntry.Translate(), AddressOf(&ProjectToScreen));
+    return WriteJump(kProjectPointEntry.Translate(), AddressOf(&ProjectToScreen));
 }
 
 } // namespace vt

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kit/host_call.h"
+#include "kit/status.h"
 
 namespace vt {
 
@@ -17,6 +18,6 @@ VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, fl
 
 // Resolves the host values the projection reads, then jumps from the entry of the host's
 // projection routine to ProjectToScreen, so the host's own body never runs again.
-void InstallProjection();
+Status InstallProjection();
 
 } // namespace vt

@@ -9,25 +9,19 @@
 // runs, then returns to the host. No absolute address appears in this code, so it needs no
 // relocation in either build.
 
-#if defined(_WIN32)
-#define SYM(x) _##x
-#else
-#define SYM(x) x
-#endif
+#include "kit/asm_shared.h"
 
         .text
         .globl SYM(vt_thunk_slots)
         .globl SYM(vt_thunk_return)
-#if !defined(_WIN32)
-        .hidden vt_thunk_slots
-        .hidden vt_thunk_return
-#endif
+        HIDDEN(vt_thunk_slots)
+        HIDDEN(vt_thunk_return)
 
-        .balign 16
+        .balign VT_THUNK_SLOT_SIZE
 SYM(vt_thunk_slots):
         .set slot, 0
-        .rept 32
-        .balign 16
+        .rept VT_THUNK_SLOTS
+        .balign VT_THUNK_SLOT_SIZE
         pushl $slot
         jmp vt_thunk_body
         .set slot, slot + 1
@@ -74,6 +68,4 @@ SYM(vt_thunk_return):
         popl %eax
         ret
 
-#if !defined(_WIN32)
-        .section .note.GNU-stack,"",@progbits
-#endif
+        NO_EXECUTABLE_STACK

@@ -1,5 +1,7 @@
 #include "kit/events.h"
 
+#include "kit/asm_shared.h"
+#include "kit/host_call.h"
 #include "kit/patch.h"
 
 // The assembly half of the thunk (event_thunk.S): a block of equal-sized entry stubs, one per hooked
@@ -13,8 +15,8 @@ namespace vt {
 
 namespace {
 
-constexpr int kThunkSlots = 32;
-constexpr uint32_t kThunkSlotSize = 16;
+constexpr int kThunkSlots = VT_THUNK_SLOTS;
+constexpr uint32_t kThunkSlotSize = VT_THUNK_SLOT_SIZE;
 
 // What each slot stands for: the event and the host routine the site called before it was hooked.
 struct ThunkSlot {
@@ -38,32 +40,32 @@ uint32_t SlotEntry(int slot) {
     return AddressOf(vt_thunk_slots) + kThunkSlotSize * static_cast<uint32_t>(slot);
 }
 
-void Hook(Event& event) {
+// Hooks every site of `event` that the running edition has: all of them or, when there are not
+// enough slots left for all, none.
+Status Hook(Event& event) {
+    int sites = 0;
+    for (int i = 0; i < event.siteCount; ++i)
+        if (event.sites[i].Translate() != 0) ++sites;
+    if (sites > kThunkSlots - g_slotCount) return Status::ThunkSlotsUsedUp;
+    // Placed once: a site that could not be written is not tried again, and one that was is never
+    // hooked a second time (its thunk would then call itself).
+    event.hooked = true;
     for (int i = 0; i < event.siteCount; ++i) {
         const uint32_t site = event.sites[i].Translate();
-        if (site == 0 || g_slotCount == kThunkSlots) continue;
-        const int slot = g_slotCount++;
+        if (site == 0) continue;
+        const int slot = g_slotCount;
+        Status written;
         if (event.point == HookPoint::CallSites) {
             g_slots[slot] = {&event, RelativeTarget(site)};
-            WriteCall(site, SlotEntry(slot));
+            written = WriteCall(site, SlotEntry(slot));
         } else {
-            g_slots[slot] = {&event, ReadU32(site)};
-            WriteU32(site, SlotEntry(slot));
+            g_slots[slot] = {&event, HostField<uint32_t>(site, 0)};
+            written = WriteU32(site, SlotEntry(slot));
         }
+        if (written != Status::Ok) return written;
+        ++g_slotCount; // taken once the host's code leads to it
     }
-    event.hooked = true;
-}
-
-} // namespace
-
-void Subscribe(Event& event, EventList list, EventHandler handler) {
-    EventHandler* handlers = list == EventList::Before ? event.before : event.after;
-    uint8_t& count = list == EventList::Before ? event.beforeCount : event.afterCount;
-    for (int i = 0; i < count; ++i)
-        if (handlers[i] == handler) return;
-    if (count == kMaxEventHandlers) return;
-    handlers[count++] = handler;
-    if (!event.hooked) Hook(event);
+    return Status::Ok;
 }
 
 void RunEventList(const Event& event, EventList list) {
@@ -71,6 +73,22 @@ void RunEventList(const Event& event, EventList list) {
     const uint8_t count = list == EventList::Before ? event.beforeCount : event.afterCount;
     for (int i = 0; i < count; ++i)
         handlers[i]();
+}
+
+} // namespace
+
+Status Subscribe(Event& event, EventList list, EventHandler handler) {
+    EventHandler* handlers = list == EventList::Before ? event.before : event.after;
+    uint8_t& count = list == EventList::Before ? event.beforeCount : event.afterCount;
+    for (int i = 0; i < count; ++i)
+        if (handlers[i] == handler) return Status::Ok;
+    if (count == kMaxEventHandlers) return Status::HandlerListFull;
+    if (!event.hooked) {
+        const Status hooked = Hook(event);
+        if (hooked != Status::Ok) return hooked;
+    }
+    handlers[count++] = handler;
+    return Status::Ok;
 }
 
 } // namespace vt

@@ -5,12 +5,15 @@
 // On every occurrence the thunk runs the before list in subscription order, then the host's own
 // routine with ECX, the stack arguments and the return address slot exactly as the host set them,
 // then the after list, and hands the host back EAX, EDX and the x87 result untouched. The hook is
-// placed at the first subscription; an edition without an address hooks nothing.
+// placed at the first subscription; an edition without an address hooks nothing. There are
+// VT_THUNK_SLOTS thunk slots in all, one per hooked site (kit/asm_shared.h).
 #pragma once
 
 #include <cstdint>
 
+#include "kit/asm_shared.h"
 #include "kit/host_address.h"
+#include "kit/status.h"
 
 namespace vt {
 
@@ -19,7 +22,7 @@ using EventHandler = void (*)();
 enum class HookPoint : uint8_t { CallSites, TableEntry };
 
 constexpr int kMaxEventSites = 5;
-constexpr int kMaxEventHandlers = 8;
+constexpr int kMaxEventHandlers = VT_EVENT_HANDLERS;
 
 struct Event {
     HookPoint point;
@@ -36,10 +39,9 @@ struct Event {
 
 enum class EventList : uint8_t { Before, After };
 
-// Adds `handler` to one list of `event`; a handler already in that list is not added again.
-void Subscribe(Event& event, EventList list, EventHandler handler);
-
-// Runs the lists of an event directly (used by the thunk).
-void RunEventList(const Event& event, EventList list);
+// Adds `handler` to one list of `event`; a handler already in that list is not added again (Ok).
+// Not added, and the result says why, when the list is full, when the event's sites need more thunk
+// slots than are left (then none of its sites is hooked) or when a site cannot be written.
+Status Subscribe(Event& event, EventList list, EventHandler handler);
 
 } // namespace vt

@@ -46,12 +46,8 @@ uint32_t SelectFor(const HostAddress& a, int edition) {
     }
 }
 
-uint32_t HostAddress::Select() const {
-    return SelectFor(*this, HostVersion());
-}
-
 uint32_t HostAddress::Translate() const {
-    return TranslateNominal(Select());
+    return TranslateNominal(SelectFor(*this, HostVersion()));
 }
 
 } // namespace vt

@@ -1,7 +1,10 @@
 // The kit, the ground every other part of the plug-in stands on: editions and their recognition
-// (edition.h), host addresses (this file), patching (patch.h), events (events.h, host_events.h), host
-// calls (host_call.h), the host's objects and globals (host_*.h), its call sites and patch bytes
-// (call_sites.h, patch_table.h) and the mode state (mode_state.h). It includes nothing but platform/.
+// (edition.h, reading unknown executables safely in readable.h), host addresses (this file),
+// patching (patch.h) with its results (status.h), events (events.h, host_events.h) and their thunk
+// (event_thunk.S, with the numbers it shares with the C++ in asm_shared.h), host calls and reads
+// (host_call.h), the host's objects and globals (host_*.h), its call sites and patch bytes
+// (call_sites.h, patch_table.h), the mode state (mode_state.h), the before/after pairs' nesting
+// guard (call_nesting.h) and the log (log.h). It includes nothing but platform/.
 //
 // Host editions and host addresses.
 //
@@ -9,6 +12,15 @@
 // address selects 0, and 0 is never written, read or called by the kit. Addresses are given as the
 // host's nominal ones (the executable based at 0x400000); Translate moves them to where the host
 // module actually sits.
+//
+// Every address is moved so, whatever it names: a routine, a global, a code site, a jump target or
+// resume point inside host code, or an address the plug-in writes into host code as a value. The
+// host's executable is one image: loaded anywhere but its nominal base, all of it would have moved
+// together, so an address taken as it stands could only be wrong there. Where the host sits at its
+// nominal base, as the simulated host does on Linux and under Wine, both give the same address, so
+// no test could tell an address used as it stands from a moved one; the plug-in therefore keeps
+// one way, not two. (Recognition, which runs before the edition is known, selects each edition's
+// nominal address with SelectFor and moves it with TranslateNominal, the same translation.)
 #pragma once
 
 #include <cstdint>
@@ -26,9 +38,7 @@ struct HostAddress {
     uint32_t v11 = 0; // edition 1.1
     uint32_t v12 = 0; // the third edition, where it has one
 
-    // The nominal address for the running edition, 0 if it has none.
-    [[nodiscard]] uint32_t Select() const;
-    // Select(), moved by the module base; 0 stays 0.
+    // The address for the running edition, moved by the module base; 0 if the edition has none.
     [[nodiscard]] uint32_t Translate() const;
 };
 

@@ -17,6 +17,14 @@ constexpr uint32_t kCameraFloatA = 0x19C;   // f32: 0.5 while first-person mode 
 constexpr uint32_t kCameraFloatB = 0x1A0;   // f32: 0.5 while first-person mode is on
 constexpr uint32_t kCameraMode = 0x1B0;     // u16: the host's camera mode
 
+// Fields the camera frame writes.
+constexpr uint32_t kCameraMatrix = 0x4;     // HostMatrix; the right row is kept negated
+constexpr uint32_t kCameraLook = 0x2E4;     // 3 x f32
+constexpr uint32_t kCameraPosition = 0x2F0; // 3 x f32
+constexpr uint32_t kCameraUp = 0x308;       // 3 x f32
+constexpr uint32_t kCameraRender = 0x7A0;   // pointer: the render camera
+constexpr uint32_t kRenderNearPlane = 0x80; // render camera: f32 near plane
+
 // The camera object in this process.
 inline uint32_t HostCamera() {
     return kHostCamera.Translate();

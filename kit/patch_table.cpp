@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "kit/host_camera.h"
+
 namespace vt {
 
 namespace {
@@ -11,11 +13,11 @@ constexpr HostAddress At(uint32_t v10, uint32_t v11) {
 
 constexpr HostPatch Jump(HostAddress site, HostAddress target, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3,
                          uint8_t b4) {
-    return HostPatch{site, PatchKind::Jump, target, 5, {}, {b0, b1, b2, b3, b4}, 0};
+    return HostPatch{site, PatchKind::Jump, target, 5, {}, {b0, b1, b2, b3, b4}, {}};
 }
 template <size_t N>
 constexpr HostPatch Bytes(HostAddress site, const uint8_t (&apply)[N], const uint8_t (&revert)[N]) {
-    HostPatch p{site, PatchKind::Bytes, {}, static_cast<uint8_t>(N), {}, {}, 0};
+    HostPatch p{site, PatchKind::Bytes, {}, static_cast<uint8_t>(N), {}, {}, {}};
     for (size_t i = 0; i < N; ++i) {
         p.apply[i] = apply[i];
         p.revert[i] = revert[i];
@@ -23,14 +25,14 @@ constexpr HostPatch Bytes(HostAddress site, const uint8_t (&apply)[N], const uin
     return p;
 }
 constexpr HostPatch Float(HostAddress site) {
-    return HostPatch{site, PatchKind::Float, {}, 4, {}, {}, 0};
+    return HostPatch{site, PatchKind::Float, {}, 4, {}, {}, {}};
 }
-constexpr HostPatch Operand(HostAddress site, uint32_t value) {
-    return HostPatch{site, PatchKind::Operand, {}, 4, {}, {}, value};
+constexpr HostPatch Operand(HostAddress site, HostAddress operand) {
+    return HostPatch{site, PatchKind::Operand, {}, 4, {}, {}, operand};
 }
 
-// cameraFloatA of the host camera (0x6FACF8 + 0x19C), the same in both editions, written as it is.
-constexpr uint32_t kCameraFloatAAddress = 0x6FAE94;
+// cameraFloatA of the host camera, the same in both editions.
+constexpr HostAddress kCameraFloatAAddress = Fixed(kHostCamera.v10 + kCameraFloatA);
 } // namespace
 
 const HostPatch kHostPatchSet[kHostPatchCount] = {
@@ -53,7 +55,7 @@ const HostPatch kHostPatchSet[kHostPatchCount] = {
 };
 
 const HostAddress kCameraSkipSite = Fixed(0x459A6B);
-const uint32_t kCameraSkipTarget = 0x459D2A;
+const HostAddress kCameraSkipTarget = Fixed(0x459D2A);
 const uint8_t kCameraSkipHostBytes[5] = {0x89, 0xD9, 0xFF, 0x74, 0x24};
 
 } // namespace vt

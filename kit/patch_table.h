@@ -13,7 +13,7 @@ enum class PatchKind : uint8_t {
     Jump,    // a 5-byte jump to a nominal host address
     Bytes,   // the listed bytes
     Float,   // a float constant inside host code, saved and written 0.5
-    Operand, // a 32-bit address operand, saved and written a fixed value
+    Operand, // a 32-bit address operand, saved and written a fixed host address
 };
 
 struct HostPatch {
@@ -23,20 +23,20 @@ struct HostPatch {
     uint8_t length;         // Jump, Bytes: bytes of `revert` (and of `apply` for Bytes)
     uint8_t apply[6];       // Bytes
     uint8_t revert[6];      // Jump, Bytes: the host's own bytes
-    uint32_t value;         // Operand: the value written on applying
+    HostAddress operand;    // Operand: the host address written on applying
 };
 
 constexpr int kHostPatchCount = 16;
 extern const HostPatch kHostPatchSet[kHostPatchCount];
 
-// The two float entries of the table (entries 10 and 11).
+// The indices of the table's two float entries.
 constexpr int kFloatEntryA = 9;
 constexpr int kFloatEntryB = 10;
 
 // The camera skip jump: written by entering first-person mode, the host's bytes written back by
 // leaving it.
 extern const HostAddress kCameraSkipSite;
-extern const uint32_t kCameraSkipTarget; // nominal
+extern const HostAddress kCameraSkipTarget;
 extern const uint8_t kCameraSkipHostBytes[5];
 
 } // namespace vt

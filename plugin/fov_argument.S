@@ -4,17 +4,11 @@
 // the host with its own result in whatever register it uses. EAX, ECX and EDX are free to use at
 // the entry of a plain call.
 
-#if defined(_WIN32)
-#define SYM(x) _##x
-#else
-#define SYM(x) x
-#endif
+#include "kit/asm_shared.h"
 
         .text
         .globl SYM(FovArgumentHandler)
-#if !defined(_WIN32)
-        .hidden FovArgumentHandler
-#endif
+        HIDDEN(FovArgumentHandler)
 
         .balign 16
 SYM(FovArgumentHandler):
@@ -24,6 +18,4 @@ SYM(FovArgumentHandler):
         addl $4, %esp
         jmp *%eax
 
-#if !defined(_WIN32)
-        .section .note.GNU-stack,"",@progbits
-#endif
+        NO_EXECUTABLE_STACK

@@ -6,22 +6,17 @@
 #pragma once
 
 #include "kit/patch_table.h"
+#include "kit/status.h"
 
 namespace vt {
 
-// Saved values of the value entries, filled on applying.
-struct HostPatchSaved {
-    float savedPatchFloatA;
-    float savedPatchFloatB;
-    uint32_t savedPatchOperand;
-};
-extern HostPatchSaved HostPatchState;
-
-void ApplyHostPatches(bool apply);
+// Writes every entry, on to the end past a failed one; the first failure, or Ok. The host's values
+// of the float and operand entries are kept on applying and written back on reverting.
+Status ApplyHostPatches(bool apply);
 
 // The camera skip jump (its place and bytes are in kit/patch_table.h): written by entering
 // first-person mode, the host's bytes written back by leaving it.
-void WriteCameraSkipJump();
-void RevertCameraSkipJump();
+Status WriteCameraSkipJump();
+Status RevertCameraSkipJump();
 
 } // namespace vt

@@ -9,6 +9,7 @@
 #include "kit/host_call.h"
 #include "kit/host_camera.h"
 #include "kit/host_globals.h"
+#include "kit/log.h"
 #include "plugin/host_patches.h"
 #include "kit/host_player.h"
 #include "settings/record.h"
@@ -19,7 +20,7 @@ ModeStateBlock ModeState;
 
 namespace {
 
-// Set by the host while it keeps the camera for itself; read as it is, without the module base.
+// Set by the host while it keeps the camera for itself.
 constexpr HostAddress kHostModeByte{0x8F5F7C, 0x8F6030, 0};
 
 // Special camera modes during which first-person mode is suspended.
@@ -32,7 +33,7 @@ constexpr uint16_t kVehicleZoomLeft = 0x40A0;
 constexpr float kCameraFloatInMode = 0.5f;
 
 uint8_t HostModeByte() {
-    const uint32_t a = kHostModeByte.Select();
+    const uint32_t a = kHostModeByte.Translate();
     return a == 0 ? 0 : HostField<uint8_t>(a, 0);
 }
 
@@ -70,17 +71,25 @@ void TakeFrameTime() {
     ModeState.previousTimerMs = t;
 }
 
-} // namespace
+// Entering and leaving change the host's code; what could not be changed is said in the log, and the
+// mode switches all the same (the controller follows the host camera either way).
+void LogCodeFailure(const char* when, Status status) {
+    if (status != Status::Ok)
+        LogLine("%s: the game's code was not changed everywhere: %s", when, StatusText(status));
+}
 
+// Called only by UpdateMode: entering while the mode is off, leaving while it is on. Resuming keeps
+// the host's zoom values; suspending marks the mode to be resumed.
 void EnterMode(bool resume) {
     const uint32_t camera = HostCamera();
     ModeState.active = true;
-    WriteCameraSkipJump();
+    Status written = WriteCameraSkipJump();
     ModeState.savedCameraFloatA = HostField<float>(camera, kCameraFloatA);
     ModeState.savedCameraFloatB = HostField<float>(camera, kCameraFloatB);
     HostField<float>(camera, kCameraFloatA) = kCameraFloatInMode;
     HostField<float>(camera, kCameraFloatB) = kCameraFloatInMode;
-    ApplyHostPatches(true);
+    written = FirstFailure(written, ApplyHostPatches(true));
+    LogCodeFailure("entering first-person mode", written);
     if (resume) {
         ModeState.resumePending = false;
     } else {
@@ -94,10 +103,11 @@ void EnterMode(bool resume) {
 void LeaveMode(bool suspend) {
     const uint32_t camera = HostCamera();
     ModeState.active = false;
-    RevertCameraSkipJump();
+    Status written = RevertCameraSkipJump();
     HostField<float>(camera, kCameraFloatA) = ModeState.savedCameraFloatA;
     HostField<float>(camera, kCameraFloatB) = ModeState.savedCameraFloatB;
-    ApplyHostPatches(false);
+    written = FirstFailure(written, ApplyHostPatches(false));
+    LogCodeFailure("leaving first-person mode", written);
     if (suspend) {
         ModeState.resumePending = true;
     } else {
@@ -110,6 +120,8 @@ void LeaveMode(bool suspend) {
     ModeState.viewKind = None;
     ModeState.previousViewKind = None;
 }
+
+} // namespace
 
 void UpdateMode() {
     const uint32_t camera = HostCamera();

@@ -13,9 +13,4 @@ void CameraProcessHandler();
 // Decides, once per camera frame, whether first-person mode is on (enters, leaves, suspends).
 void UpdateMode();
 
-// Called only by UpdateMode: entering while the mode is off, leaving while it is on. Resuming keeps
-// the host's zoom values; suspending marks the mode to be resumed.
-void EnterMode(bool resume);
-void LeaveMode(bool suspend);
-
 } // namespace vt

@@ -7,6 +7,7 @@
 #include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/host_player.h"
+#include "kit/host_skeleton.h"
 #include "plugin/mode.h"
 #include "kit/patch.h"
 #include "kit/host_globals.h"
@@ -17,16 +18,14 @@ namespace {
 
 constexpr HostAddress kHostEntityTest = Fixed(0x474CC0);
 
-// Array of model description pointers indexed by a character's model index; read as it is, without
-// the module base.
-// Model description -> +0x1C -> +0x40 -> the f32 at +0x34 that the host scales the character by.
+// The character's model description (kHostModelInfoTable at its model index) -> +0x1C -> +0x40 -> the
+// f32 at +0x34 that the host scales the character by.
 constexpr uint32_t kModelScaleLink1 = 0x1C;
 constexpr uint32_t kModelScaleLink2 = 0x40;
 constexpr uint32_t kModelScaleValue = 0x34;
 constexpr float kCharacterScaleFactor = 1.8f;
 
-// Frame: the first attached object's link; the object's flags byte sits six bytes before it.
-constexpr uint32_t kFrameAttachedObjects = 0x90;
+// The head object's flags byte sits six bytes before its link (kFrameAttachedObjects).
 constexpr uint32_t kHeadObjectFlagsBeforeLink = 6;
 
 // Whether the before handler of the current call changed the host's value, so that the after
@@ -51,7 +50,8 @@ uint32_t ScaledValueAddress() {
     const uint32_t player = HostPlayerCharacter();
     if (player == 0) return 0;
     const int16_t model = HostField<int16_t>(player, kCharacterModelIndex);
-    const uint32_t description = HostField<uint32_t>(kHostModelInfoTable, 4u * static_cast<uint32_t>(model));
+    const uint32_t description =
+        HostField<uint32_t>(kHostModelInfoTable.Translate(), 4u * static_cast<uint32_t>(model));
     if (description == 0) return 0;
     const uint32_t link1 = HostField<uint32_t>(description, kModelScaleLink1);
     if (link1 == 0) return 0;

@@ -15,6 +15,7 @@
 #include "plugin/mode_handlers.h"
 #include "kit/patch.h"
 #include "kit/call_sites.h"
+#include "kit/status.h"
 #include "settings/frame.h"
 #include "settings/window.h"
 #include "settings/window_images.h"
@@ -24,18 +25,18 @@ namespace vt {
 
 namespace {
 
-// Writes a call to `handler` over every 5-byte call of a site list, in list order.
-template <typename F> void Redirect(const SiteList& list, F* handler) {
+// Writes a call to `handler` over every 5-byte call of a site list, in list order, up to the first
+// site that cannot be written.
+template <typename F> Status Redirect(const SiteList& list, F* handler) {
     for (int i = 0; i < list.count; ++i)
-        WriteCall(list.sites[i].Translate(), AddressOf(handler));
+        if (const Status s = WriteCall(list.sites[i].Translate(), AddressOf(handler)); s != Status::Ok)
+            return s;
+    return Status::Ok;
 }
 
-// The routine the first site of a list calls, as a nominal host address: the site's nominal address + 5 +
-// the displacement the host has there.
+// The routine the first site of a list calls.
 uint32_t FirstCallTarget(const SiteList& list) {
-    const uint32_t nominal = list.sites[0].Select();
-    if (nominal == 0) return 0;
-    return nominal + 5 + ReadU32(list.sites[0].Translate() + 1);
+    return RelativeTarget(list.sites[0].Translate());
 }
 
 const char* EditionName(int edition) {
@@ -54,12 +55,9 @@ void HexBytes(const uint8_t* bytes, size_t count, char (&text)[3 * kLongestCheck
     text[n] = '\0';
 }
 
-// A new log: the date and time, the plug-in's version, then the edition recognised, or, when none
-// was, the first check of each known edition that the host's code did not pass, in words for the
-// player and bytes for a report.
+// The edition recognised, or, when none was, the first check of each known edition that the host's
+// code did not pass, in words for the player and bytes for a report.
 void LogEdition(int edition) {
-    StartLog();
-    LogLine("Vantorel %s", kVersion);
     if (edition != kEditionUnknown) {
         LogLine("game edition %s recognised", EditionName(edition));
         return;
@@ -81,53 +79,92 @@ void LogEdition(int edition) {
     }
 }
 
-} // namespace
+// One step of installation: what it installs, in words for the log, and the step itself.
+struct InstallStep {
+    const char* what;
+    Status (*install)();
+};
 
 // The order below is the order of installation; the frame order of the host decides when each
-// handler later runs.
-void StartUp() {
-    LogEdition(HostVersion());
-    if (HostVersion() == kEditionUnknown) return;
-
+// handler later runs. A constant table: it is in place before the load-time entry runs start-up.
+constexpr InstallStep kInstallOrder[] = {
     // 1. The per-frame camera handler, after the host's camera processing.
-    Subscribe(CameraProcessEvent, EventList::After, CameraProcessHandler);
+    {"the camera handler",
+     [] { return Subscribe(CameraProcessEvent, EventList::After, CameraProcessHandler); }},
     // 2. The neck pose handler, first before the character processing step.
-    Subscribe(CharacterProcessEvent, EventList::Before, NeckPoseHandler);
+    {"the neck pose handler",
+     [] { return Subscribe(CharacterProcessEvent, EventList::Before, NeckPoseHandler); }},
     // 3. Start values of the first-person weapon table.
-    WriteCustomWeaponAnimStartValues();
+    {"the weapon animation values",
+     [] {
+         WriteCustomWeaponAnimStartValues();
+         return Status::Ok;
+     }},
     // 4. The entity test at its four sites.
-    Redirect(kEntityTestSites, PlayerEntityTestHandler);
+    {"the entity test", [] { return Redirect(kEntityTestSites, PlayerEntityTestHandler); }},
     // 5. The host's world-to-screen projection, replaced as a whole.
-    InstallProjection();
+    {"the world-to-screen projection", InstallProjection},
     // 6. Animation set-up.
-    Subscribe(AnimSetupEvent, EventList::After, &LoadCustomAnimations);
-    InstallGroupTableSize();
-    Redirect(kSkipPlayerBlendSites, &SkipPlayerBlend);
-    Redirect(kAddThrowAnimationSites, &AddThrowAnimation);
-    Redirect(kStrongestStandardSites, &StrongestStandardPartial);
-    Redirect(kStandardPartialAtSites, &StandardPartialAt);
-    Redirect(kFindThrowSites, &FindThrowAssociation);
-    InstallGroupDestructor();
-    Redirect(kBlendCustomSites, &BlendCustomAnimation);
-    Redirect(kAddCustomSites, &AddCustomAnimation);
-    InstallAnimationStore();
-    InstallJumpHandlers();
-    Subscribe(WeaponAnimEvent, EventList::After, &DriveWeaponAnimation);
-    Subscribe(CharacterProcessEvent, EventList::Before, &SwapInWeaponAnims);
-    Subscribe(CharacterProcessEvent, EventList::After, &SwapOutWeaponAnims);
+    {"the animation loader",
+     [] { return Subscribe(AnimSetupEvent, EventList::After, &LoadCustomAnimations); }},
+    {"the animation group table's size", InstallGroupTableSize},
+    {"the skipped animation blends", [] { return Redirect(kSkipPlayerBlendSites, &SkipPlayerBlend); }},
+    {"the throw animation", [] { return Redirect(kAddThrowAnimationSites, &AddThrowAnimation); }},
+    {"the strongest partial animation",
+     [] { return Redirect(kStrongestStandardSites, &StrongestStandardPartial); }},
+    {"the partial animation look-up", [] { return Redirect(kStandardPartialAtSites, &StandardPartialAt); }},
+    {"the throw look-up", [] { return Redirect(kFindThrowSites, &FindThrowAssociation); }},
+    {"the animation group destructor", InstallGroupDestructor},
+    {"the weapon animation blends", [] { return Redirect(kBlendCustomSites, &BlendCustomAnimation); }},
+    {"the weapon animation start", [] { return Redirect(kAddCustomSites, &AddCustomAnimation); }},
+    {"the animation store", InstallAnimationStore},
+    {"the weapon code jumps", InstallJumpHandlers},
+    {"the weapon animation driver",
+     [] { return Subscribe(WeaponAnimEvent, EventList::After, &DriveWeaponAnimation); }},
+    {"the weapon table swap",
+     [] { return Subscribe(CharacterProcessEvent, EventList::Before, &SwapInWeaponAnims); }},
+    {"the weapon table restore",
+     [] { return Subscribe(CharacterProcessEvent, EventList::After, &SwapOutWeaponAnims); }},
     // 7. Field of view: remember the host routine of the first site, then redirect the four sites.
-    ModeState.fovRoutine = FirstCallTarget(kFovSites);
-    Redirect(kFovSites, FovArgumentHandler);
+    {"the field of view",
+     [] {
+         ModeState.fovRoutine = FirstCallTarget(kFovSites);
+         return Redirect(kFovSites, FovArgumentHandler);
+     }},
     // 8. Settings: the frame handler, mouse capture and window images.
-    Subscribe(DrawingEvent, EventList::After, SettingsFrame);
-    Subscribe(InputEvent, EventList::After, CaptureMouse);
-    Subscribe(GraphicsReadyEvent, EventList::After, CreateWindowImages);
-    Subscribe(ShutdownEvent, EventList::After, ReleaseWindowImages);
+    {"the settings handler", [] { return Subscribe(DrawingEvent, EventList::After, SettingsFrame); }},
+    {"the settings window's mouse", [] { return Subscribe(InputEvent, EventList::After, CaptureMouse); }},
+    {"the settings window's pictures",
+     [] { return Subscribe(GraphicsReadyEvent, EventList::After, CreateWindowImages); }},
+    {"the pictures' release", [] { return Subscribe(ShutdownEvent, EventList::After, ReleaseWindowImages); }},
     // 9. Character events: the head object and the character scale.
-    Subscribe(CharacterHeadEvent, EventList::Before, HideHeadObject);
-    Subscribe(CharacterHeadEvent, EventList::After, RestoreHeadObject);
-    Subscribe(CharacterScaleEvent, EventList::Before, EnlargeCharacterScale);
-    Subscribe(CharacterScaleEvent, EventList::After, RestoreCharacterScale);
+    {"hiding the head", [] { return Subscribe(CharacterHeadEvent, EventList::Before, HideHeadObject); }},
+    {"showing the head", [] { return Subscribe(CharacterHeadEvent, EventList::After, RestoreHeadObject); }},
+    {"the character's scale",
+     [] { return Subscribe(CharacterScaleEvent, EventList::Before, EnlargeCharacterScale); }},
+    {"the scale's restore",
+     [] { return Subscribe(CharacterScaleEvent, EventList::After, RestoreCharacterScale); }},
+};
+
+} // namespace
+
+// A new log (the date and time, the plug-in's version and the edition), then every step of
+// installation, up to the first one that fails.
+void StartUp() {
+    StartLog();
+    LogLine("Vantorel %s", kVersion);
+    const int edition = HostVersion();
+    LogEdition(edition);
+    if (edition == kEditionUnknown) return;
+    for (const InstallStep& step : kInstallOrder) {
+        if (const Status s = step.install(); s != Status::Ok) {
+            LogLine(
+                "installing stopped at %s: %s; nothing after it was installed, so first-person mode may not "
+                "work",
+                step.what, StatusText(s));
+            return;
+        }
+    }
 }
 
 } // namespace vt

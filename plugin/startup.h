@@ -5,8 +5,10 @@
 
 namespace vt {
 
-// Installs every connection between the plug-in and the host, once, at load. On a host edition it
-// does not recognise it installs nothing and writes no byte of the host.
+// Starts the log and installs every connection between the plug-in and the host, once, at load. On
+// a host edition it does not recognise it installs nothing and writes no byte of the host; a step
+// that fails (a place that cannot be written, no hook slot left) is logged and nothing after it is
+// installed.
 void StartUp();
 
 } // namespace vt

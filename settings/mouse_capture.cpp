@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kit/host_address.h"
+#include "kit/host_call.h"
 #include "kit/host_globals.h"
 #include "settings/record.h"
 #include "settings/window.h"
@@ -21,8 +22,8 @@ void CaptureMouse() {
     MouseCopy* copy = SettingsWindowState.mouseCopy;
     if (settingsWindowOpen == 0 || copy == nullptr) return;
     const uint32_t busy = kHostMouseBusyFlag.Translate();
-    if (busy == 0 || *reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(busy)) != 0) return;
-    void* state = reinterpret_cast<void*>(static_cast<uintptr_t>(kHostMouseState.Translate()));
+    if (busy == 0 || HostField<uint8_t>(busy, 0) != 0) return;
+    void* state = &HostField<uint8_t>(kHostMouseState.Translate(), 0);
     std::memcpy(copy, state, kMouseStateSize);
     std::memset(state, 0, kMouseStateSize);
 }

@@ -13,6 +13,7 @@
 #include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/host_player.h"
+#include "kit/host_vehicle.h"
 #include "kit/host_globals.h"
 #include "settings/fields.h"
 #include "settings/record.h"
@@ -23,19 +24,13 @@ SettingsWindowStateBlock SettingsWindowState;
 
 namespace {
 
-// The host's screen, fonts and text renderer.
-constexpr uint32_t kScreenWidth = 12;  // int32
-constexpr uint32_t kScreenHeight = 16; // int32
+// The host's fonts and text renderer.
 constexpr HostAddress kHostFontSprites{0x95CC04, 0x95CDBC};
 constexpr uint32_t kFont0Texture = 0; // font n's sprite at +4n, its texture its only field
 constexpr uint32_t kFont2Texture = 8;
 constexpr HostAddress kHostTextState{0x8F317C, 0x8F3230};
 constexpr uint32_t kTextCentred = 25;     // u8: 1 = each text centred on its x
 constexpr uint32_t kTextCentredNext = 26; // u8: cleared together with the centring flag
-
-// The character's vehicle while it sits in one (kCharacterInVehicle nonzero).
-constexpr uint32_t kCharacterVehicle = 0x310; // pointer
-constexpr uint32_t kVehicleModel = 0x5C;      // int16
 
 constexpr HostAddress kHostDrawRect{0x51F970, 0x51FBA0};      // cdecl (rect*, colour*)
 constexpr HostAddress kHostDrawSprite{0x51ED50, 0x51EF80};    // thiscall on a sprite (rect*, colour*)
@@ -183,7 +178,7 @@ int CurrentVehicleModel() {
     if (character == 0 || HostField<uint8_t>(character, kCharacterInVehicle) == 0) return 0;
     const uint32_t vehicle = HostField<uint32_t>(character, kCharacterVehicle);
     if (vehicle == 0) return 0;
-    return HostField<int16_t>(vehicle, kVehicleModel);
+    return HostField<int16_t>(vehicle, kVehicleModelIndex);
 }
 
 void DrawRow(const LayoutRow& row, int vehicleModel) {

@@ -6,6 +6,7 @@
 
 #include "kit/host_address.h"
 #include "kit/host_call.h"
+#include "kit/log.h"
 #include "kit/patch.h"
 #include "settings/window.h"
 #include "settings/window_pictures.h"
@@ -51,9 +52,14 @@ const WindowImage kWindowImages[] = {
 
 void* ReadBmpFromMemory(const MemoryStream* stream) {
     const uint32_t kind = kReaderStreamKind.Translate();
-    WriteU8(kind, kStreamKindMemory);
+    // A reader that still takes its stream for a file is never handed a memory block.
+    if (const Status s = WriteU8(kind, kStreamKindMemory); s != Status::Ok) {
+        LogLine("the settings window's pictures were not read: %s", StatusText(s));
+        return nullptr;
+    }
     void* image = CallCdecl<void*>(kHostImageReadBmp.Translate(), stream);
-    WriteU8(kind, kStreamKindFile);
+    if (const Status s = WriteU8(kind, kStreamKindFile); s != Status::Ok)
+        LogLine("the game's image reader was left reading memory: %s", StatusText(s));
     return image;
 }
 

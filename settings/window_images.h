@@ -23,7 +23,8 @@ void ReleaseWindowImages();
 
 // A host texture from a stored picture and its mask (which may be the same file).
 [[nodiscard]] void* TextureFromBmpPair(const uint8_t* picture, const uint8_t* mask);
-// The host image read from the described memory block.
+// The host image read from the described memory block; nullptr when the reader could not be told
+// to read memory.
 [[nodiscard]] void* ReadBmpFromMemory(const MemoryStream* stream);
 
 } // namespace vt

@@ -4,24 +4,22 @@
 //
 // The paths are relative to the source tree, which is on the include path of every plug-in source.
 
+#include "kit/asm_shared.h"
+
 #if defined(_WIN32)
-#define SYM(x) _##x
         .section .rdata,"dr"
-#define HIDE(x)
 #else
-#define SYM(x) x
         .section .rodata
-#define HIDE(x) .hidden x
 #endif
 
-#define PICTURE(name, file)             \
-        .globl SYM(vt_picture_##name);  \
-        HIDE(vt_picture_##name);        \
+#define PICTURE(name, file)                  \
+        .globl SYM(vt_picture_##name);       \
+        HIDDEN(vt_picture_##name);           \
         .globl SYM(vt_picture_##name##_end); \
-        HIDE(vt_picture_##name##_end);  \
-        .balign 4;                      \
-SYM(vt_picture_##name):                 \
-        .incbin file;                   \
+        HIDDEN(vt_picture_##name##_end);     \
+        .balign 4;                           \
+SYM(vt_picture_##name):                      \
+        .incbin file;                        \
 SYM(vt_picture_##name##_end):
 
         PICTURE(badge, "assets/badge.bmp")
@@ -40,6 +38,4 @@ SYM(vt_picture_##name##_end):
         PICTURE(cursor, "assets/cursor.bmp")
         PICTURE(cursor_mask, "assets/cursor_mask.bmp")
 
-#if !defined(_WIN32)
-        .section .note.GNU-stack,"",@progbits
-#endif
+        NO_EXECUTABLE_STACK

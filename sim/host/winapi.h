@@ -21,6 +21,10 @@ void ReleaseAllKeys();
 uint32_t PageProtection(uint32_t address);
 void ResetPageProtections();
 
+// VirtualProtect refuses every range that touches the page holding `address`, as Windows refuses a
+// protection it cannot give, until the next ResetPageProtections (LayHostImage resets). Linux only.
+void RefuseProtection(uint32_t address);
+
 // Calls of VirtualProtect seen since the last reset (a test can tell a write went through it).
 // Linux only: on Windows the plug-in calls the system's VirtualProtect, which keeps no count.
 int VirtualProtectCalls();

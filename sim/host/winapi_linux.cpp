@@ -22,6 +22,7 @@ constexpr uint32_t kPages = (kImageEnd - kImageBegin) / kPage;
 uint8_t g_protection[kPages]; // Windows protection constants, per image page
 int16_t g_keys[256];
 int g_protectCalls = 0;
+uint32_t g_refusedPage = 0; // 0: none
 int g_moveFileCalls = 0;
 
 int ToPosix(uint32_t windowsProtection) {
@@ -63,6 +64,11 @@ void ResetPageProtections() {
     for (uint8_t& p : g_protection)
         p = 0x40;
     g_protectCalls = 0;
+    g_refusedPage = 0;
+}
+
+void RefuseProtection(uint32_t address) {
+    g_refusedPage = address & ~(kPage - 1);
 }
 
 int VirtualProtectCalls() {
@@ -123,6 +129,7 @@ SIM_WINAPI int VirtualProtect(void* address, unsigned long size, unsigned long n
         (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) + size + kPage - 1) & ~(kPage - 1);
     const int posix = ToPosix(static_cast<uint32_t>(newProtect));
     if (size == 0 || begin < kImageBegin || end > kImageEnd || posix < 0 || old == nullptr) return 0;
+    if (g_refusedPage != 0 && begin <= g_refusedPage && g_refusedPage < end) return 0;
     if (mprotect(reinterpret_cast<void*>(static_cast<uintptr_t>(begin)), end - begin, posix) != 0) return 0;
     *old = g_protection[(begin - kImageBegin) / kPage];
     for (uint32_t p = begin; p < end; p += kPage)

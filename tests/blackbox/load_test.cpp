@@ -147,6 +147,46 @@ INSTANTIATE_TEST_SUITE_P(EveryEdition, OtherExecutable,
                          ::testing::Combine(::testing::Values(sim::kEdition10, sim::kEdition11),
                                             ::testing::ValuesIn(kOtherImages)));
 
+// Start-up that cannot write a place of the host says so in the log and installs nothing after it.
+// Here the entry of the host's projection routine (the fifth step) sits on a page whose protection
+// cannot be changed: the camera event, the character step's table entry and the four entity test
+// sites before it are changed, no byte of the host else.
+TEST(Loading, StartUpStopsAtAPlaceItCannotWriteAndSaysSo) {
+    ScratchDir dir;
+    sim::WriteTestAnimationFile();
+    sim::LayHostImage(sim::kEdition10);
+    const std::vector<uint8_t> before = Image();
+    sim::RefuseProtection(sim::map::kProjectPoint());
+    void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
+    ASSERT_NE(plugin, nullptr) << sim::LoaderError();
+    const std::vector<uint8_t> after = Image();
+    sim::UnloadPlugin(plugin);
+
+    std::vector<uint32_t> changes = {sim::map::kCameraProcessSite() + 1, sim::map::kCharacterProcessEntry()};
+    for (const sim::Ed& site : sim::map::kEntityTestSites)
+        changes.push_back(site() + 1);
+    for (uint32_t at = sim::kImageBegin; at < sim::kImageEnd; ++at) {
+        const size_t i = at - sim::kImageBegin;
+        if (before[i] == after[i]) continue;
+        EXPECT_TRUE(
+            std::any_of(changes.begin(), changes.end(), [&](uint32_t c) { return c <= at && at < c + 4; }))
+            << std::hex << "0x" << at << " changed";
+    }
+    for (uint32_t c : changes) {
+        const size_t i = c - sim::kImageBegin;
+        EXPECT_FALSE(std::equal(before.begin() + i, before.begin() + i + 4, after.begin() + i))
+            << std::hex << "0x" << c << " not changed";
+    }
+
+    std::ifstream log("Vantorel.log", std::ios::binary);
+    std::string line, last;
+    while (std::getline(log, line))
+        last = line;
+    EXPECT_EQ(last,
+              "installing stopped at the world-to-screen projection: the game's memory could not be made "
+              "writable; nothing after it was installed, so first-person mode may not work\r");
+}
+
 TEST(Loading, FreshStateForEverySession) {
     for (int round = 0; round < 3; ++round) {
         sim::Session session(sim::kEdition10);

@@ -30,8 +30,9 @@ class CallSites : public AnimHost {
     }
     static void Redirect(const vt::SiteList& list, const void* handler) {
         for (int i = 0; i < list.count; ++i)
-            vt::WriteCall(list.sites[i].Translate(),
-                          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler)));
+            ASSERT_EQ(vt::WriteCall(list.sites[i].Translate(),
+                                    static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler))),
+                      vt::Status::Ok);
     }
     static uint32_t Blend(uint32_t piece, uint32_t clump, int32_t group, int32_t id, float delta) {
         return vt::CallCdecl<uint32_t>(piece, clump, group, id, delta);

@@ -32,7 +32,7 @@ TEST(CompareFlags, MatchTheProcessorsAndKeepTheOtherBits) {
 TEST(BatHitTest, SubtractsAndComparesOnlyForOtherIds) {
     sim::LayHostImage(sim::kEdition10);
     ASSERT_EQ(vt::HostVersion(), vt::kEdition10);
-    vt::InstallJumpHandlers();
+    ASSERT_EQ(vt::InstallJumpHandlers(), vt::Status::Ok);
     vt::JumpContext c{};
     c.eax = 228;
     c.eflags = 0x202;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kit/edition.h"
 #include "kit/events.h"
@@ -94,47 +95,62 @@ class Primitives : public ::testing::Test {
 };
 
 TEST_F(Primitives, WriteValues) {
-    vt::WriteU8(kAt, 0xAB);
-    vt::WriteU16(kAt + 1, 0x1234);
-    vt::WriteU32(kAt + 3, 0xDEADBEEF);
-    vt::WriteF32(kAt + 7, 0.5f);
-    vt::WritePointer(kAt + 11, reinterpret_cast<void*>(0x6FAE94));
+    EXPECT_EQ(vt::WriteU8(kAt, 0xAB), vt::Status::Ok);
+    EXPECT_EQ(vt::WriteU16(kAt + 1, 0x1234), vt::Status::Ok);
+    EXPECT_EQ(vt::WriteU32(kAt + 3, 0xDEADBEEF), vt::Status::Ok);
+    EXPECT_EQ(vt::WriteF32(kAt + 7, 0.5f), vt::Status::Ok);
+    EXPECT_EQ(vt::WritePointer(kAt + 11, reinterpret_cast<void*>(0x6FAE94)), vt::Status::Ok);
     const uint8_t expected[] = {0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0x00,
                                 0x00, 0x00, 0x3F, 0x94, 0xAE, 0x6F, 0x00};
     EXPECT_EQ(std::memcmp(sim::At<uint8_t>(kAt), expected, sizeof expected), 0);
     ExpectProtectionRestored();
 }
 
-TEST_F(Primitives, ReadValuesAndRestoreProtection) {
+// Reading is a plain load: any alignment, no protection change, and address 0 gives 0.
+TEST_F(Primitives, ReadsChangeNoProtection) {
+    ASSERT_EQ(vt::WriteU32(kAt + 1, 0x12345678), vt::Status::Ok);
     const int calls = sim::VirtualProtectCalls();
-    EXPECT_EQ(vt::ReadU32(kAt), 0xCCCCCCCCu);
-    EXPECT_EQ(vt::ReadU8(kAt), 0xCCu);
-    EXPECT_GT(sim::VirtualProtectCalls(), calls);
+    EXPECT_EQ(vt::ReadHost<uint32_t>(kAt + 1), 0x12345678u);
+    EXPECT_EQ(vt::ReadHost<uint8_t>(kAt + 5), 0xCCu);
+    EXPECT_EQ(vt::ReadHost<uint32_t>(0), 0u);
+    EXPECT_EQ(sim::VirtualProtectCalls(), calls);
+    ExpectProtectionRestored();
+}
+
+// Bytes whose protection cannot be made writable are left as they are, and the write says so.
+TEST_F(Primitives, AWriteThatCannotLiftTheProtectionWritesNothing) {
+    sim::RefuseProtection(kAt);
+    const uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(vt::WriteBytes(kAt, bytes, sizeof bytes), vt::Status::NotWritable);
+    EXPECT_EQ(vt::WriteCall(kAt, 0x474CC0), vt::Status::NotWritable);
+    EXPECT_EQ(vt::FillNop(kAt, 4), vt::Status::NotWritable);
+    EXPECT_EQ(sim::GetU32(kAt), 0xCCCCCCCCu);
+    EXPECT_EQ(sim::GetU8(kAt + 5), 0xCCu);
     ExpectProtectionRestored();
 }
 
 TEST_F(Primitives, CallJumpAndNopAcrossAPageBoundary) {
     const uint32_t site = 0x9E0FFD; // the five bytes straddle two pages
-    vt::WriteCall(site, 0x474CC0);
+    EXPECT_EQ(vt::WriteCall(site, 0x474CC0), vt::Status::Ok);
     ExpectProtectionRestored();
-    EXPECT_EQ(vt::ReadU8(site), 0xE8);
+    EXPECT_EQ(sim::GetU8(site), 0xE8);
     EXPECT_EQ(vt::RelativeTarget(site), 0x474CC0u);
-    vt::WriteJump(site, 0x459D2A);
-    EXPECT_EQ(vt::ReadU8(site), 0xE9);
-    EXPECT_EQ(vt::ReadU32(site + 1), 0x459D2Au - (site + 5));
-    vt::FillNop(site, 6);
+    EXPECT_EQ(vt::WriteJump(site, 0x459D2A), vt::Status::Ok);
+    EXPECT_EQ(sim::GetU8(site), 0xE9);
+    EXPECT_EQ(sim::GetU32(site + 1), 0x459D2Au - (site + 5));
+    EXPECT_EQ(vt::FillNop(site, 6), vt::Status::Ok);
     for (uint32_t i = 0; i < 6; ++i)
-        EXPECT_EQ(vt::ReadU8(site + i), 0x90) << i;
-    EXPECT_EQ(vt::ReadU8(site + 6), 0xCC);
+        EXPECT_EQ(sim::GetU8(site + i), 0x90) << i;
+    EXPECT_EQ(sim::GetU8(site + 6), 0xCC);
     ExpectProtectionRestored();
 }
 
 TEST_F(Primitives, AddressZeroIsNeverTouched) {
     const int calls = sim::VirtualProtectCalls();
-    vt::WriteU32(0, 1);
-    vt::WriteCall(0, 0x474CC0);
-    vt::FillNop(0, 4);
-    EXPECT_EQ(vt::ReadU32(0), 0u);
+    EXPECT_EQ(vt::WriteU32(0, 1), vt::Status::Ok);
+    EXPECT_EQ(vt::WriteCall(0, 0x474CC0), vt::Status::Ok);
+    EXPECT_EQ(vt::FillNop(0, 4), vt::Status::Ok);
+    EXPECT_EQ(vt::RelativeTarget(0), 0u);
     EXPECT_EQ(sim::VirtualProtectCalls(), calls);
 }
 
@@ -211,6 +227,10 @@ Sites LaySites() {
     return s;
 }
 
+void SubscribeOk(vt::Event& event, vt::EventList list, vt::EventHandler handler) {
+    ASSERT_EQ(vt::Subscribe(event, list, handler), vt::Status::Ok);
+}
+
 vt::Event CallEvent(uint32_t site) {
     return vt::Event{vt::HookPoint::CallSites, 1, {vt::Fixed(site)}};
 }
@@ -230,8 +250,8 @@ TEST(Events, ThiscallSiteSeesTheSameStackRegistersAndResult) {
     const Sites s = LaySites();
     const ThisResult plain = RunThis(s.thisPiece);
     vt::Event e = CallEvent(s.thisSite);
-    vt::Subscribe(e, vt::EventList::Before, BeforeA);
-    vt::Subscribe(e, vt::EventList::After, AfterA);
+    SubscribeOk(e, vt::EventList::Before, BeforeA);
+    SubscribeOk(e, vt::EventList::After, AfterA);
     EXPECT_NE(vt::RelativeTarget(s.thisSite), sim::GetU32(s.thisSite + 1) + 0u)
         << "the site was not rewritten";
     g_log.clear();
@@ -248,7 +268,7 @@ TEST(Events, CdeclSiteReturningAFloat) {
     const float plain = vt::CallCdecl<float>(s.floatPiece, 1.5f, 3);
     const void* plainArgs = g_seenArgs;
     vt::Event e = CallEvent(s.floatSite);
-    vt::Subscribe(e, vt::EventList::After, AfterA);
+    SubscribeOk(e, vt::EventList::After, AfterA);
     g_log.clear();
     const float hooked = vt::CallCdecl<float>(s.floatPiece, 1.5f, 3);
     EXPECT_EQ(plain, 4.5f);
@@ -257,7 +277,7 @@ TEST(Events, CdeclSiteReturningAFloat) {
     EXPECT_EQ(g_log, "float;afterA;");
     // A void routine leaves the x87 stack empty and the thunk must not push anything onto it.
     vt::Event inner = CallEvent(s.innerSite);
-    vt::Subscribe(inner, vt::EventList::After, AfterB);
+    SubscribeOk(inner, vt::EventList::After, AfterB);
     for (int i = 0; i < 20; ++i)
         vt::CallCdecl<void>(s.innerPiece);
     EXPECT_EQ(vt::CallCdecl<float>(s.floatPiece, 2.0f, 2), 4.0f);
@@ -266,12 +286,12 @@ TEST(Events, CdeclSiteReturningAFloat) {
 TEST(Events, ListsRunInSubscriptionOrderAndIgnoreASecondSubscription) {
     const Sites s = LaySites();
     vt::Event e = CallEvent(s.thisSite);
-    vt::Subscribe(e, vt::EventList::Before, BeforeB);
-    vt::Subscribe(e, vt::EventList::Before, BeforeA);
-    vt::Subscribe(e, vt::EventList::Before, BeforeB);
-    vt::Subscribe(e, vt::EventList::After, AfterB);
-    vt::Subscribe(e, vt::EventList::After, AfterA);
-    vt::Subscribe(e, vt::EventList::After, AfterB);
+    SubscribeOk(e, vt::EventList::Before, BeforeB);
+    SubscribeOk(e, vt::EventList::Before, BeforeA);
+    SubscribeOk(e, vt::EventList::Before, BeforeB);
+    SubscribeOk(e, vt::EventList::After, AfterB);
+    SubscribeOk(e, vt::EventList::After, AfterA);
+    SubscribeOk(e, vt::EventList::After, AfterB);
     g_log.clear();
     RunThis(s.thisPiece);
     EXPECT_EQ(g_log, "beforeB;beforeA;host;afterB;afterA;");
@@ -282,8 +302,8 @@ TEST(Events, TableEntryKeepsTheOldPointer) {
     const uint32_t original = sim::GetU32(s.tableEntry);
     const ThisResult plain = RunThis(s.tablePiece);
     vt::Event e{vt::HookPoint::TableEntry, 1, {vt::Fixed(s.tableEntry)}};
-    vt::Subscribe(e, vt::EventList::Before, BeforeA);
-    vt::Subscribe(e, vt::EventList::After, AfterA);
+    SubscribeOk(e, vt::EventList::Before, BeforeA);
+    SubscribeOk(e, vt::EventList::After, AfterA);
     EXPECT_NE(sim::GetU32(s.tableEntry), original);
     g_log.clear();
     const ThisResult hooked = RunThis(s.tablePiece);
@@ -296,10 +316,10 @@ TEST(Events, Nest) {
     const Sites s = LaySites();
     vt::Event outer = CallEvent(s.floatSite);
     vt::Event inner = CallEvent(s.innerSite);
-    vt::Subscribe(outer, vt::EventList::Before, BeforeA);
-    vt::Subscribe(outer, vt::EventList::After, AfterA);
-    vt::Subscribe(inner, vt::EventList::Before, InnerBefore);
-    vt::Subscribe(inner, vt::EventList::After, InnerAfter);
+    SubscribeOk(outer, vt::EventList::Before, BeforeA);
+    SubscribeOk(outer, vt::EventList::After, AfterA);
+    SubscribeOk(inner, vt::EventList::Before, InnerBefore);
+    SubscribeOk(inner, vt::EventList::After, InnerAfter);
     g_nested = s.innerPiece;
     g_log.clear();
     EXPECT_EQ(vt::CallCdecl<float>(s.floatPiece, 0.25f, 8), 2.0f);
@@ -310,11 +330,81 @@ TEST(Events, AnEditionWithoutAnAddressHooksNothing) {
     const Sites s = LaySites();
     const uint32_t before = sim::GetU32(s.thisSite + 1);
     vt::Event e{vt::HookPoint::CallSites, 1, {vt::HostAddress{0, 0, s.thisSite}}};
-    vt::Subscribe(e, vt::EventList::Before, BeforeA);
+    SubscribeOk(e, vt::EventList::Before, BeforeA);
     EXPECT_EQ(sim::GetU32(s.thisSite + 1), before);
     g_log.clear();
     RunThis(s.thisPiece);
     EXPECT_EQ(g_log, "host;");
+}
+
+template <int N> void Numbered() {
+    g_log += std::to_string(N) + ";";
+}
+
+// A list holds eight handlers; a ninth is refused and the eight keep running.
+TEST(Events, ANinthHandlerIsRefused) {
+    const Sites s = LaySites();
+    vt::Event e = CallEvent(s.thisSite);
+    const vt::EventHandler eight[] = {Numbered<1>, Numbered<2>, Numbered<3>, Numbered<4>,
+                                      Numbered<5>, Numbered<6>, Numbered<7>, Numbered<8>};
+    for (vt::EventHandler h : eight)
+        SubscribeOk(e, vt::EventList::Before, h);
+    EXPECT_EQ(vt::Subscribe(e, vt::EventList::Before, Numbered<9>), vt::Status::HandlerListFull);
+    EXPECT_EQ(vt::Subscribe(e, vt::EventList::Before, Numbered<3>), vt::Status::Ok) << "already there";
+    SubscribeOk(e, vt::EventList::After, Numbered<9>);
+    g_log.clear();
+    RunThis(s.thisPiece);
+    EXPECT_EQ(g_log, "1;2;3;4;5;6;7;8;host;9;");
+}
+
+// Host call sites in the spare room, each a 5-byte call to the same routine.
+std::vector<uint32_t> SpareCallSites(int count) {
+    std::vector<uint32_t> sites;
+    const uint32_t first = sim::AllocCode(5 * static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const uint32_t site = first + 5 * static_cast<uint32_t>(i);
+        sim::PutU8(site, 0xE8);
+        sim::PutU32(site + 1, 0x474CC0 - (site + 5));
+        sites.push_back(site);
+    }
+    return sites;
+}
+
+// There are 32 thunk slots, one per hooked site. An event whose sites do not all fit any more is
+// refused as a whole: none of its sites is hooked and the handler is not added, so running out shows
+// as a failure and never as a hook that quietly does not exist.
+TEST(Events, RunningOutOfThunkSlotsFailsAndHooksNone) {
+    LaySites();
+    static vt::Event events[40];
+    const std::vector<uint32_t> sites = SpareCallSites(40 * vt::kMaxEventSites);
+    auto unchanged = [](const vt::Event& e) {
+        for (int i = 0; i < e.siteCount; ++i)
+            if (vt::RelativeTarget(e.sites[i].v10) != 0x474CC0u) return false;
+        return true;
+    };
+    int hooked = 0, used = 0;
+    vt::Status refused = vt::Status::Ok;
+    // Events of five sites while they fit, then events of one site.
+    for (int width : {vt::kMaxEventSites, 1}) {
+        for (;;) {
+            vt::Event& e = events[used];
+            e = vt::Event{vt::HookPoint::CallSites, static_cast<uint8_t>(width), {}};
+            for (int i = 0; i < width; ++i)
+                e.sites[i] = vt::Fixed(sites[static_cast<size_t>(used * vt::kMaxEventSites + i)]);
+            ++used;
+            refused = vt::Subscribe(e, vt::EventList::Before, BeforeA);
+            if (refused != vt::Status::Ok) break;
+            hooked += width;
+            EXPECT_FALSE(unchanged(e));
+        }
+        EXPECT_EQ(refused, vt::Status::ThunkSlotsUsedUp);
+        const vt::Event& last = events[used - 1];
+        EXPECT_TRUE(unchanged(last)) << "a refused event hooks none of its sites";
+        EXPECT_EQ(last.beforeCount, 0);
+        EXPECT_FALSE(last.hooked);
+    }
+    // The test has its process to itself (ctest runs every test so), so all 32 slots were free.
+    EXPECT_EQ(hooked, 32) << "the one-site events take the slots the five-site ones left";
 }
 
 } // namespace
