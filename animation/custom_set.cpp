@@ -6,9 +6,9 @@
 
 #include "kit/host_address.h"
 #include "kit/host_call.h"
-#include "kit/patch.h"
 #include "kit/host_globals.h"
 #include "kit/log.h"
+#include "kit/patch.h"
 #include "platform/winapi.h"
 
 namespace vt {

@@ -5,8 +5,8 @@
 #include "animation/associations.h"
 #include "animation/custom_set.h"
 #include "kit/host_address.h"
-#include "kit/host_call.h"
 #include "kit/host_animation.h"
+#include "kit/host_call.h"
 #include "kit/host_player.h"
 #include "kit/mode_state.h"
 

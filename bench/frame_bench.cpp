@@ -28,22 +28,22 @@
 #endif
 
 #include "kit/host_call.h"
+#include "sim/draw/render.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/os.h"
+#include "sim/host/plugin_chord.h"
+#include "sim/host/plugin_files.h"
+#include "sim/host/plugin_heap.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
+#include "sim/host/winapi.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
-#include "sim/host/frame.h"
-#include "sim/host/image.h"
 #include "sim/world/input.h"
 #include "sim/world/models.h"
-#include "sim/host/os.h"
-#include "sim/host/plugin_heap.h"
-#include "sim/host/plugin_files.h"
-#include "sim/draw/render.h"
-#include "sim/host/session.h"
-#include "sim/host/sites.h"
 #include "sim/world/weapons.h"
-#include "sim/host/plugin_chord.h"
-#include "sim/host/winapi.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "camera/projection.h"
 #include "kit/host_call.h"
 #include "sim/host/image.h"
-#include "sim/world/field_of_view.h"
 #include "sim/host/map.h"
+#include "sim/world/field_of_view.h"
 #include "sim/world/input.h"
 #include "sim/world/projection.h"
 

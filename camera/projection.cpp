@@ -1,9 +1,9 @@
 #include "camera/projection.h"
 
-#include "kit/host_address.h"
-#include "kit/patch.h"
 #include "kit/call_sites.h"
+#include "kit/host_address.h"
 #include "kit/host_globals.h"
+#include "kit/patch.h"
 
 namespace vt {
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "kit/call_sites.h"
 #include "kit/host_address.h"
 #include "kit/host_events.h"
 #include "kit/patch_table.h"
 #include "kit/readable.h"
-#include "kit/call_sites.h"
 
 namespace vt {
 

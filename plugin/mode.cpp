@@ -9,9 +9,9 @@
 #include "kit/host_call.h"
 #include "kit/host_camera.h"
 #include "kit/host_globals.h"
+#include "kit/host_player.h"
 #include "kit/log.h"
 #include "plugin/host_patches.h"
-#include "kit/host_player.h"
 #include "settings/record.h"
 
 namespace vt {

@@ -6,11 +6,11 @@
 #include "kit/call_nesting.h"
 #include "kit/host_address.h"
 #include "kit/host_call.h"
+#include "kit/host_globals.h"
 #include "kit/host_player.h"
 #include "kit/host_skeleton.h"
-#include "plugin/mode.h"
 #include "kit/patch.h"
-#include "kit/host_globals.h"
+#include "plugin/mode.h"
 
 namespace vt {
 

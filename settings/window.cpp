@@ -12,9 +12,9 @@
 
 #include "kit/host_address.h"
 #include "kit/host_call.h"
+#include "kit/host_globals.h"
 #include "kit/host_player.h"
 #include "kit/host_vehicle.h"
-#include "kit/host_globals.h"
 #include "settings/fields.h"
 #include "settings/record.h"
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <memory>
 
-#include "sim/host/image.h"
 #include "sim/draw/render.h"
+#include "sim/host/image.h"
 
 namespace sim {
 

@@ -16,8 +16,8 @@
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/os.h"
-#include "sim/world/input.h"
 #include "sim/host/sites.h"
+#include "sim/world/input.h"
 
 namespace sim {
 

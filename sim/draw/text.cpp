@@ -15,9 +15,9 @@
 #include <cstring>
 #include <map>
 
+#include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
-#include "sim/draw/render.h"
 
 namespace sim {
 

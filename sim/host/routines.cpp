@@ -1,8 +1,8 @@
 // Host routines at the targets of the laid call sites. Each records its call; those whose host
 // behaviour the plug-in depends on are implemented by the simulator's world modules.
+#include "sim/host/routines.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
-#include "sim/host/routines.h"
 
 #define SIM_CDECL __attribute__((cdecl))
 #define SIM_THISCALL __attribute__((thiscall))

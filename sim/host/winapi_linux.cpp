@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sim/host/path.h"
 #include "sim/host/os.h"
+#include "sim/host/path.h"
 #include "sim/host/winapi.h"
 
 namespace sim {

@@ -9,13 +9,13 @@
 #include <sstream>
 
 #include "kit/host_call.h"
-#include "sim/world/character.h"
 #include "sim/host/code_writer.h"
 #include "sim/host/frame.h"
 #include "sim/host/map.h"
-#include "sim/host/path.h"
 #include "sim/host/os.h"
+#include "sim/host/path.h"
 #include "sim/host/routines.h"
+#include "sim/world/character.h"
 
 #define SIM_CDECL __attribute__((cdecl))
 #define SIM_THISCALL __attribute__((thiscall))

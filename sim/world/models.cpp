@@ -1,10 +1,10 @@
 #include "sim/world/models.h"
 
-#include "sim/world/character.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/routines.h"
 #include "sim/host/sites.h"
+#include "sim/world/character.h"
 #include "sim/world/vehicle.h"
 
 namespace sim {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "sim/world/character.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/routines.h"
+#include "sim/world/character.h"
 #include "sim/world/vehicle.h"
 
 namespace sim {

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "kit/host_call.h"
-#include "sim/world/animation.h"
-#include "sim/world/character.h"
 #include "sim/host/code_writer.h"
 #include "sim/host/frame.h"
 #include "sim/host/map.h"
 #include "sim/host/routines.h"
 #include "sim/host/sites.h"
+#include "sim/world/animation.h"
+#include "sim/world/character.h"
 #include "sim/world/skeleton.h"
 
 #define SIM_CDECL __attribute__((cdecl))

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,20 +12,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "kit/host_call.h"
 #include "fov_in_mode.h"
+#include "kit/host_call.h"
 #include "scratch_dir.h"
-#include "tests/settings_file_bytes.h"
-#include "sim/world/camera.h"
+#include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
-#include "sim/world/input.h"
-#include "sim/draw/render.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
-#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
+#include "sim/world/camera.h"
+#include "sim/world/input.h"
+#include "tests/settings_file_bytes.h"
 
 namespace {
 

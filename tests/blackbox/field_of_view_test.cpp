@@ -7,16 +7,16 @@
 
 #include "kit/host_call.h"
 #include "scratch_dir.h"
-#include "sim/world/camera.h"
-#include "sim/world/character.h"
-#include "sim/world/field_of_view.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
-#include "sim/world/input.h"
-#include "sim/world/projection.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/world/field_of_view.h"
+#include "sim/world/input.h"
+#include "sim/world/projection.h"
 #include "sim/world/weapons.h"
 
 namespace {

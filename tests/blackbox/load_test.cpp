@@ -12,8 +12,6 @@
 
 #include "kit/host_call.h"
 #include "scratch_dir.h"
-#include "sim/world/animation.h"
-#include "sim/world/camera.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
@@ -21,6 +19,8 @@
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/host/winapi.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 
 #include "kit/host_call.h"
 #include "scratch_dir.h"
-#include "sim/world/animation.h"
-#include "sim/world/camera.h"
 #include "sim/host/clock.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
@@ -23,6 +21,8 @@
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/host/winapi.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
 #include "tests/settings_file_bytes.h"
 #include "vantorel_version.h"
 

@@ -18,20 +18,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "kit/host_call.h"
 #include "fov_in_mode.h"
+#include "kit/host_call.h"
 #include "scratch_dir.h"
-#include "tests/settings_file_bytes.h"
 #include "sim/draw/render.h"
-#include "sim/world/camera.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/plugin_files.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
-#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
+#include "sim/world/camera.h"
+#include "tests/settings_file_bytes.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "sim/draw/images.h"
+#include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
-#include "sim/draw/images.h"
-#include "sim/world/input.h"
-#include "sim/draw/render.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
-#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
+#include "sim/world/input.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 
 #include "kit/host_call.h"
 #include "scratch_dir.h"
-#include "sim/world/animation.h"
-#include "sim/world/camera.h"
-#include "sim/world/character.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
-#include "sim/world/models.h"
 #include "sim/host/os.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/world/models.h"
 #include "sim/world/weapons.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include "sim/host/map.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
-#include "sim/world/animation.h"
-#include "sim/world/camera.h"
-#include "sim/world/character.h"
 #include "sim/programs/demo/canvas.h"
 #include "sim/programs/demo/host_side.h"
 #include "sim/programs/demo/run.h"
 #include "sim/programs/demo/scenario.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
 #include "tests/blackbox/scratch_dir.h"
 
 namespace {

@@ -2,21 +2,21 @@
 // the host camera into the host's framebuffer, and the settings window drawn over it by the plug-in.
 #include <gtest/gtest.h>
 
-#include "sim/world/camera.h"
-#include "sim/world/character.h"
-#include "sim/host/frame.h"
-#include "sim/world/input.h"
-#include "sim/host/map.h"
 #include "sim/draw/render.h"
-#include "sim/host/session.h"
-#include "sim/world/weapons.h"
+#include "sim/host/frame.h"
+#include "sim/host/map.h"
 #include "sim/host/plugin_chord.h"
+#include "sim/host/session.h"
 #include "sim/host/winapi.h"
 #include "sim/programs/demo/canvas.h"
 #include "sim/programs/demo/host_side.h"
 #include "sim/programs/demo/render3d.h"
 #include "sim/programs/demo/scene.h"
 #include "sim/programs/demo/viewer.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/world/input.h"
+#include "sim/world/weapons.h"
 #include "tests/blackbox/scratch_dir.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "fuzz_case.h"
 
+#include "sim/host/plugin_chord.h"
+#include "sim/host/winapi.h"
 #include "sim/world/camera.h"
 #include "sim/world/input.h"
 #include "sim/world/models.h"
-#include "sim/host/plugin_chord.h"
-#include "sim/host/winapi.h"
 
 int FuzzCase::FrameCount() const {
     const size_t count = (frameBytes + 3) / 4;

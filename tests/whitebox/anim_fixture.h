@@ -18,9 +18,9 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "animation/custom_set.h"
 #include "kit/host_address.h"
 #include "plugin/mode.h"
+#include "sim/host/image.h"
 #include "sim/world/animation.h"
 #include "sim/world/character.h"
-#include "sim/host/image.h"
 #include "sim/world/weapons.h"
 
 namespace animtest {

@@ -3,9 +3,9 @@
 #include "anim_fixture.h"
 #include "animation/call_handlers.h"
 #include "animation/jump_handlers.h"
+#include "kit/call_sites.h"
 #include "kit/host_call.h"
 #include "kit/patch.h"
-#include "kit/call_sites.h"
 #include "sim/host/sites.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "camera/field_of_view.h"
 #include "plugin/mode.h"
 #include "settings/record.h"
-#include "sim/world/character.h"
 #include "sim/host/image.h"
+#include "sim/world/character.h"
 #include "sim/world/input.h"
 #include "sim/world/weapons.h"
 

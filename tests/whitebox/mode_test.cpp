@@ -3,9 +3,9 @@
 
 #include "camera/look_state.h"
 #include "plugin/mode.h"
-#include "sim/world/camera.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
+#include "sim/world/camera.h"
 #include "sim/world/models.h"
 #include "tests/mode_frames.h"
 

@@ -9,10 +9,10 @@
 #include "settings/record.h"
 #include "settings/window.h"
 #include "settings/window_images.h"
-#include "sim/world/character.h"
-#include "sim/host/image.h"
-#include "sim/world/input.h"
 #include "sim/draw/render.h"
+#include "sim/host/image.h"
+#include "sim/world/character.h"
+#include "sim/world/input.h"
 
 namespace {
 

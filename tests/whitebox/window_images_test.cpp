@@ -10,9 +10,9 @@
 #include "settings/window.h"
 #include "settings/window_images.h"
 #include "settings/window_pictures.h"
-#include "sim/host/image.h"
 #include "sim/draw/images.h"
 #include "sim/draw/render.h"
+#include "sim/host/image.h"
 #include "sim/host/winapi.h"
 
 namespace {

@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "kit/host_call.h"
-#include "sim/world/camera.h"
-#include "sim/world/character.h"
-#include "sim/world/field_of_view.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
+#include "sim/host/sites.h"
+#include "sim/programs/demo/scene.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/world/field_of_view.h"
 #include "sim/world/matrix.h"
 #include "sim/world/models.h"
-#include "sim/host/sites.h"
 #include "sim/world/skeleton.h"
 #include "sim/world/vehicle.h"
-#include "sim/programs/demo/scene.h"
 
 namespace demo {
 

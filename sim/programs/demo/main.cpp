@@ -11,22 +11,22 @@
 #include <cstring>
 
 #include "kit/host_call.h"
-#include "sim/world/camera.h"
-#include "sim/world/character.h"
+#include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
-#include "sim/world/input.h"
-#include "sim/world/models.h"
-#include "sim/draw/render.h"
+#include "sim/host/plugin_chord.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
-#include "sim/host/plugin_chord.h"
 #include "sim/host/winapi.h"
 #include "sim/programs/demo/run.h"
 #include "sim/programs/demo/weapon_trace.h"
 #include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/world/input.h"
+#include "sim/world/models.h"
 #include "sim/world/weapons.h"
 
 namespace {

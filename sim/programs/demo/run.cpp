@@ -14,14 +14,11 @@
 
 #include "kit/host_call.h"
 #include "kit/mode_state.h"
-#include "sim/world/camera.h"
-#include "sim/world/animation.h"
+#include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/plugin_symbols.h"
-#include "sim/world/input.h"
-#include "sim/draw/render.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/programs/demo/canvas.h"
@@ -29,6 +26,9 @@
 #include "sim/programs/demo/recorder.h"
 #include "sim/programs/demo/scenario.h"
 #include "sim/programs/demo/viewer.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/input.h"
 
 namespace demo {
 

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "sim/world/camera.h"
-#include "sim/world/character.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
-#include "sim/world/input.h"
-#include "sim/world/weapons.h"
 #include "sim/host/winapi.h"
 #include "sim/programs/demo/host_side.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/world/input.h"
+#include "sim/world/weapons.h"
 
 namespace demo {
 

@@ -4,15 +4,15 @@
 #include <memory>
 
 #include "kit/host_call.h"
-#include "sim/world/camera.h"
-#include "sim/world/character.h"
+#include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
-#include "sim/world/projection.h"
-#include "sim/draw/render.h"
 #include "sim/programs/demo/host_side.h"
 #include "sim/programs/demo/scene.h"
+#include "sim/world/camera.h"
+#include "sim/world/character.h"
+#include "sim/world/projection.h"
 
 namespace demo {
 

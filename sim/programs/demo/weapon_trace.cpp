@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
-#include "sim/host/frame.h"
-#include "sim/host/image.h"
 #include "sim/world/models.h"
 #include "sim/world/weapons.h"
 
