@@ -8,7 +8,7 @@
 // while the slider is dragged than while the cursor only moves. The time spent inside the host's own
 // 2D and text routines, which the window calls, is shown beside the handlers, and the host's own frame
 // beside them. Medians over many frames. Heap allocations made by the plug-in's code after start-up
-// are counted too (sim/host/plugin_heap.h), and so are the files it opens over 10,000 quiet frames.
+// are counted too (sim/host/plugin_imports.h), and so are the files it opens over 10,000 quiet frames.
 //
 // The same program runs the shared object on Linux and the DLL under a Windows loader (Wine), where
 // every file operation is a round trip to the system: the figures to judge the settings file by.
@@ -33,8 +33,7 @@
 #include "sim/host/image.h"
 #include "sim/host/os.h"
 #include "sim/host/plugin_chord.h"
-#include "sim/host/plugin_files.h"
-#include "sim/host/plugin_heap.h"
+#include "sim/host/plugin_imports.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/host/winapi.h"
@@ -195,15 +194,15 @@ Costs WithPlugin(Situation s, int frames, long* allocations, int* opens = nullpt
         std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
         std::exit(1);
     }
-    sim::WatchPluginHeap(session.Handle());
+    sim::RestartPluginCounts();
     Setup();
     Prepare(s);
     if (opens != nullptr) TimeSystemCalls(session.Handle());
-    const long before = sim::PluginHeap().allocations;
-    const int openedBefore = sim::PluginFileOpens();
+    const long before = sim::PluginImports().allocations;
+    const int openedBefore = sim::PluginImports().fileOpens;
     const Costs c = Measure(s, frames);
-    if (allocations != nullptr) *allocations = sim::PluginHeap().allocations - before;
-    if (opens != nullptr) *opens = sim::PluginFileOpens() - openedBefore;
+    if (allocations != nullptr) *allocations = sim::PluginImports().allocations - before;
+    if (opens != nullptr) *opens = sim::PluginImports().fileOpens - openedBefore;
     return c;
 }
 

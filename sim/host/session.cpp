@@ -5,7 +5,7 @@
 
 #include "sim/host/image.h"
 #include "sim/host/os.h"
-#include "sim/host/plugin_files.h"
+#include "sim/host/plugin_imports.h"
 #include "sim/host/winapi.h"
 
 namespace sim {
@@ -23,7 +23,7 @@ Session::Session(int edition, const char* pluginPath) {
     LayHostImage(edition);
     handle_ = LoadPlugin(pluginPath);
     if (handle_ == nullptr) error_ = LoaderError();
-    if (handle_ != nullptr) WatchPluginFiles(handle_);
+    if (handle_ != nullptr) WatchPluginImports(handle_);
     g_loadedPath = pluginPath;
 }
 

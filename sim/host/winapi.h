@@ -37,7 +37,7 @@ int MoveFileExACalls();
 // (the FILE_SHARE_* bits: 1 others may read it, 2 write it, 4 remove or rename it; a file held open is
 // never replaced by another), until ReleaseHeldFile. Under Windows that is a handle of the simulator's own
 // and the system refuses what the sharing does not allow; on Linux the stand-ins and the plug-in's file opens
-// (plugin_files.h) refuse the same.
+// (plugin_imports.h) refuse the same.
 void HoldFile(const char* path, unsigned share);
 void ReleaseHeldFile();
 // Whether the file held now forbids opening `path` for reading or for writing. Always false under

@@ -25,7 +25,7 @@
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/plugin_chord.h"
-#include "sim/host/plugin_files.h"
+#include "sim/host/plugin_imports.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
@@ -506,10 +506,10 @@ TEST_F(SettingsFile, TenThousandQuietFramesOpenNoFile) {
             Frame();
         }
         const OnDisk before = Stat(kFile);
-        const int opens = sim::PluginFileOpens();
+        const int opens = sim::PluginImports().fileOpens;
         for (int i = 0; i < 10000; ++i)
             sim::RunFrame(16);
-        EXPECT_EQ(sim::PluginFileOpens(), opens);
+        EXPECT_EQ(sim::PluginImports().fileOpens, opens);
         ExpectUntouched(before, kFile);
     }
     sim::ShutDownHost();

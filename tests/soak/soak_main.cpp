@@ -24,7 +24,7 @@
 //   view at its routine) holds only a few of its fields, and the file as last written is what is
 //   being checked;
 // - the plug-in's heap stays flat and its files are closed: its own allocations and file opens are
-//   counted through its imports of the C runtime (sim/host/plugin_heap.h), which holds alike for both
+//   counted through its imports of the C runtime (sim/host/plugin_imports.h), which holds alike for both
 //   loaders and C runtimes, where the process's heap would count the simulator's and the C runtime's
 //   own buffers too. Its only heap memory is set up by the host's animation set-up and graphics
 //   start, so the count is exact and leaves no slack: from a tenth of the session on, the bytes it
@@ -47,7 +47,7 @@
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/plugin_chord.h"
-#include "sim/host/plugin_heap.h"
+#include "sim/host/plugin_imports.h"
 #include "sim/host/plugin_symbols.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
@@ -152,7 +152,7 @@ int Soak(long frames, unsigned seed) {
         std::fprintf(stderr, "the plug-in's file keeps no symbol of its settings record\n");
         return 1;
     }
-    sim::WatchPluginHeap(session.Handle());
+    sim::RestartPluginCounts();
     sim::SetPixelDrawing(false);
     vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, at its start
     sim::ReadyGraphics();
@@ -269,7 +269,7 @@ int Soak(long frames, unsigned seed) {
         }
         const soak::Obstacle obstacle = watch.Now();
         if (const char* wrong = watch.Check()) Fault(wrong, sim::Frames.frame, soak::Name(obstacle));
-        const sim::PluginHeapCounts heap = sim::PluginHeap();
+        const sim::PluginImportCounts heap = sim::PluginImports();
         if (heap.openStreams != 0)
             Fault("a file the plug-in opened is still open after a frame", sim::Frames.frame);
         if (f == heapFrom) heapAtStart = heap.liveBytes;
@@ -279,7 +279,7 @@ int Soak(long frames, unsigned seed) {
     if (const char* wrong = watch.Finish()) Fault(wrong, sim::Frames.frame);
     sim::DestroyGroupTable(); // the host's shutdown: its group table first, then the shutdown event
     sim::ShutDownHost();
-    const sim::PluginHeapCounts heap = sim::PluginHeap();
+    const sim::PluginImportCounts heap = sim::PluginImports();
     const int64_t growth = heapMax - heapAtStart;
     if (growth > 0) Fault("the plug-in's heap grew during the session", sim::Frames.frame);
     if (heap.liveBlocks != 0)

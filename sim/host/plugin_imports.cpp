@@ -1,10 +1,14 @@
-#include "sim/host/plugin_heap.h"
+#include "sim/host/plugin_imports.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 #include "sim/host/os.h"
+#include "sim/host/winapi.h"
 
 namespace sim {
 
@@ -17,11 +21,14 @@ using Free = void (*)(void*);
 using Fopen = std::FILE* (*)(const char*, const char*);
 using Fdopen = std::FILE* (*)(int, const char*);
 using Fclose = int (*)(std::FILE*);
+using Open = int (*)(const char*, int, ...);
 
 #if defined(_WIN32)
 constexpr const char* kFdopenName = "_fdopen";
+constexpr const char* kOpenName = "_open";
 #else
 constexpr const char* kFdopenName = "fdopen";
+constexpr const char* kOpenName = "open";
 #endif
 
 Malloc g_malloc = nullptr;
@@ -31,8 +38,9 @@ Free g_free = nullptr;
 Fopen g_fopen = nullptr;
 Fdopen g_fdopen = nullptr;
 Fclose g_fclose = nullptr;
+Open g_open = nullptr;
 
-PluginHeapCounts g_counts;
+PluginImportCounts g_counts;
 std::unordered_map<void*, size_t> g_blocks; // the simulator's own heap, not the plug-in's
 
 void Allocated(void* p, size_t size) {
@@ -78,10 +86,26 @@ void PluginFree(void* p) {
     g_free(p);
 }
 
-std::FILE* PluginFopenStream(const char* path, const char* mode) {
+std::FILE* PluginFopen(const char* path, const char* mode) {
+    ++g_counts.fileOpens;
+    const bool write = mode[0] != 'r' || std::strchr(mode, '+') != nullptr;
+    if (HeldFileRefuses(path, write)) {
+        errno = EACCES; // what the C runtime reports for a sharing violation
+        return nullptr;
+    }
     std::FILE* f = g_fopen(path, mode);
     if (f != nullptr) ++g_counts.openStreams;
     return f;
+}
+
+// The permission argument is there only with O_CREAT; passing on one word more does no harm.
+int PluginOpen(const char* path, int flags, ...) {
+    ++g_counts.fileOpens;
+    va_list rest;
+    va_start(rest, flags);
+    const int permissions = va_arg(rest, int);
+    va_end(rest);
+    return g_open(path, flags, permissions);
 }
 
 std::FILE* PluginFdopen(int fd, const char* mode) {
@@ -105,19 +129,24 @@ template <typename F> void Replace(void* plugin, const char* name, F replacement
 
 } // namespace
 
-void WatchPluginHeap(void* pluginHandle) {
-    g_counts = {};
-    g_blocks.clear();
+void WatchPluginImports(void* pluginHandle) {
+    RestartPluginCounts();
     Replace<Malloc>(pluginHandle, "malloc", &PluginMalloc, g_malloc);
     Replace<Calloc>(pluginHandle, "calloc", &PluginCalloc, g_calloc);
     Replace<Realloc>(pluginHandle, "realloc", &PluginRealloc, g_realloc);
     Replace<Free>(pluginHandle, "free", &PluginFree, g_free);
-    Replace<Fopen>(pluginHandle, "fopen", &PluginFopenStream, g_fopen);
+    Replace<Fopen>(pluginHandle, "fopen", &PluginFopen, g_fopen);
     Replace<Fdopen>(pluginHandle, kFdopenName, &PluginFdopen, g_fdopen);
     Replace<Fclose>(pluginHandle, "fclose", &PluginFclose, g_fclose);
+    Replace<Open>(pluginHandle, kOpenName, &PluginOpen, g_open);
 }
 
-PluginHeapCounts PluginHeap() {
+void RestartPluginCounts() {
+    g_counts = {};
+    g_blocks.clear();
+}
+
+PluginImportCounts PluginImports() {
     return g_counts;
 }
 
