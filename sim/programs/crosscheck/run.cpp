@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <utility>
@@ -58,10 +57,7 @@ void EditSettingsFloat(long offset, float value) {
 
 // Another program sets or clears the settings file's read-only attribute, the player's lock.
 void LockSettings(bool locked) {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    fs::permissions(kSettingsFile, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    locked ? fs::perm_options::remove : fs::perm_options::add, ignored);
+    SetReadOnly(kSettingsFile, locked);
 }
 
 constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();

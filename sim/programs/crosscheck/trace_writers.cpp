@@ -1,6 +1,5 @@
 #include "sim/programs/crosscheck/trace_writers.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,9 +111,8 @@ void WriteFileDigest(FILE* out, const char* label, const char* path) {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
         data.insert(data.end(), buf, buf + n);
     std::fclose(f);
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    const bool locked = (fs::status(path, ignored).permissions() & fs::perms::owner_write) == fs::perms::none;
+    FileStamp stamp{};
+    const bool locked = StampOf(path, stamp) && stamp.readOnly;
     std::fprintf(out, "  %s: %zu bytes %016llX%s\n", label, data.size(),
                  static_cast<unsigned long long>(Fnv(data.data(), data.size())), locked ? " read-only" : "");
 }
