@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@
 #include "sim/host/sites.h"
 #include "sim/host/winapi.h"
 #include "sim/world/camera.h"
+#include "sim/world/input.h"
 #include "tests/settings_file_bytes.h"
 
 namespace {
@@ -40,6 +43,12 @@ using namespace settings_bytes;
 
 constexpr const char* kFile = "Vantorel.cfg";
 constexpr const char* kTemp = "Vantorel.cfg.tmp";
+constexpr const char* kLog = "Vantorel.log";
+
+std::string LogText() {
+    const Bytes log = ReadFile(kLog);
+    return std::string(log.begin(), log.end());
+}
 
 // A record with every field away from its default.
 Bytes Custom() {
@@ -86,6 +95,18 @@ class SettingsFile : public ::testing::Test {
         sim::SetKeyHeld(key2, true);
         Frame();
         sim::ReleaseAllKeys();
+    }
+    // The player opens the window with Custom()'s chord, drags the field of view to the end of its
+    // track (120) and closes the window again. The host's graphics must be ready.
+    void EditFovInWindow() {
+        Chord(17, 75);
+        sim::Mouse = {false, -1e5f, 1e5f}; // the cursor to the window's top left corner
+        Frame();
+        sim::Mouse = {true, 600.0f, -500.0f}; // onto the field of view's track past its end, pressed
+        Frame();
+        sim::Mouse = {};
+        Frame();
+        Chord(17, 75);
     }
     // Another program sets the file's last write an hour back, as if it had not been touched for that
     // long, and a frame takes that in: from then on a frame in which nothing changes is quiet.
@@ -279,14 +300,15 @@ Bytes PreviousFileSaved() {
     return b;
 }
 
-// When no new file can be made, or it may not take the settings file's place (another program has
-// the file open and lets others write it but not replace it), the record goes over the settings file
-// itself, whole, whatever length the file had; a folder in the new file's place is left there.
-TEST_F(SettingsFile, WithoutANewFileTheRecordIsWrittenOverTheFile) {
+// A save puts a new file in the settings file's place in one step, and says nothing. When no new
+// file can be made, or it may not take the settings file's place (another program has the file open
+// and lets others write it but not replace it), the record goes over the settings file itself, whole,
+// whatever length the file had; a folder in the new file's place is left there.
+TEST_F(SettingsFile, ASaveReplacesTheFileOrElseWritesTheRecordOverIt) {
     // (A read-only stale new file is a third such obstacle on Windows; tests run as root here, where
     // it is removed all the same.)
-    enum Obstacle { FolderAtTemp, ReplaceRefused };
-    const char* const obstacles[] = {"a folder at the new file's name",
+    enum Obstacle { Nothing, FolderAtTemp, ReplaceRefused };
+    const char* const obstacles[] = {"nothing in the way", "a folder at the new file's name",
                                      "another program has the file open, sharing writes only"};
     Bytes shortFile = PreviousFile();
     shortFile.resize(12);
@@ -301,7 +323,7 @@ TEST_F(SettingsFile, WithoutANewFileTheRecordIsWrittenOverTheFile) {
         {"a short file", shortFile, PreviousFileSaved()},
         {"an over-long file", longFile, PreviousFileSaved()},
     };
-    for (int o = FolderAtTemp; o <= ReplaceRefused; ++o) {
+    for (int o = Nothing; o <= ReplaceRefused; ++o) {
         for (const auto& f : files) {
             SCOPED_TRACE(std::string(obstacles[o]) + ", " + f.what);
             WriteFile(kFile, Custom());
@@ -311,10 +333,16 @@ TEST_F(SettingsFile, WithoutANewFileTheRecordIsWrittenOverTheFile) {
             WriteFile(kFile, f.file);
             if (o == ReplaceRefused) sim::HoldFile(kFile, 1 | 2);
             const int replaces = sim::MoveFileExACalls();
+            const ino_t inode = Stat(kFile).inode;
+            const std::string log = LogText();
             Frame();
             sim::ReleaseHeldFile();
             EXPECT_EQ(ReadFile(kFile), f.expected);
-            EXPECT_EQ(sim::MoveFileExACalls() - replaces, o == ReplaceRefused ? 1 : 0);
+            EXPECT_EQ(sim::MoveFileExACalls() - replaces, o == FolderAtTemp ? 0 : 1);
+            EXPECT_EQ(Stat(kFile).inode != inode, o == Nothing) << "replaced, not written in place";
+            if (o == Nothing) {
+                EXPECT_EQ(LogText(), log) << "an ordinary save is not logged";
+            }
             EXPECT_EQ(fs::is_directory(kTemp), o == FolderAtTemp);
             EXPECT_EQ(fs::exists(fs::symlink_status(kTemp)), o == FolderAtTemp) << "no new file left behind";
             Frame();
@@ -322,6 +350,36 @@ TEST_F(SettingsFile, WithoutANewFileTheRecordIsWrittenOverTheFile) {
             EXPECT_EQ(FovInMode(), 100.0f);
         }
         fs::remove_all(kTemp);
+    }
+}
+
+// When no write reaches the disk, the settings in use stay and the file is as it was: one at most a
+// record long is written over from its start and never cut first, so it does not pass through an
+// empty state. (A child of the test may store no byte in any file: the limit on the size of the files
+// it writes is 0, and the signal a write past it raises is ignored.)
+TEST_F(SettingsFile, AWriteThatFailsLeavesTheFileAsItWas) {
+    Bytes shortFile = PreviousFile();
+    shortFile.resize(12); // the field of view that is not a number included
+    for (const Bytes& before : {PreviousFile(), shortFile}) {
+        SCOPED_TRACE(std::to_string(before.size()) + " bytes before");
+        WriteFile(kFile, before);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit limit{};
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+            limit.rlim_cur = 0;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+            Frame();
+            _exit(FovInMode() == 100.0f ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the settings in use are not the file's; 3: no limit";
+        EXPECT_EQ(ReadFile(kFile), before);
+        EXPECT_FALSE(fs::exists(kTemp)) << "no new file left behind";
     }
 }
 
@@ -377,19 +435,24 @@ TEST_F(SettingsFile, AChangeNoSaveCouldStoreIsKeptUntilASaveSucceeds) {
 }
 
 // A file that is there but cannot be opened or read keeps the record as it is and is not written
-// over: only a file that is not there at all means the defaults.
+// over, not even with a change made in the window meanwhile: only a file that is not there at all
+// means the defaults.
 TEST_F(SettingsFile, AFileThatCannotBeReadKeepsTheRecordAndIsLeftAlone) {
+    sim::ReadyGraphics();
     enum Obstacle { HeldWithoutSharing, FolderAtFile };
     for (Obstacle o : {HeldWithoutSharing, FolderAtFile}) {
         SCOPED_TRACE(o == HeldWithoutSharing ? "another program holds it without sharing"
                                              : "a folder of that name");
         fs::remove_all(kFile);
+        Frame(); // the defaults, in place of the last round's change
         WriteFile(kFile, Custom());
         Frame();
         Bytes changed = Custom();
         PutF32(changed, 8, 75.0f);
+        OnDisk before{};
         if (o == HeldWithoutSharing) {
             WriteFile(kFile, changed);
+            before = Stat(kFile);
             sim::HoldFile(kFile, 0);
         } else {
             fs::remove(kFile);
@@ -398,18 +461,23 @@ TEST_F(SettingsFile, AFileThatCannotBeReadKeepsTheRecordAndIsLeftAlone) {
         for (int i = 0; i < 3; ++i)
             Frame();
         EXPECT_EQ(FovInMode(), 90.0f) << "the record in force";
+        EditFovInWindow();
+        EXPECT_EQ(FovInMode(), 120.0f) << "the window's change in force";
         EXPECT_FALSE(fs::exists(kTemp));
         sim::ReleaseHeldFile();
         if (o == HeldWithoutSharing) {
             EXPECT_EQ(ReadFile(kFile), changed);
+            ExpectUntouched(before, kFile);
         } else {
             EXPECT_TRUE(fs::is_directory(kFile));
         }
     }
+    sim::ShutDownHost();
 }
 
 // The same as a player without the rights to read the file (tests run as root, whom no permission
-// bits stop, so a child of the test drops them): the record stays, the file is not replaced.
+// bits stop, so a child of the test drops them): the record stays, and the file is not replaced, not
+// even with a change made in the window, though the folder would let a new file take its place.
 TEST_F(SettingsFile, AFileWithoutReadPermissionKeepsTheRecordAndIsLeftAlone) {
     constexpr uid_t kNobody = 65534;
     WriteFile(kFile, Custom()); // field of view 90
@@ -425,6 +493,7 @@ TEST_F(SettingsFile, AFileWithoutReadPermissionKeepsTheRecordAndIsLeftAlone) {
     } else {
         ASSERT_EQ(chmod(kFile, 0), 0);
     }
+    const OnDisk before = Stat(kFile);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -434,14 +503,19 @@ TEST_F(SettingsFile, AFileWithoutReadPermissionKeepsTheRecordAndIsLeftAlone) {
         if (std::fopen(kFile, "rb") != nullptr) _exit(4); // the rights were not dropped
         for (int i = 0; i < 3; ++i)
             Frame();
-        _exit(FovInMode() == 90.0f ? 0 : 1);
+        if (FovInMode() != 90.0f) _exit(1);
+        sim::ReadyGraphics();
+        EditFovInWindow();
+        _exit(FovInMode() == 120.0f ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the record did not stay; 3, 4: the rights were not dropped";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the record did not stay; 2: the window's change is not in "
+                                         "force; 3, 4: the rights were not dropped";
     ASSERT_EQ(chmod(kFile, 0600), 0);
     EXPECT_EQ(ReadFile(kFile), changed) << "the player's file left as it is";
+    ExpectUntouched(before, kFile);
     EXPECT_FALSE(fs::exists(kTemp));
 }
 
@@ -482,7 +556,7 @@ TEST_F(SettingsFile, AFolderThatIsGoneStopsNothing) {
     Frame();
     ASSERT_TRUE(fs::exists(kFile));
     fs::remove(kFile);
-    fs::remove("Vantorel.log"); // the plug-in's log, written at load
+    fs::remove(kLog); // the plug-in's log, written at load
     ASSERT_EQ(rmdir(dir_.Path().c_str()), 0);
     for (int i = 0; i < 3; ++i)
         Frame();

@@ -2,6 +2,7 @@
 // what it prints and its exit status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,22 @@ Result Tool(const std::string& args, As as = As::Caller, const std::string& out 
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(outFile.c_str()),
             Unwrapped(ReadText(errFile.c_str()))};
+}
+
+// Runs the tool as Tool does, unable to store a single byte in any file: the limit on the size of
+// the files it writes is 0, so every write into a file fails (and the signal that would raise is
+// ignored). Its output, both streams in `err`, comes through a pipe, which the limit does not touch.
+Result ToolUnableToWrite(const std::string& args) {
+    const std::string command =
+        "ulimit -f 0; trap '' XFSZ; exec timeout 20 '" + std::string(VT_CFG_TOOL) + "' " + args + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, "", ""};
+    std::string text;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    const int raw = pclose(pipe);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", Unwrapped(text)};
 }
 
 bool Has(const std::string& text, const std::string& part) {
@@ -493,6 +510,20 @@ TEST_F(CfgTool, AFolderWithoutWritePermissionIsNamed) {
     EXPECT_EQ(ReadFile("shared/Vantorel.cfg"), fov90);
     EXPECT_FALSE(fs::exists("shared/Vantorel.cfg.tmp"));
     fs::permissions("game", fs::perms::owner_all);
+}
+
+// When no write reaches the disk, the settings file is as it was: a file at most a record long is
+// written over from its start and never cut first, so it does not pass through an empty state.
+TEST_F(CfgTool, AWriteThatFailsLeavesTheFileAsItWas) {
+    const Bytes ten = {21, 0, 0, 0, 22, 0, 0, 0, 0x11, 0x22};
+    for (const Bytes& before : {Start(), ten}) {
+        WriteFile(kFile, before);
+        const Result r = ToolUnableToWrite("set fov 90");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Has(r.err, "cannot write Vantorel.cfg: ")) << r.err;
+        EXPECT_EQ(ReadFile(kFile), before) << before.size() << " bytes before";
+        EXPECT_FALSE(fs::exists(kTemp));
+    }
 }
 
 TEST_F(CfgTool, OutputThatCannotBeWrittenGivesStatus1) {

@@ -105,23 +105,31 @@ TEST_F(CallSites, StrongestStandardPartialIgnoresCustomAndFullBody) {
         sim::ClearAssociations(Clump());
         sim::AppendAssociation(Clump(), 231, 536, 1.0f, 0.0f);
         EXPECT_EQ(vt::CallCdecl<uint32_t>(sim::Pieces.strongestStandard, Clump()), 0u);
+        // 199 is the host's last id, 200 the first custom one.
+        sim::AppendAssociation(Clump(), 200, kPartial, 0.9f, 0.0f);
+        const uint32_t last = sim::AppendAssociation(Clump(), 199, kPartial, 0.1f, 0.0f);
+        EXPECT_EQ(vt::CallCdecl<uint32_t>(sim::Pieces.strongestStandard, Clump()), last);
         sim::ClearAssociations(Clump());
     }
 }
 
 TEST_F(CallSites, StandardPartialAtCountsEveryAssociation) {
-    // [full-body, partial 30] on one instance, [partial 205, partial 30] on the other.
+    // [full-body, partial 30] on one instance, [partial 205, partial 30, partial 199, partial 200] on
+    // the other: 199 is the host's last id, 200 the first custom one.
     sim::AppendAssociation(Other(), 2, 0, 1.0f, 0.0f);
     const uint32_t partial30 = sim::AppendAssociation(Other(), 30, kPartial, 1.0f, 0.0f);
     sim::AppendAssociation(Clump(), 205, 530, 1.0f, 0.0f);
     const uint32_t partialB = sim::AppendAssociation(Clump(), 30, kPartial, 1.0f, 0.0f);
+    const uint32_t partial199 = sim::AppendAssociation(Clump(), 199, kPartial, 1.0f, 0.0f);
+    sim::AppendAssociation(Clump(), 200, kPartial, 1.0f, 0.0f);
     struct At {
         uint32_t clump;
         int32_t n;
         uint32_t expected;
     };
-    for (const At a : {At{Other(), 0, 0}, At{Other(), 1, partial30}, At{Other(), 2, 0}, At{Clump(), 0, 0},
-                       At{Clump(), 1, partialB}, At{Clump(), 5, 0}})
+    for (const At a :
+         {At{Other(), 0, 0}, At{Other(), 1, partial30}, At{Other(), 2, 0}, At{Clump(), 0, 0},
+          At{Clump(), 1, partialB}, At{Clump(), 2, partial199}, At{Clump(), 3, 0}, At{Clump(), 5, 0}})
         EXPECT_EQ(vt::CallCdecl<uint32_t>(sim::Pieces.standardPartialAt, a.clump, a.n), a.expected) << a.n;
 }
 

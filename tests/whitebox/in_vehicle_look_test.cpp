@@ -86,6 +86,78 @@ TEST_F(InVehicle, ControlsOnFramesWithoutTimeLeaveTheYawAndClearOnTheNextFrame) 
     EXPECT_EQ(vt::LookState.vehicleYaw, -1.0f);
 }
 
+// Each sensitivity scales its own device's turn and each invert flips its own device's vertical turn
+// only; neither flips the horizontal one. Measured against the same input with both sensitivities 1
+// and neither inverted, so that the scale of the host's pad axes plays no part.
+struct VehicleSensitivityCase {
+    const char* name;
+    bool pad; // the input comes from the pad's look axes, else from the mouse
+    float mouseSensitivity, padSensitivity;
+    int8_t invertMouse, invertPad;
+    float pitchScale, yawScale; // the turn as a multiple of that at the defaults
+};
+
+const VehicleSensitivityCase kVehicleSensitivityCases[] = {
+    {"Mouse", false, 2.5f, 0.5f, -1, -1, 2.5f, 2.5f},
+    {"MouseInverted", false, 2.5f, 0.5f, 1, -1, -2.5f, 2.5f},
+    {"MouseWithThePadInverted", false, 2.5f, 0.5f, -1, 1, 2.5f, 2.5f},
+    {"Pad", true, 2.5f, 0.5f, -1, -1, 0.5f, 0.5f},
+    {"PadInverted", true, 2.5f, 0.5f, -1, 1, -0.5f, 0.5f},
+    {"PadWithTheMouseInverted", true, 2.5f, 0.5f, 1, -1, 0.5f, 0.5f},
+};
+
+void PrintTo(const VehicleSensitivityCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InVehicleSensitivity : public InVehicle, public ::testing::WithParamInterface<VehicleSensitivityCase> {
+  protected:
+    struct Turn {
+        float pitch, yaw;
+    };
+    // One frame of input from the front of the vehicle with these settings.
+    Turn TurnWith(float mouseSensitivity, float padSensitivity, int8_t invertMouse, int8_t invertPad) {
+        vt::SettingsRecord.mouseSensitivity = mouseSensitivity;
+        vt::SettingsRecord.gamepadSensitivity = padSensitivity;
+        vt::SettingsRecord.invertMouse = invertMouse;
+        vt::SettingsRecord.invertGamepad = invertPad;
+        vt::LookState.vehicleYaw = 0.0f;
+        vt::LookState.vehiclePitch = 0.0f;
+        if (GetParam().pad) {
+            sim::Pad.lookUpDown = 100;
+            sim::Pad.lookLeftRight = 100;
+        } else {
+            sim::Mouse.dy = 10.0f;
+            sim::Mouse.dx = -20.0f;
+        }
+        Frame();
+        sim::Mouse = {};
+        sim::Pad.lookUpDown = 0;
+        sim::Pad.lookLeftRight = 0;
+        return {vt::LookState.vehiclePitch, vt::LookState.vehicleYaw};
+    }
+};
+
+TEST_P(InVehicleSensitivity, EachDeviceHasItsOwnSensitivityAndInvert) {
+    const VehicleSensitivityCase& c = GetParam();
+    const Turn plain = TurnWith(1.0f, 1.0f, -1, -1);
+    // Not inverted, a positive vertical value raises the view; a negative horizontal mouse movement
+    // turns it left (positive yaw), a positive horizontal pad value right.
+    EXPECT_GT(plain.pitch, 0.0f);
+    if (c.pad) {
+        EXPECT_LT(plain.yaw, 0.0f);
+    } else {
+        EXPECT_EQ(plain.pitch, 1.0f);
+        EXPECT_EQ(plain.yaw, 2.0f);
+    }
+    const Turn turn = TurnWith(c.mouseSensitivity, c.padSensitivity, c.invertMouse, c.invertPad);
+    EXPECT_FLOAT_EQ(turn.pitch, c.pitchScale * plain.pitch);
+    EXPECT_FLOAT_EQ(turn.yaw, c.yawScale * plain.yaw);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InVehicleSensitivity, ::testing::ValuesIn(kVehicleSensitivityCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(InVehicle, LimitsOfTheNormalLook) {
     vt::LookState.vehiclePitch = 65.0f;
     vt::LookState.vehicleYaw = 175.0f;
@@ -142,6 +214,25 @@ TEST_F(InVehicle, RecentresTwoSecondsAfterTheLastMouseMovementAt150DegreesPerSec
     EXPECT_EQ(vt::LookState.recentring, 1);
     EXPECT_EQ(Yaws(1, 100), (std::vector<float>{0.0f}));
     EXPECT_EQ(vt::LookState.recentring, 0);
+}
+
+// A view turned up to 50 degrees to either side and 30 up or down stays; one turned further returns
+// to the front once the mouse has been still for two seconds.
+TEST_F(InVehicle, RecentresOnlyPastFiftyDegreesOfYawOrThirtyOfPitch) {
+    struct Case {
+        float yaw, pitch;
+        bool recentres;
+    };
+    for (const Case c : {Case{50.0f, 0.0f, false}, Case{50.5f, 0.0f, true}, Case{-50.0f, 0.0f, false},
+                         Case{-50.5f, 0.0f, true}, Case{0.0f, 30.0f, false}, Case{0.0f, 30.5f, true}}) {
+        vt::LookState.vehicleYaw = c.yaw;
+        vt::LookState.vehiclePitch = c.pitch;
+        vt::LookState.recentring = 0;
+        vt::LookState.lastMouseActivityMs = static_cast<int32_t>(sim::GetU32(sim::map::kTimerMs()));
+        Yaws(25, 100); // 2500 ms without mouse movement
+        EXPECT_EQ(vt::LookState.vehicleYaw, c.recentres ? 0.0f : c.yaw) << c.yaw << " " << c.pitch;
+        EXPECT_EQ(vt::LookState.vehiclePitch, c.recentres ? 0.0f : c.pitch) << c.yaw << " " << c.pitch;
+    }
 }
 
 TEST_F(InVehicle, NeverRecentresWhileTheVehicleValueIsZero) {
