@@ -50,13 +50,10 @@ Place Checked(const std::string& path) {
 
 // Why no new file could be made at `name`, in words that name what stands in the way.
 std::string NewFileProblem(const std::string& name, int error) {
-    if (Examine(name).kind == Kind::Folder) return "a folder named " + name + " is in the way";
     switch (error) {
     case EACCES:
     case EPERM:
         return FolderText(FolderOf(name)) + " does not allow new files";
-    case EEXIST:
-        return name + " is in the way and cannot be removed";
     case ENOSPC:
     case EROFS:
         return Reason(error);
@@ -65,11 +62,10 @@ std::string NewFileProblem(const std::string& name, int error) {
     }
 }
 
-// The record as the whole of a new file at `name`, made new (never through what stood there). On
-// failure `problem` says why, and a file this call made is removed.
-bool WriteNewFile(const std::string& name, const vt::SettingsRecordBlock& record, std::string& problem) {
-    errno = 0;
-    std::FILE* f = vt::OpenNewFile(name.c_str());
+// The record as the whole of `f`, a file just made at `name` (nullptr: none could be made, with errno
+// set), closed. On failure `problem` says why, and the file made is removed.
+bool WriteMadeFile(std::FILE* f, const std::string& name, const vt::SettingsRecordBlock& record,
+                   std::string& problem) {
     if (f == nullptr) {
         problem = NewFileProblem(name, errno);
         return false;
@@ -83,6 +79,24 @@ bool WriteNewFile(const std::string& name, const vt::SettingsRecordBlock& record
     std::remove(name.c_str());
     problem = name + " could not be written (" + Reason(error) + ")";
     return false;
+}
+
+// The record as the whole of a new file that is to take PATH's place, made new (never through what
+// stood there) under PATH.tmp or, when something the tool did not make stands there, under the next
+// free replacement name, which `made` receives. Whatever stood in the way is left as it is: under
+// Wine a link to a file looks like a plain file, and removing it would remove the file it points to.
+bool WriteReplacement(const std::string& path, const vt::SettingsRecordBlock& record, std::string& made,
+                      std::string& problem) {
+    std::string name(vt::ReplacementNameSize(path.size()), '\0');
+    errno = 0;
+    std::FILE* f = vt::OpenReplacementFile(path.c_str(), name.data(), name.size());
+    name.resize(std::strlen(name.c_str()));
+    made = name;
+    if (f == nullptr && errno == EEXIST) {
+        problem = "something stands at " + path + ".tmp and at each of the names after it up to " + name;
+        return false;
+    }
+    return WriteMadeFile(f, name, record, problem);
 }
 
 // The same one-step replace as the plug-in's: MoveFileExA on Windows, rename on Linux.
@@ -163,16 +177,20 @@ std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& r
     if (place.kind == Kind::File && place.readOnly)
         throw FileError(path + " is read-only (locked), so it was not changed; clear its read-only flag to "
                                "change it");
-    const std::string temp = path + ".tmp";
-    std::string why;
-    if (WriteNewFile(temp, record, why)) {
-        if (Replace(temp, path, why)) return "";
-        std::remove(temp.c_str());
+    const std::string usual = path + ".tmp";
+    std::string made, why;
+    if (WriteReplacement(path, record, made, why)) {
+        if (Replace(made, path, why))
+            return made == usual ? ""
+                                 : "something this tool did not make stands at " + usual +
+                                       ", so it was left as it is and the new file was made as " + made;
+        std::remove(made.c_str());
     }
     if (place.kind == Kind::Missing) {
         // Nothing to write over: the file itself is made new, as the plug-in would make it.
         std::string direct;
-        if (!WriteNewFile(path, record, direct)) throw FileError("cannot make " + path + ": " + direct);
+        if (!WriteMadeFile(vt::OpenNewFile(path.c_str()), path, record, direct))
+            throw FileError("cannot make " + path + ": " + direct);
         return path + " was made directly: " + why;
     }
     std::string inPlace;

@@ -26,11 +26,13 @@ FileRecord LoadRecord(const std::string& path);
 std::string SizeWarning(const std::string& path, const FileRecord& file, bool setting);
 
 // Saves the record as the plug-in does. A read-only PATH (the player's lock) is refused. Otherwise
-// the record is written whole to a new PATH.tmp, which then takes PATH's place in one step, so PATH
-// is always either the old record or the new one. When PATH.tmp cannot be made or written, or cannot
-// take PATH's place, the record is written over PATH itself, in one write from its start (a missing
-// PATH is made new). Returns "" after a replace, else the line that says how and why it was written.
-// Throws FileError with PATH as it was. A PATH.tmp this call made is not left behind.
+// the record is written whole to a new PATH.tmp (or, when something the tool did not make stands
+// there, to the next free name of PATH.1.tmp to PATH.9.tmp; what stood there is left as it is), which
+// then takes PATH's place in one step, so PATH is always either the old record or the new one. When
+// no new file can be made or written, or it cannot take PATH's place, the record is written over
+// PATH itself, in one write from its start (a missing PATH is made new). Returns "" after a replace
+// through PATH.tmp, else the line that says how and why it was written. Throws FileError with PATH as
+// it was. A new file this call made is not left behind.
 std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record);
 
 } // namespace cfgtool

@@ -372,49 +372,60 @@ TEST_F(CfgTool, WhatIsNoPlainFileIsRefusedBeforeAnythingIsOpened) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << temp;
 }
 
-// The tool writes where the plug-in would: when no new file can take the settings file's place, the
-// record is written over the file itself, and a line says so.
-TEST_F(CfgTool, WithoutANewFileTheRecordIsWrittenInPlace) {
+// Whatever stands at the new file's usual name (a folder, a stale file, a link) is not the tool's: it
+// is left as it is, nothing is written through it, and the new file is made under the next free name
+// and not left behind. Only when every name is taken does the record go over the file itself (or
+// make a missing one directly), and a line says so.
+TEST_F(CfgTool, WhatStandsAtTheNewFilesNameIsLeftAsItIs) {
     Bytes fov90 = Start();
     PutF32(fov90, 8, 90.0f);
-    // A folder at the temporary file's name: it cannot be removed, so no new file can be made.
+    const Bytes stale(3, 0x55);
+    WriteFile("victim", Start());
+    enum Obstacle { Folder, StaleFile, Link };
+    for (Obstacle o : {Folder, StaleFile, Link}) {
+        SCOPED_TRACE(o == Folder ? "a folder" : o == StaleFile ? "a stale file" : "a link");
+        WriteFile(kFile, Start());
+        if (o == Folder) fs::create_directory(kTemp);
+        if (o == StaleFile) WriteFile(kTemp, stale);
+        if (o == Link) {
+            ASSERT_EQ(symlink("victim", kTemp), 0);
+        }
+        const Result r = Tool("set fov 90");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "fov: 100 -> 90\nsomething this tool did not make stands at Vantorel.cfg.tmp, so it "
+                         "was left as it is and the new file was made as Vantorel.cfg.1.tmp\n");
+        EXPECT_EQ(ReadFile(kFile), fov90);
+        EXPECT_FALSE(fs::is_symlink(kFile));
+        EXPECT_FALSE(fs::exists("Vantorel.cfg.1.tmp"));
+        if (o == Folder) {
+            EXPECT_TRUE(fs::is_directory(kTemp) && fs::is_empty(kTemp));
+        }
+        if (o == StaleFile) {
+            EXPECT_EQ(ReadFile(kTemp), stale);
+        }
+        if (o == Link) {
+            EXPECT_TRUE(fs::is_symlink(kTemp));
+        }
+        EXPECT_EQ(ReadFile("victim"), Start());
+        fs::remove_all(kTemp);
+    }
+
+    for (int n = 0; n <= 9; ++n)
+        fs::create_directory(n == 0 ? std::string(kTemp) : "Vantorel.cfg." + std::to_string(n) + ".tmp");
+    const char* kTaken = "something stands at Vantorel.cfg.tmp and at each of the names after it up to "
+                         "Vantorel.cfg.9.tmp";
     WriteFile(kFile, Start());
-    fs::create_directory(kTemp);
     Result r = Tool("set fov 90");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "fov: 100 -> 90\nVantorel.cfg was written over in place: a folder named Vantorel.cfg.tmp is "
-              "in the way\n");
+    EXPECT_EQ(r.out, std::string("fov: 100 -> 90\nVantorel.cfg was written over in place: ") + kTaken + "\n");
     EXPECT_EQ(ReadFile(kFile), fov90);
-    EXPECT_TRUE(fs::is_directory(kTemp) && fs::is_empty(kTemp)) << "not the tool's to remove";
-
-    // Without a settings file there is nothing to write over: the file is made directly.
     fs::remove(kFile);
     r = Tool("set fov 90");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "Vantorel.cfg was made directly: a folder named Vantorel.cfg.tmp is in the way"))
-        << r.out;
+    EXPECT_TRUE(Has(r.out, std::string("Vantorel.cfg was made directly: ") + kTaken)) << r.out;
     Bytes defaults90 = Defaults();
     PutF32(defaults90, 8, 90.0f);
     EXPECT_EQ(ReadFile(kFile), defaults90);
-    fs::remove(kTemp);
-
-    // A file or a link left at the temporary name is removed, never written through.
-    WriteFile("victim", Start());
-    for (bool link : {false, true}) {
-        WriteFile(kFile, Start());
-        if (link)
-            ASSERT_EQ(symlink("victim", kTemp), 0);
-        else
-            WriteFile(kTemp, Bytes(3, 0x55));
-        r = Tool("set fov 90");
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "fov: 100 -> 90\n") << "a plain replace";
-        EXPECT_EQ(ReadFile(kFile), fov90);
-        EXPECT_FALSE(fs::is_symlink(kFile));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(kTemp)));
-        EXPECT_EQ(ReadFile("victim"), Start());
-    }
 }
 
 // Folders that forbid what the tool would do, met by an unprivileged player: the folder is named,
