@@ -21,8 +21,8 @@ struct FileRecord {
 FileRecord LoadRecord(const std::string& path);
 
 // What to tell the player about a file that is not a whole record long, or "" for one that is (or
-// is missing): its size, that the file is binary, what the game makes of it and how to get a fresh
-// one. `setting` when a set is about to write it whole.
+// is missing): its size, that the file is binary and what the game makes of it; for show
+// (`setting` false) how to get a fresh one, for set what it would write back.
 std::string SizeWarning(const std::string& path, const FileRecord& file, bool setting);
 
 // Saves the record as the plug-in does. A read-only PATH (the player's lock) is refused. Otherwise
