@@ -379,16 +379,20 @@ TEST_F(SettingsFile, AChangeNoSaveCouldStoreIsKeptUntilASaveSucceeds) {
 
 // A save that fails part-way (a failing drive: every write stops after 16 bytes) leaves the record as
 // the save meant to store it: the half-written file is the plug-in's own doing, not another
-// program's edit, so the next frames do not take it in (the field of view and the first aiming field
-// reached the file, the second did not), and the save is tried again until it succeeds.
+// program's edit, so the next frames do not take it in (the aiming fields changed in the window while
+// the file could not be written, of which only the first reached the file), and the save is tried
+// again until it succeeds.
 TEST_F(SettingsFile, AWriteThatFailsPartWayIsNotTakenForAnEdit) {
     sim::ReadyGraphics();
     WriteFile(kFile, Custom()); // field of view 90, aiming 72.5 and 70
     Frame();
     Age();
-    sim::CutPluginWrites(16);
-    Chord(17, 75); // Custom()'s chord: the window opens and sets the aiming fields to 75 and 60
+    sim::HoldFile(kFile, 1); // another program lets others only read it: no save can store a change
+    Chord(17, 75);           // Custom()'s chord: the window opens and sets the aiming fields to 75 and 60
+    Frame();
     Chord(17, 75); // and closes
+    sim::ReleaseHeldFile();
+    sim::CutPluginWrites(16);
     for (int i = 0; i < 5; ++i)
         Frame();
     const Bytes half = ReadFile(kFile);
