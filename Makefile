@@ -7,7 +7,7 @@ ASAN := build/asan32
 FUZZ := build/fuzz32
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps linux win asan fuzz soak soak-wine asi release test demo bench bench-wine clean format
+.PHONY: all deps linux win asan fuzz soak soak-wine asi release test demo demo-pictures bench bench-wine clean format
 
 all: linux win
 
@@ -85,9 +85,18 @@ test: deps
 	tools/run_tests.py --summary $(TEST_SUMMARY) $(ASAN) -j $(JOBS) -E '^(Artifacts|Release|Wine)' || status=1; \
 	echo; cat $(TEST_SUMMARY); exit $$status
 
-# The demo writes into out/demo/ and runs the plug-in there (its settings file lands there too).
-demo: linux
-	$(LINUX)/vantorel-sim
+# The demo writes into out/demo/ and runs the plug-in there (its settings file lands there too). Its
+# build is reported as make test reports it: the output in build/build.log, a line for the tree.
+demo: deps
+	@mkdir -p build
+	@tools/build_quietly.py build/build.log $(MAKE) --no-print-directory linux
+	@$(LINUX)/vantorel-sim
+
+# docs/demo-frame.png and docs/demo-plot.png made again from the current demo (tools/make_demo_pictures.sh).
+demo-pictures: deps
+	@mkdir -p build
+	@tools/build_quietly.py build/build.log $(MAKE) --no-print-directory linux
+	@tools/make_demo_pictures.sh $(LINUX)/vantorel-sim build/demo-pictures docs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -7,9 +7,13 @@
 
 namespace cfgtool {
 
-// A message of one or more lines, each printed after the program's name.
+// A message of one or more lines, each printed after the program's name, and then one pointer to
+// where to read on: the message's own (`ownPointer`: it ends with one, "(vantorel-cfg show lists the
+// fields)") or else the usage's.
 struct BadInput : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit BadInput(const std::string& message, bool pointer = false)
+        : std::runtime_error(message), ownPointer(pointer) {}
+    bool ownPointer;
 };
 
 struct FileError : std::runtime_error {

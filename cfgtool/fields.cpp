@@ -1,5 +1,7 @@
 #include "cfgtool/fields.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -120,25 +122,32 @@ std::string ChordText(const SettingsRecordBlock& r) {
 std::string InvertText(int8_t v) {
     if (v == vt::kInvertOn) return "on";
     if (v == vt::kInvertOff) return "off";
-    return std::to_string(v) + " (neither on nor off)";
+    return std::to_string(v);
+}
+
+// A float of the record as the game uses it: one that is not a number or is infinite is replaced by
+// its field's default when the file is read.
+float GameFloat(const SettingsRecordBlock& r, size_t offset) {
+    const float v = Get<float>(r, offset);
+    return std::isfinite(v) ? v : Get<float>(vt::kSettingsDefaults, offset);
 }
 
 std::string AxesText(const SettingsRecordBlock& r, size_t offset) {
     std::string text;
     for (int axis = 0; axis < kOffsetAxes; ++axis) {
         if (axis > 0) text += ' ';
-        text += NumberText(Get<float>(r, offset + sizeof(float) * axis));
+        text += NumberText(GameFloat(r, offset + sizeof(float) * axis));
     }
     return text;
 }
 
-// The field's value in the record as `show` prints it.
+// The field's value in the record as the game uses it, as `show` prints it.
 std::string ValueText(const Field& f, const SettingsRecordBlock& r, size_t offset) {
     switch (f.kind) {
     case Kind::Chord:
         return ChordText(r);
     case Kind::Number:
-        return NumberText(Get<float>(r, offset));
+        return NumberText(GameFloat(r, offset));
     case Kind::Invert:
         return InvertText(Get<int8_t>(r, offset));
     case Kind::Offset:
@@ -148,15 +157,99 @@ std::string ValueText(const Field& f, const SettingsRecordBlock& r, size_t offse
     return {};
 }
 
-std::string Pad(const std::string& text, size_t width) {
-    return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
+// What is wrong with the value `v` of a float field: "" when nothing. `unusable` when set refuses it
+// even with --force (the game cannot use it, or replaces it); else it is outside the window's range.
+std::string FloatProblem(const Field& f, float v, bool& unusable) {
+    unusable = true;
+    if (!std::isfinite(v)) return "is not a finite number";
+    if (v != 0.0f && std::fabs(v) < FLT_MIN) return "is too near to zero (below the smallest normal float)";
+    if (f.limit != nullptr && !(v > f.limit->above && v < f.limit->below))
+        return std::string("cannot be used: ") + f.limit->rule;
+    unusable = false;
+    if (f.range == nullptr || (v >= f.range->min && v <= f.range->max)) return "";
+    return "is outside the window's range " + RangeText(*f.range);
 }
 
-std::string Line(const Field& f, const std::string& name, const SettingsRecordBlock& r, size_t offset) {
-    const std::string window =
-        f.range == nullptr ? f.window : RangeText(*f.range) + (f.kind == Kind::Number ? "" : " each");
-    return Pad(name, 22) + Pad(ValueText(f, r, offset), 16) + Pad(f.unit, 9) +
-           Pad(ValueText(f, vt::kSettingsDefaults, offset), 16) + window + "\n";
+// A value of the file that show marks: outside the window's range, or one that set refuses to write
+// back even with --force (`unusable`).
+struct Mark {
+    std::string label; // the field, with the model and the axis where it has them
+    std::string text;  // what is wrong, with the file's value
+    bool unusable;
+};
+
+void FloatMark(const Field& f, const std::string& label, const SettingsRecordBlock& r, size_t offset,
+               std::vector<Mark>& marks) {
+    const float v = Get<float>(r, offset);
+    bool unusable = false;
+    const std::string problem = FloatProblem(f, v, unusable);
+    if (problem.empty()) return;
+    std::string text = NumberText(v) + " " + problem;
+    if (!std::isfinite(v))
+        text = "the file holds " + NumberText(v) + ", which the game replaces by the default, " +
+               NumberText(GameFloat(r, offset));
+    marks.push_back({label, text, unusable});
+}
+
+// The marks of a field's value (of the entry at `offset` for a vehicle offset).
+std::vector<Mark> MarksOf(const Field& f, const std::string& label, const SettingsRecordBlock& r,
+                          size_t offset) {
+    std::vector<Mark> marks;
+    switch (f.kind) {
+    case Kind::Chord: {
+        std::string codes; // the codes that are no key, once each
+        for (const int32_t key : {r.toggleKey1, r.toggleKey2})
+            if (!IsKeyCode(key) && (codes.empty() || key != r.toggleKey1))
+                codes += (codes.empty() ? "" : " and ") + std::to_string(key);
+        if (!codes.empty())
+            marks.push_back(
+                {label, ChordText(r) + ": a chord is two virtual-key codes (1..254), not " + codes, true});
+        else if (r.toggleKey1 == r.toggleKey2)
+            marks.push_back(
+                {label, ChordText(r) + " is one key twice; a chord needs two different keys", true});
+        break;
+    }
+    case Kind::Number:
+        FloatMark(f, label, r, offset, marks);
+        break;
+    case Kind::Invert: {
+        const int8_t v = Get<int8_t>(r, offset);
+        if (v != vt::kInvertOn && v != vt::kInvertOff)
+            marks.push_back({label, std::to_string(v) + " is neither on (1) nor off (-1)", true});
+        break;
+    }
+    case Kind::Offset:
+    case Kind::VehicleOffset:
+        for (int axis = 0; axis < kOffsetAxes; ++axis)
+            FloatMark(f, label + " " + kAxisNames[axis], r, offset + sizeof(float) * axis, marks);
+        break;
+    }
+    return marks;
+}
+
+// Every model whose entry show lists: those with an axis that is not zero in the file.
+std::vector<int> ListedModels(const SettingsRecordBlock& r) {
+    std::vector<int> models;
+    for (int model = vt::kFirstOffsetModel; model <= kLastOffsetModel; ++model)
+        for (int axis = 0; axis < kOffsetAxes; ++axis)
+            if (Get<float>(r, VehicleEntry(model) + sizeof(float) * axis) != 0.0f) {
+                models.push_back(model);
+                break;
+            }
+    return models;
+}
+
+// Calls `row(field, label, offset)` for every row show prints: each field, and a vehicle offset once
+// for every model it lists.
+template <typename Row> void ForEachRow(const SettingsRecordBlock& r, Row row) {
+    for (const Field& f : kFields) {
+        if (f.kind != Kind::VehicleOffset) {
+            row(f, std::string(f.name), f.offset);
+            continue;
+        }
+        for (int model : ListedModels(r))
+            row(f, std::string(f.name) + " " + std::to_string(model), VehicleEntry(model));
+    }
 }
 
 std::vector<std::string> Names() {
@@ -171,8 +264,9 @@ const Field& Find(const std::string& name) {
     for (const Field& f : kFields)
         if (lower == f.name) return f;
     const std::string closest = DidYouMean(name, Names());
-    throw BadInput("unknown field \"" + name + "\"" +
-                   (closest.empty() ? " (vantorel-cfg show lists the fields)" : closest));
+    if (closest.empty())
+        throw BadInput("unknown field \"" + name + "\" (vantorel-cfg show lists the fields)", true);
+    throw BadInput("unknown field \"" + name + "\"" + closest);
 }
 
 void NeedValues(const Field& f, const std::vector<std::string>& values, size_t count) {
@@ -187,20 +281,15 @@ void NeedValues(const Field& f, const std::vector<std::string>& values, size_t c
 float CheckValue(const Field& f, const std::string& label, const std::string& text, bool force,
                  std::vector<std::string>& warnings, std::string& problems) {
     const float v = ParseNumber(label, text);
-    const std::string value = label + " " + text;
-    const auto problem = [&problems](const std::string& line) {
-        problems += (problems.empty() ? "" : "\n") + line;
-    };
-    if (f.limit != nullptr && !(v > f.limit->above && v < f.limit->below)) {
-        problem(value + " cannot be used: " + f.limit->rule);
-        return v;
-    }
-    if (f.range == nullptr || (v >= f.range->min && v <= f.range->max)) return v;
-    const std::string outside = value + " is outside the window's range " + RangeText(*f.range);
-    if (force)
-        warnings.push_back(outside + "; written as it is (--force)");
+    bool unusable = false;
+    const std::string problem = FloatProblem(f, v, unusable);
+    if (problem.empty()) return v;
+    const std::string line = label + " " + text + " " + problem;
+    if (!unusable && force)
+        warnings.push_back(line + "; written as it is (--force)");
     else
-        problem(outside + " (add --force to write it all the same)");
+        problems += (problems.empty() ? "" : "\n") + line +
+                    (unusable ? "" : " (add --force to write it all the same)");
     return v;
 }
 
@@ -211,25 +300,54 @@ std::vector<std::string> FieldNames() {
 }
 
 std::string ShowRecord(const SettingsRecordBlock& record) {
-    std::string out = Pad("field", 22) + Pad("value", 16) + Pad("unit", 9) + Pad("default", 16) + "window\n";
-    for (const Field& f : kFields) {
-        if (f.kind != Kind::VehicleOffset) {
-            out += Line(f, f.name, record, f.offset);
-            continue;
+    // The table's cells first, so that every column is as wide as its widest cell.
+    std::vector<std::vector<std::string>> rows = {{"field", "value", "unit", "default", "window"}};
+    std::vector<Mark> marks;
+    ForEachRow(record, [&](const Field& f, const std::string& label, size_t offset) {
+        const std::vector<Mark> own = MarksOf(f, label, record, offset);
+        marks.insert(marks.end(), own.begin(), own.end());
+        const std::string window =
+            f.range == nullptr ? f.window : RangeText(*f.range) + (f.kind == Kind::Number ? "" : " each");
+        rows.push_back({label, ValueText(f, record, offset) + (own.empty() ? "" : " *"), f.unit,
+                        ValueText(f, vt::kSettingsDefaults, offset), window});
+    });
+    constexpr size_t kLeast[] = {22, 16, 9, 16}; // the usual widths; the last column is not padded
+    size_t widths[4];
+    for (size_t c = 0; c < 4; ++c) {
+        widths[c] = kLeast[c];
+        for (const auto& row : rows)
+            widths[c] = std::max(widths[c], row[c].size() + 1);
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        for (size_t c = 0; c < 4; ++c)
+            out += row[c] + std::string(widths[c] - row[c].size(), ' ');
+        out += row[4] + "\n";
+    }
+    if (ListedModels(record).empty())
+        out += std::string("vehicle-offset MODEL") + std::string(widths[0] - 20, ' ') +
+               "0 0 0 for every model 90..159\n";
+    if (!marks.empty()) {
+        out += "\n";
+        bool unusable = false;
+        for (const Mark& m : marks) {
+            out += "* " + m.label + ": " + m.text + "\n";
+            unusable = unusable || m.unusable;
         }
-        bool any = false;
-        for (int model = vt::kFirstOffsetModel; model <= kLastOffsetModel; ++model) {
-            const size_t entry = VehicleEntry(model);
-            bool zero = true;
-            for (int axis = 0; axis < kOffsetAxes; ++axis)
-                zero = zero && Get<float>(record, entry + sizeof(float) * axis) == 0.0f;
-            if (zero) continue;
-            out += Line(f, std::string(f.name) + " " + std::to_string(model), record, entry);
-            any = true;
-        }
-        if (!any) out += Pad(std::string(f.name) + " MODEL", 22) + "0 0 0 for every model 90..159\n";
+        if (unusable)
+            out += "The values shown are what the game uses. vantorel-cfg set refuses to write\n"
+                   "back the values it cannot use: set them, or reset writes the defaults.\n";
     }
     return out;
+}
+
+std::vector<std::string> UnusableFields(const SettingsRecordBlock& record) {
+    std::vector<std::string> fields;
+    ForEachRow(record, [&](const Field& f, const std::string& label, size_t offset) {
+        for (const Mark& m : MarksOf(f, label, record, offset))
+            if (m.unusable) fields.push_back(m.label + ": " + m.text);
+    });
+    return fields;
 }
 
 std::string SetField(SettingsRecordBlock& record, const std::string& name,
@@ -241,6 +359,13 @@ std::string SetField(SettingsRecordBlock& record, const std::string& name,
     std::string problems;
     switch (f.kind) {
     case Kind::Chord: {
+        if (values.size() > 1) {
+            // "ctrl + f": the shell has split the chord into words.
+            std::string joined;
+            for (const std::string& v : values)
+                joined += v;
+            throw BadInput("chord: write the two keys as one word, without spaces: " + joined);
+        }
         NeedValues(f, values, 1);
         const std::string& chord = values[0];
         const size_t plus = chord.find('+', 1); // "+" alone is no key name, so a leading one is not the split

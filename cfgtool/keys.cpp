@@ -51,10 +51,14 @@ int32_t ParseKey(const std::string& text) {
     int32_t code = 0;
     const bool hex = key.size() > 2 && key.compare(0, 2, "0x") == 0;
     const bool isCode = hex ? ParseCode(key.substr(2), 16, code) : ParseCode(key, 10, code);
-    if (!isCode) throw BadInput("unknown key name \"" + text + "\" (see --help for the names)");
-    if (code < kFirstCode || code > kLastCode)
-        throw BadInput("key code " + text + " is not a virtual-key code (1..254)");
+    if (!isCode)
+        throw BadInput("unknown key name \"" + text + "\" (vantorel-cfg help lists the names)", true);
+    if (!IsKeyCode(code)) throw BadInput("key code " + text + " is not a virtual-key code (1..254)");
     return code;
+}
+
+bool IsKeyCode(int32_t code) {
+    return code >= kFirstCode && code <= kLastCode;
 }
 
 std::string KeyName(int32_t code) {
@@ -63,7 +67,7 @@ std::string KeyName(int32_t code) {
     for (const NamedKey& k : kNamedKeys)
         if (code == k.code) return k.name;
     char text[16];
-    if (code >= kFirstCode && code <= kLastCode)
+    if (IsKeyCode(code))
         std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(code));
     else
         std::snprintf(text, sizeof text, "%d", static_cast<int>(code)); // no key a file should hold

@@ -29,6 +29,7 @@ const std::vector<std::string> kOptions = {"--file", "--force", "--help", "--ver
 // The command line: the options, which may stand anywhere, and the command's words in order.
 struct CommandLine {
     std::string path = vt::kSettingsFileName;
+    bool pathGiven = false;
     bool force = false;
     bool help = false;
     bool version = false;
@@ -55,13 +56,23 @@ CommandLine Parse(const std::vector<std::string>& args) {
             line.version = true;
         } else if (option == "--force") {
             line.force = true;
-        } else if (option == "--file") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) throw cfgtool::BadInput("--file needs a PATH");
-            line.path = args[++i];
+        } else if (option == "--file" || option.compare(0, 7, "--file=") == 0) {
+            // "--file PATH" or "--file=PATH"
+            const bool joined = option.size() > 6;
+            if (!joined && i + 1 >= args.size()) throw cfgtool::BadInput("--file needs a PATH");
+            const std::string path = joined ? args[i].substr(7) : args[++i];
+            if (path.empty()) throw cfgtool::BadInput("--file needs a PATH");
+            if (line.pathGiven)
+                throw cfgtool::BadInput("--file is given twice (" + line.path + " and " + path +
+                                        "); name one settings file");
+            line.path = path;
+            line.pathGiven = true;
         } else {
-            const std::string closest = cfgtool::DidYouMean(option, kOptions);
-            throw cfgtool::BadInput("unknown option \"" + args[i] + "\"" +
-                                    (closest.empty() ? " (vantorel-cfg help lists the options)" : closest));
+            const std::string closest = cfgtool::DidYouMean(option.substr(0, option.find('=')), kOptions);
+            if (closest.empty())
+                throw cfgtool::BadInput(
+                    "unknown option \"" + args[i] + "\" (vantorel-cfg help lists the options)", true);
+            throw cfgtool::BadInput("unknown option \"" + args[i] + "\"" + closest);
         }
     }
     return line;
@@ -102,14 +113,32 @@ void Print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
 }
 
-std::string UnknownCommand(const std::string& command) {
+cfgtool::BadInput UnknownCommand(const std::string& command) {
     const std::string lower = cfgtool::Lower(command);
     const std::vector<std::string> fields = cfgtool::FieldNames();
     if (std::find(fields.begin(), fields.end(), lower) != fields.end())
-        return "unknown command \"" + command + "\"; to change that field: vantorel-cfg set " + lower +
-               " VALUE";
+        return cfgtool::BadInput("unknown command \"" + command +
+                                     "\"; to change that field: vantorel-cfg set " + lower + " VALUE",
+                                 true);
     const std::string closest = cfgtool::DidYouMean(command, kCommands);
-    return "unknown command \"" + command + "\"" + (closest.empty() ? " (vantorel-cfg help)" : closest);
+    if (closest.empty()) return cfgtool::BadInput("unknown command \"" + command + "\"");
+    return cfgtool::BadInput("unknown command \"" + command + "\"" + closest);
+}
+
+// What set refuses to write without --force: a file whose other fields hold values that set itself
+// would refuse (a zero-filled file, a text file), or one that is not a whole record long; "" when
+// there is nothing. With --force the same is a warning.
+std::string SetProblem(const std::string& path, const cfgtool::FileRecord& file) {
+    std::string text = cfgtool::SizeWarning(path, file, true);
+    const std::vector<std::string> unusable = cfgtool::UnusableFields(file.record);
+    if (!unusable.empty()) {
+        text += (text.empty() ? "" : " ") + path +
+                " holds what the game cannot use, which set would write back as it is: ";
+        for (size_t i = 0; i < unusable.size(); ++i)
+            text += (i == 0 ? "" : "; ") + unusable[i];
+        text += ".";
+    }
+    return text;
 }
 
 // Runs the command; `saved` is set once the settings file has been written.
@@ -158,16 +187,21 @@ int Run(const std::vector<std::string>& args, bool& saved) {
         const std::string change =
             cfgtool::SetField(file.record, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()),
                               line.force, warnings);
+        const std::string problem = SetProblem(path, file);
+        if (!problem.empty() && !line.force)
+            throw cfgtool::FileError(problem +
+                                     " Nothing was changed: \"vantorel-cfg reset\" writes the defaults "
+                                     "(a fresh file), and --force writes the file with the change all "
+                                     "the same.");
         const std::string how = cfgtool::SaveRecord(path, file.record);
         saved = true;
-        const std::string size = cfgtool::SizeWarning(path, file, true);
-        if (!size.empty()) Warn(size);
+        if (!problem.empty()) Warn(problem + " Written all the same (--force).");
         for (const std::string& w : warnings)
             Warn(w);
         Print(change + "\n" + (how.empty() ? "" : how + "\n"));
         return kExitDone;
     }
-    throw cfgtool::BadInput(UnknownCommand(line.words[0]));
+    throw UnknownCommand(line.words[0]);
 }
 
 } // namespace
@@ -185,7 +219,7 @@ int main(int argc, char** argv) {
             std::fputs(Wrapped("vantorel-cfg: ", what.substr(at, end - at)).c_str(), stderr);
             at = end + 1;
         }
-        std::fputs("(vantorel-cfg help for the usage)\n", stderr);
+        if (!e.ownPointer) std::fputs("(vantorel-cfg help for the usage)\n", stderr);
         status = kExitBadInput;
     } catch (const std::exception& e) {
         std::fputs(Wrapped("vantorel-cfg: ", e.what()).c_str(), stderr);

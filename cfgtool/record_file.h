@@ -21,16 +21,18 @@ struct FileRecord {
 FileRecord LoadRecord(const std::string& path);
 
 // What to tell the player about a file that is not a whole record long, or "" for one that is (or
-// is missing): its size, that the file is binary, what the game makes of it and how to get a fresh
-// one. `setting` when a set is about to write it whole.
+// is missing): its size, that the file is binary and what the game makes of it; for show
+// (`setting` false) how to get a fresh one, for set what it would write back.
 std::string SizeWarning(const std::string& path, const FileRecord& file, bool setting);
 
 // Saves the record as the plug-in does. A read-only PATH (the player's lock) is refused. Otherwise
-// the record is written whole to a new PATH.tmp, which then takes PATH's place in one step, so PATH
-// is always either the old record or the new one. When PATH.tmp cannot be made or written, or cannot
-// take PATH's place, the record is written over PATH itself, in one write from its start (a missing
-// PATH is made new). Returns "" after a replace, else the line that says how and why it was written.
-// Throws FileError with PATH as it was. A PATH.tmp this call made is not left behind.
+// the record is written whole to a new PATH.tmp (or, when something the tool did not make stands
+// there, to the next free name of PATH.1.tmp to PATH.9.tmp; what stood there is left as it is), which
+// then takes PATH's place in one step, so PATH is always either the old record or the new one. When
+// no new file can be made or written, or it cannot take PATH's place, the record is written over
+// PATH itself, in one write from its start (a missing PATH is made new). Returns "" after a replace
+// through PATH.tmp, else the line that says how and why it was written. Throws FileError with PATH as
+// it was. A new file this call made is not left behind.
 std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record);
 
 } // namespace cfgtool

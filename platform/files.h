@@ -1,15 +1,31 @@
 // Files the plug-in makes new. The C library's fopen("wb") opens whatever stands at a name, a link
-// included, and writes through it; a new file made here is never anything but a new file.
+// included, and writes through it; a file made here is created exclusively, so it is never anything
+// but a new file. Nothing that stands at a name is removed to make room either: under Wine a link to
+// a file looks like a plain file, and removing it removes the file it points to.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace vt {
 
-// A new, empty file at `path`, opened for writing in binary mode. A file or link already at `path`
-// is removed first (a folder is left alone); the file is then created so that creation fails rather
-// than open anything that stands at the name by then, so a link there is never followed. nullptr,
-// with errno set, when no new file could be made.
+// A new, empty file at `path`, opened for writing in binary mode. It is created so that creation
+// fails rather than open, follow or remove anything that stands at the name. nullptr, with errno
+// set, when no new file could be made (EEXIST: something stands at the name).
 std::FILE* OpenNewFile(const char* path);
+
+// The names a new file that is to take the place of `path` is tried under, in order: `path`.tmp,
+// then `path`.1.tmp to `path`.9.tmp, each tried only while the ones before are taken.
+constexpr int kReplacementNames = 10;
+// The longest such name, with its terminating zero, for a `path` of `pathLength` characters.
+constexpr size_t ReplacementNameSize(size_t pathLength) {
+    return pathLength + sizeof ".9.tmp";
+}
+
+// A new file (OpenNewFile) to take the place of `path` in one step, under the first of its
+// replacement names at which nothing stands; `made` receives the name (the last one tried when none
+// could be made). nullptr, with errno set, when no new file could be made: EEXIST when something
+// stands at every name.
+std::FILE* OpenReplacementFile(const char* path, char* made, size_t madeSize);
 
 } // namespace vt

@@ -57,6 +57,8 @@ typedef struct {
 typedef enum { GetFileExInfoStandard = 0 } GET_FILEEX_INFO_LEVELS;
 
 VT_WINAPI BOOL GetFileAttributesExA(const char* fileName, GET_FILEEX_INFO_LEVELS level, void* information);
+// The error code the calling thread's last failed call left (ERROR_FILE_NOT_FOUND and the like).
+VT_WINAPI DWORD GetLastError();
 VT_WINAPI void GetSystemTimeAsFileTime(FILETIME* now);
 
 typedef unsigned short WORD;
@@ -93,4 +95,5 @@ VT_WINAPI void GetLocalTime(SYSTEMTIME* time);
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 #define FILE_ATTRIBUTE_READONLY 0x1
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
+#define ERROR_FILE_NOT_FOUND 2
 #endif

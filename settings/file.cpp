@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kit/log.h"
 #include "platform/files.h"
@@ -23,9 +24,12 @@ namespace {
 constexpr size_t kRecordSize = sizeof(SettingsRecordBlock);
 constexpr const SettingsRecordBlock& kDefaults = kSettingsDefaults;
 
-// A file written this recently is read whatever its attributes say: time stamps can be as coarse as
-// two seconds (FAT), so a second edit within one step of the file system's clock, of the same size,
-// leaves the attributes exactly as the first edit left them.
+// A file whose last write lies this near to the clock reading taken when the plug-in last read or
+// wrote it, on either side, is read again in the next frame: time stamps can be as coarse as two
+// seconds (FAT), so a second edit within one step of the file system's clock, of the same size,
+// leaves the attributes exactly as the first edit left them. The reading is the one taken at that
+// read or write, not the clock now: after a pause in which no frame ran (a loading screen) the clock
+// has moved on, but the edit may still be one the plug-in has not read.
 constexpr int64_t kRecentWrite = 3 * 10'000'000; // 3 s in the 100 ns steps of a FILETIME
 
 // What the file held when the plug-in last read or wrote it.
@@ -37,7 +41,7 @@ enum class Known : uint8_t {
 
 // The kinds of log line: each is logged the first time it happens in a session only, so a file that
 // fails the same way every frame gives one line.
-enum class Event : uint8_t { Unreadable, NoNewFile, ReplaceRefused, ReadOnly, NotSaved };
+enum class Event : uint8_t { Unreadable, NoNewFile, ReplaceRefused, ReadOnly, NotSaved, NameTaken };
 
 struct SettingsFileStateBlock {
     // This frame's answer of GetFileAttributesExA; `present` is false when the query failed.
@@ -45,8 +49,14 @@ struct SettingsFileStateBlock {
     WIN32_FILE_ATTRIBUTE_DATA now;
     // The answer after the plug-in's last read or write of the file. `stampKnown` is false when the
     // next frame must read the file whatever the answer (never read, unreadable, or not queried).
+    // `settled` when the last write it gives lay kRecentWrite or more from the clock reading taken
+    // with it.
     bool stampKnown;
+    bool settled;
     WIN32_FILE_ATTRIBUTE_DATA stamp;
+    // Set when a write into the settings file itself failed after the file was opened: what the file
+    // holds is the plug-in's own doing, but not known (a part of the record over the old bytes).
+    bool ownWriteUnknown;
     Known known;
     // With Known::Bytes: how many bytes the read got (up to a record and one byte more, to tell a
     // whole file from an over-long one) and the first of them, up to a record's worth.
@@ -80,17 +90,21 @@ bool SameStamp(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DA
            a.nFileSizeLow == b.nFileSizeLow;
 }
 
-// A last write stamped later than the clock (a clock put back, another machine's time) counts as
-// recent too.
-bool WrittenRecently(const WIN32_FILE_ATTRIBUTE_DATA& a) {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return static_cast<int64_t>(Steps(now) - Steps(a.ftLastWriteTime)) < kRecentWrite;
+bool Settled(const WIN32_FILE_ATTRIBUTE_DATA& a, const FILETIME& reading) {
+    const int64_t apart = static_cast<int64_t>(Steps(reading) - Steps(a.ftLastWriteTime));
+    return apart >= kRecentWrite || apart <= -kRecentWrite;
+}
+
+// The attributes `a` as those of the file as the plug-in last read or wrote it, with the clock
+// reading taken then.
+void KeepStamp(const WIN32_FILE_ATTRIBUTE_DATA& a, const FILETIME& reading) {
+    g_file.stamp = a;
+    g_file.stampKnown = true;
+    g_file.settled = Settled(a, reading);
 }
 
 bool MayHaveChanged() {
-    return !g_file.present || !g_file.stampKnown || !SameStamp(g_file.now, g_file.stamp) ||
-           WrittenRecently(g_file.now);
+    return !g_file.present || !g_file.stampKnown || !g_file.settled || !SameStamp(g_file.now, g_file.stamp);
 }
 
 // Every field but the padding, which is left as it is.
@@ -126,6 +140,13 @@ void TakeMissing() {
     g_file.known = Known::Missing;
 }
 
+// The file's bytes as what it holds from now on, without taking them into the record.
+void KeepBytes(const uint8_t* block, size_t got) {
+    std::memcpy(g_file.bytes, block, got < kRecordSize ? got : kRecordSize);
+    g_file.known = Known::Bytes;
+    g_file.length = got;
+}
+
 // The file's bytes as read. A file that holds exactly what it held when the plug-in last read or wrote
 // it leaves the record as it is: the record may hold a change that no save could store yet, which the
 // file's old contents must not undo. Otherwise a short file replaces only the bytes it holds, and
@@ -135,21 +156,29 @@ void TakeBytes(const uint8_t* block, size_t got) {
     if (g_file.known == Known::Bytes && got == g_file.length && std::memcmp(block, g_file.bytes, used) == 0)
         return;
     std::memcpy(&SettingsRecord, block, used);
-    std::memcpy(g_file.bytes, block, used);
-    g_file.known = Known::Bytes;
-    g_file.length = got;
+    KeepBytes(block, got);
     ReplaceNonFinite();
 }
 
-// The file is there and cannot be read (no access, held by another program, a folder, a read error):
-// its contents are unknown, so neither the defaults nor a write; it is tried again next frame.
+// The file cannot be read (no access, held by another program, a folder, a read error, a share that
+// does not answer): its contents are unknown, so neither the defaults nor a write; it is tried again
+// next frame.
 bool Unreadable(const char* reason) {
     if (FirstTime(Event::Unreadable))
-        LogLine(
-            "settings: %s is there but could not be read (%s); the settings in use are kept, and the file "
-            "is not written until it can be read",
-            kSettingsFileName, reason);
+        LogLine("settings: %s could not be read (%s); the settings in use are kept, and the file is not "
+                "written until it can be read",
+                kSettingsFileName, reason);
     return false;
+}
+
+// The attribute query failed other than with "no such file": the file may well be there (the C
+// runtime reports a share that does not answer as a missing file, which is why this is decided here
+// and not from the open).
+bool QueryFailed(DWORD error) {
+    char reason[80];
+    std::snprintf(reason, sizeof reason, "the system could not say whether it is there: Windows error %lu",
+                  static_cast<unsigned long>(error));
+    return Unreadable(reason);
 }
 
 bool ReadOnlyNow() {
@@ -160,26 +189,32 @@ bool OverlongNow() {
     return g_file.present && (g_file.now.nFileSizeHigh != 0 || g_file.now.nFileSizeLow > kRecordSize);
 }
 
-// Writes the record as the whole of `f`, a file this call made at `path`, and closes it; a file left
-// not whole is removed. On failure `error` is the C library's error of the step that failed.
-bool WriteWholeNewFile(std::FILE* f, const char* path, int& error) {
+// How far writing the record into a new file got.
+enum class NewFile : uint8_t { NotMade, NotWritten, Written };
+
+// Writes the record as the whole of `f`, a file this call made at `path` (nullptr: none could be
+// made), and closes it; a file left not whole is removed. Unless written, `error` is the C library's
+// error of the step that failed.
+NewFile WriteWholeNewFile(std::FILE* f, const char* path, int& error) {
     if (f == nullptr) {
         error = errno;
-        return false;
+        return NewFile::NotMade;
     }
     errno = 0;
     const bool written = std::fwrite(&SettingsRecord, 1, kRecordSize, f) == kRecordSize;
     error = errno;
     const bool closed = std::fclose(f) == 0;
-    if (written && closed) return true;
+    if (written && closed) return NewFile::Written;
     if (written) error = errno;
     std::remove(path);
-    return false;
+    return NewFile::NotWritten;
 }
 
 // The record written over the settings file itself, in one write of the whole record. A file that is
 // at most a record long is written from its start without being cut first, so it never passes
 // through an empty state; an over-long one has to be cut to the record's length and is rewritten.
+// A write that fails once the file is open leaves in it what the plug-in cannot know (a part of the
+// record over the old bytes), which the next read must not take for another program's edit.
 bool WriteInPlace(int& error) {
     std::FILE* f = OverlongNow() ? nullptr : std::fopen(kSettingsFileName, "r+b");
     if (f == nullptr) {
@@ -195,49 +230,70 @@ bool WriteInPlace(int& error) {
     error = errno;
     const bool closed = std::fclose(f) == 0;
     if (written && !closed) error = errno;
+    if (!(written && closed)) g_file.ownWriteUnknown = true;
     return written && closed;
 }
 
+// What a save came to.
+enum class Saved : uint8_t {
+    Locked, // the file is read-only: nothing was tried
+    Failed, // tried, and the record did not reach the file
+    Done,
+};
+
+constexpr size_t kNewFileNameSize = ReplacementNameSize(std::char_traits<char>::length(kSettingsFileName));
+
 // A new file put in the settings file's place in one step, so that the settings file is at every
-// moment the previous record or the new one. When no new file can be made, or it may not take the
-// settings file's place (another program has the file open), the record goes over the settings file
-// directly rather than not at all. A read-only settings file is the player's lock on the settings: it
-// is never written, replaced or made writable, and no new file is made for it. True when the record
-// reached the file.
-bool Save() {
+// moment the previous record or the new one. The new file is made where nothing stands: something
+// at its usual name (a stale file, a link, a folder) was not made by the plug-in in this session, so
+// it is left as it is and the file is made under the next free name. When no new file can be made,
+// or it may not take the settings file's place (another program has the file open), the record goes
+// over the settings file directly rather than not at all. A read-only settings file is the player's
+// lock on the settings: it is never written, replaced or made writable, and no new file is made for
+// it.
+Saved Save() {
     if (ReadOnlyNow()) {
         if (FirstTime(Event::ReadOnly))
             LogLine(
                 "settings not saved: %s is read-only, so it is left as it is; changes made in the settings "
                 "window last until the game ends",
                 kSettingsFileName);
-        return false;
+        return Saved::Locked;
     }
+    char newFile[kNewFileNameSize];
+    std::FILE* f = OpenReplacementFile(kSettingsFileName, newFile, sizeof newFile);
+    if (f != nullptr && std::strcmp(newFile, kSettingsTempFileName) != 0 && FirstTime(Event::NameTaken))
+        LogLine("settings: something that the plug-in did not make stands at %s, so it is left as it is and "
+                "the new settings file is made as %s",
+                kSettingsTempFileName, newFile);
     int newFileError = 0;
-    bool refused = false;
-    if (WriteWholeNewFile(OpenNewFile(kSettingsTempFileName), kSettingsTempFileName, newFileError)) {
-        if (MoveFileExA(kSettingsTempFileName, kSettingsFileName, MOVEFILE_REPLACE_EXISTING) != 0)
-            return true;
-        std::remove(kSettingsTempFileName);
-        refused = true;
+    const NewFile made = WriteWholeNewFile(f, newFile, newFileError);
+    if (made == NewFile::Written) {
+        if (MoveFileExA(newFile, kSettingsFileName, MOVEFILE_REPLACE_EXISTING) != 0) return Saved::Done;
+        std::remove(newFile);
     }
+    // Why there is no new file in the settings file's place, for the log.
+    char why[96];
+    if (made == NewFile::Written)
+        std::snprintf(why, sizeof why, "%s could not take its place", newFile);
+    else
+        std::snprintf(why, sizeof why, "%s could not be %s (%s)", newFile,
+                      made == NewFile::NotMade ? "made" : "written", ErrorText(newFileError));
     int inPlaceError = 0;
     if (WriteInPlace(inPlaceError)) {
-        if (refused && FirstTime(Event::ReplaceRefused))
+        if (made == NewFile::Written && FirstTime(Event::ReplaceRefused))
             LogLine("settings: %s could not be replaced in one step (another program may have it open), so "
                     "the settings were written straight into it",
                     kSettingsFileName);
-        if (!refused && FirstTime(Event::NoNewFile))
-            LogLine("settings: %s could not be made (%s), so the settings were written straight into %s",
-                    kSettingsTempFileName, ErrorText(newFileError), kSettingsFileName);
-        return true;
+        if (made != NewFile::Written && FirstTime(Event::NoNewFile))
+            LogLine("settings: %s, so the settings were written straight into %s", why, kSettingsFileName);
+        return Saved::Done;
     }
     if (FirstTime(Event::NotSaved))
-        LogLine("settings not saved: %s could not be written (%s; %s %s); the settings in use are kept and "
+        LogLine("settings not saved: %s could not be written (%s; %s); the settings in use are kept and "
                 "saved as soon as the file can be written",
-                kSettingsFileName, ErrorText(inPlaceError), kSettingsTempFileName,
-                refused ? "could not take its place" : ErrorText(newFileError));
-    return false;
+                kSettingsFileName, ErrorText(inPlaceError), why);
+    return Saved::Failed;
 }
 
 bool FileHoldsRecord() {
@@ -253,37 +309,54 @@ SettingsRecordBlock SettingsRecord = kDefaults;
 
 bool ReadSettingsFile() {
     g_file.present = GetFileAttributesExA(kSettingsFileName, GetFileExInfoStandard, &g_file.now) != 0;
+    const DWORD queryError = g_file.present ? 0 : GetLastError();
     if (!MayHaveChanged()) return true;
+    // Attributes as the plug-in's own failed write left them: what the file holds now is that write's.
+    const bool ownWrite =
+        g_file.ownWriteUnknown && g_file.present && g_file.stampKnown && SameStamp(g_file.now, g_file.stamp);
+    g_file.ownWriteUnknown = false;
     g_file.stampKnown = false;
-    if (g_file.present && (g_file.now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return Unreadable("it is a folder");
-    errno = 0;
-    std::FILE* f = std::fopen(kSettingsFileName, "rb");
-    if (f == nullptr) {
-        const int error = errno;
-        if (error != ENOENT) return Unreadable(ErrorText(error));
+    if (!g_file.present) {
+        if (queryError != ERROR_FILE_NOT_FOUND) return QueryFailed(queryError);
         TakeMissing();
         return true;
     }
+    if ((g_file.now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Unreadable("it is a folder");
+    // Taken before the read, so that an edit made after it lies later than the reading.
+    FILETIME reading;
+    GetSystemTimeAsFileTime(&reading);
+    errno = 0;
+    std::FILE* f = std::fopen(kSettingsFileName, "rb");
+    if (f == nullptr) return Unreadable(ErrorText(errno));
     uint8_t block[kRecordSize + 1];
     errno = 0;
     const size_t got = std::fread(block, 1, sizeof block, f);
     const int error = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(f);
     if (error != 0) return Unreadable(ErrorText(error));
-    TakeBytes(block, got);
+    if (ownWrite)
+        KeepBytes(block, got);
+    else
+        TakeBytes(block, got);
     // The attributes were asked before the read, so an edit made in between shows as a change.
-    g_file.stamp = g_file.now;
-    g_file.stampKnown = g_file.present;
+    KeepStamp(g_file.now, reading);
     return true;
 }
 
 void WriteSettingsFile() {
-    if (FileHoldsRecord() || !Save()) return;
-    std::memcpy(g_file.bytes, &SettingsRecord, kRecordSize);
-    g_file.length = kRecordSize;
-    g_file.known = Known::Bytes;
-    g_file.stampKnown = GetFileAttributesExA(kSettingsFileName, GetFileExInfoStandard, &g_file.stamp) != 0;
+    if (FileHoldsRecord()) return;
+    const Saved saved = Save();
+    if (saved == Saved::Locked) return;
+    if (saved == Saved::Done) KeepBytes(reinterpret_cast<const uint8_t*>(&SettingsRecord), kRecordSize);
+    // After every attempt, failed ones too, the file's attributes are the plug-in's own: only a later
+    // change by another program is read as an edit.
+    FILETIME reading;
+    GetSystemTimeAsFileTime(&reading);
+    WIN32_FILE_ATTRIBUTE_DATA after;
+    if (GetFileAttributesExA(kSettingsFileName, GetFileExInfoStandard, &after) != 0)
+        KeepStamp(after, reading);
+    else
+        g_file.stampKnown = false;
 }
 
 } // namespace vt

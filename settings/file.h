@@ -6,15 +6,18 @@ namespace vt {
 
 constexpr const char* kSettingsFileName = "Vantorel.cfg";
 // Written whole first, then put in the settings file's place in one step, so the settings file is at
-// every moment either the previous record or the new one, never a part of one.
+// every moment either the previous record or the new one, never a part of one. When something the
+// plug-in did not make stands at this name, the new file is made as "Vantorel.cfg.1.tmp" (or the
+// next free number up to 9) instead.
 constexpr const char* kSettingsTempFileName = "Vantorel.cfg.tmp";
 
 // Brings the record up to date with the file at the start of a frame. The file is opened only when
 // it may hold something the record does not: its attributes are asked for every frame (no open), and
-// it is read when they differ from those after the plug-in's last read or write, or when it was
-// written less than a few seconds ago (coarse time stamps could hide a second edit). A missing file
-// gives the defaults. Returns false when the file is there but cannot be opened or read: the record
-// stays as it is, and the frame must not write the file.
+// it is read when they differ from those after the plug-in's last read or write, or when its last
+// write lay within a few seconds of the clock at that read or write (coarse time stamps could hide a
+// second edit). Only a file the attribute query reports as not found gives the defaults. Returns
+// false when the file cannot be opened or read, or the query fails otherwise: the record stays as it
+// is, and the frame must not write the file.
 bool ReadSettingsFile();
 
 // Writes the record to the file at the end of a frame when the file does not hold it. When nothing

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # vantorel-cfg.exe under Wine against build/linux32/vantorel-cfg: the same commands, one after the
 # other on a settings file of each, must leave the same bytes, print the same text (line ends
-# aside) and end with the same status. Then, each from a fresh start in both folders: what stands
-# in the file's way (a folder, a missing folder, a text file, a folder at the temporary name, a
-# read-only file), output that cannot be written, and, as an unprivileged user (with a Wine prefix
-# of its own), folders that forbid new files or replacing the file. Last, the Windows tool alone
-# with the names Windows keeps for devices and pipes.
+# aside, and the one phrase that names how to unlock a read-only file on each system) and end with
+# the same status. Then, each from a fresh start in both folders: what stands in the file's way (a
+# folder, a missing folder, a text file, a zero-filled file, a folder, a file or a link at the
+# temporary name, a link to a folder given as the file, a read-only file), output that cannot be
+# written, and, as an unprivileged user (with a Wine prefix of its own), folders that forbid new
+# files or replacing the file. A link at the temporary name points outside the folder: the file it
+# points to must be there afterwards on both systems (Wine shows a link to a file as a plain file
+# and removes the file through it). Last, the Windows tool alone with the names Windows keeps for
+# devices and pipes, and its own words for the read-only attribute.
 #
 #   tests/cfgtool_wine.sh LINUX_TOOL WINDOWS_TOOL OUT_DIR WINE_PREFIX
 set -uo pipefail
@@ -33,6 +37,7 @@ rm -rf "$out"
 mkdir -p "$out/linux" "$out/windows"
 failures=0
 step=0
+linux_unlock="give it back its write permission (chmod u+w)"
 
 # Runs one command in both folders ($1: its words, as a shell splits them; $2: where its output
 # goes, a file of its own unless named; $3: "nobody" to run it unprivileged) and compares.
@@ -50,6 +55,9 @@ run_both() {
         echo $? >"status.$step")
     [[ -z $target ]] || touch "$out/linux/out.$step" "$out/windows/out.$step"
     sed -i 's/\r$//' "$out/windows/out.$step" "$out/windows/err.$step"
+    # How to take the lock off, in each system's words: the messages are compared as unwrapped lines.
+    sed -i -z 's/\n  / /g' "$out/linux/err.$step" "$out/windows/err.$step"
+    sed -i "s/clear its read-only attribute/$linux_unlock/" "$out/windows/err.$step"
     local differs=0
     local files
     files=$( (cd "$out/linux" && find . -name '*.cfg' -type f) && (cd "$out/windows" && find . -name '*.cfg' -type f))
@@ -96,6 +104,9 @@ commands=(
     "set fvo 90"
     "shwo"
     "--froce show"
+    "--file=Vantorel.cfg show"
+    "--file a.cfg --file=b.cfg show"
+    "set chord ctrl + f"
     "set vehicle-offset 160 0 0 0"
     "set chord alt+nosuch"
     "set invert-gamepad ON"
@@ -109,17 +120,39 @@ commands=(
 )
 for c in "${commands[@]}"; do run_both "$c"; done
 
-start='rm -rf ./* && printf "\022\0\0\0B\0\0\0" >Vantorel.cfg'
+# A whole settings file with the defaults, made by the Linux tool in either folder.
+start='rm -rf ./* && "$linux_tool" reset >/dev/null'
 case_both "rm -rf ./* && mkdir Vantorel.cfg" "show"
+case_both "rm -rf ./* && mkdir game" "--file=game show"
 case_both "rm -rf ./*" "--file nosuch/Vantorel.cfg set fov 90"
 case_both "rm -rf ./* && printf 'fov = 90\n' >Vantorel.cfg" "show"
 case_both "rm -rf ./* && printf 'fov = 90\n' >Vantorel.cfg" "set fov 95"
+case_both "rm -rf ./* && head -c 884 /dev/zero >Vantorel.cfg" "show"
+case_both "rm -rf ./* && head -c 884 /dev/zero >Vantorel.cfg" "set fov 90"
+case_both "rm -rf ./* && head -c 884 /dev/zero >Vantorel.cfg" "--force set fov 90"
 case_both "$start && mkdir Vantorel.cfg.tmp" "set fov 90"
 case_both "rm -rf ./* && mkdir Vantorel.cfg.tmp" "set fov 80"
+case_both "$start && printf stale >Vantorel.cfg.tmp" "set fov 85"
+# Links: the victim of each side lies outside its folder.
+victim() { printf 'not the settings\n' >"$out/victim-$1"; }
+case_both "$start && victim \$side && ln -s ../victim-\$side Vantorel.cfg.tmp" "set fov 75"
+for side in linux windows; do
+    [[ $(cat "$out/victim-$side" 2>/dev/null) == "not the settings" && -L $out/$side/Vantorel.cfg.tmp ]] ||
+        { echo "FAIL: the $side tool removed or wrote what a link at Vantorel.cfg.tmp points to"; failures=$((failures + 1)); }
+done
+case_both "$start && ln -s ../nowhere-\$side Vantorel.cfg.tmp" "set fov 95"
+for side in linux windows; do
+    [[ ! -e $out/nowhere-$side ]] || { echo "FAIL: the $side tool made a file through a link"; failures=$((failures + 1)); }
+done
+# A link to a folder is a reparse point under Wine too (a link to a file looks like the file there).
+case_both "rm -rf ./* && mkdir game && ln -s game link.cfg" "--file link.cfg show"
 case_both "$start" "show" /dev/full
 case_both "$start" "set fov 90" /dev/full
 # The player's lock: a read-only file is not replaced (MoveFileExA refuses it on Windows).
 case_both "$start && chmod a-w Vantorel.cfg" "set fov 80"
+grep -qF "clear its read-only attribute to change it" <(cd "$out/windows" && WINEPREFIX=$prefix timeout 60 \
+    wine "$windows_tool" set fov 80 </dev/null 2>&1 | tr -d '\r' | sed -z 's/\n  / /g') ||
+    { echo "FAIL: the Windows tool does not name the read-only attribute"; failures=$((failures + 1)); }
 
 # Unprivileged: a folder without write permission, with a settings file anyone may write and
 # without one; a folder where anyone may make files but only their owner replace them.
@@ -129,10 +162,10 @@ if (($(id -u) == 0)); then
     # The first run makes the prefix and says so on stderr: not one of the compared runs.
     WINEPREFIX=$nobody_prefix timeout 120 "${as_nobody[@]}" wine "$windows_tool" --version </dev/null >/dev/null 2>&1
     WINEPREFIX=$nobody_prefix "${as_nobody[@]}" wineserver -p30
-    ro_game='rm -rf ./* && mkdir game && printf "\022\0\0\0B\0\0\0" >game/Vantorel.cfg && chmod 666 game/Vantorel.cfg && chmod 555 game'
+    ro_game='rm -rf ./* && mkdir game && "$linux_tool" --file game/Vantorel.cfg reset >/dev/null && chmod 666 game/Vantorel.cfg && chmod 555 game'
     case_both "$ro_game" "--file game/Vantorel.cfg set fov 90" "" nobody
     case_both "chmod 755 game && rm -f game/Vantorel.cfg && chmod 555 game" "--file game/Vantorel.cfg set fov 90" "" nobody
-    shared='chmod 755 game; rm -rf ./* && mkdir -m 1777 shared && printf "\022\0\0\0B\0\0\0" >shared/Vantorel.cfg && chmod 666 shared/Vantorel.cfg'
+    shared='chmod 755 game; rm -rf ./* && mkdir -m 1777 shared && "$linux_tool" --file shared/Vantorel.cfg reset >/dev/null && chmod 666 shared/Vantorel.cfg'
     case_both "$shared" "--file shared/Vantorel.cfg set fov 90" "" nobody
     [[ -e $out/windows/shared/Vantorel.cfg.tmp ]] && { echo "FAIL: the Windows tool left shared/Vantorel.cfg.tmp"; failures=$((failures + 1)); }
     WINEPREFIX=$nobody_prefix "${as_nobody[@]}" wineserver -k 2>/dev/null || true

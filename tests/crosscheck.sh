@@ -14,6 +14,10 @@
 #    Wine is the system's clock and in the Linux simulator a fixed time. That line must have the same
 #    form in both logs (the date and time in the same place, CR LF at its end) and is compared with
 #    the date and time masked; every other byte of the logs must be identical.
+# 4. Edition 1.0's session runs with a link at Vantorel.cfg.tmp, the plug-in's usual name for a new
+#    settings file, to a file outside the folder, as a player's or another program's may be: Wine
+#    shows a link to a file as a plain file and removes the file through it. The plug-in must leave
+#    the link and the file it points to as they were, and leave no new file of its own behind.
 set -uo pipefail
 
 linux_sim=$(realpath -m "$1")
@@ -49,7 +53,11 @@ launcher_dlls=$(awk '/DLL Name:/ { print $3 }' <<<"$headers" | sort | tr '\n' ' 
 
 # --- the two sessions ------------------------------------------------------------------------------
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/linux" "$out/windows"
+for side in linux windows; do
+    printf 'not the settings\n' >"$out/victim-$side"
+    ln -s "../victim-$side" "$out/$side/Vantorel.cfg.tmp"
+done
 t0=$(now)
 # Without address randomisation the plug-in lands at the same place in every Linux run, as the DLL
 # does under Wine, so a run that passes once passes every time.
@@ -78,6 +86,13 @@ for build in linux windows; do
     for trace in $named; do
         [[ -f $out/$trace ]] || fail "the $build session names $trace, which is not there"
     done
+done
+
+for side in linux windows; do
+    [[ -L $out/$side/Vantorel.cfg.tmp && $(cat "$out/victim-$side" 2>/dev/null) == "not the settings" ]] ||
+        fail "the $side session removed or wrote what the link at Vantorel.cfg.tmp points to"
+    left=$(cd "$out/$side" && find . -name '*.tmp' -type f)
+    [[ -z $left ]] || fail "the $side session left $left behind"
 done
 
 # --- compare ---------------------------------------------------------------------------------------

@@ -65,20 +65,20 @@ class RunTests(unittest.TestCase):
         self.assertEqual(len(lines), 5002)
         self.assertNotIn("all well", run.stdout)
 
-    def test_the_last_line_counts_names_the_reasons_and_the_log(self):
+    def test_the_summary_counts_names_the_reasons_and_the_log(self):
         run, written = self.run_tests("-j", "4", "-E", "^Other")
-        self.assertEqual(written.count("\n"), 1)
-        last = written.rstrip("\n")
+        lines = written.rstrip("\n").split("\n")
         self.assertRegex(
-            last,
-            r"^" + re.escape(f"{self.tree}: 1 of 4 passed, 1 FAILED (Fixture.Fails), 2 skipped (") +
-            r"(nothing to count here: Fixture.SkipsLikeGoogleTest; no display to draw on: Fixture.SkipsByItsCode|"
-            r"no display to draw on: Fixture.SkipsByItsCode; nothing to count here: Fixture.SkipsLikeGoogleTest)"
-            r"\), 1 left out by -E '\^Other'; \d+ s; full log: (\S+)$")
-        log = last.rsplit("full log: ", 1)[1]
+            lines[0],
+            r"^" + re.escape(f"{self.tree}: 1 of 4 passed, 1 FAILED, 2 skipped, ") +
+            r"1 left out by -E '\^Other'; \d+ s; full log: (\S+)$")
+        self.assertEqual(lines[1], "  FAILED: Fixture.Fails")
+        self.assertEqual(sorted(lines[2:]), ["  skipped, no display to draw on: Fixture.SkipsByItsCode",
+                                             "  skipped, nothing to count here: Fixture.SkipsLikeGoogleTest"])
+        log = lines[0].rsplit("full log: ", 1)[1]
         with open(log) as f:
             self.assertIn("last line of the failure", f.read())
-        self.assertNotIn(last, run.stdout)
+        self.assertNotIn(lines[0], run.stdout)
 
     def test_a_run_that_passes_ends_with_zero(self):
         run, written = self.run_tests("-R", "Passes|LeftOut")
@@ -89,6 +89,41 @@ class RunTests(unittest.TestCase):
         run, written = self.run_tests("-R", "NothingIsCalledThis")
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("NO TESTS RAN", written)
+
+
+# Many tests with long names skipped for one reason, and a failing one among them.
+WIDE_FIXTURE = r"""
+cmake_minimum_required(VERSION 3.20)
+project(wide NONE)
+enable_testing()
+foreach(n RANGE 1 20)
+  add_test(NAME Wide.SkippedBecauseTheTreeWasBuiltWithoutWhatItNeeds${n} COMMAND sh -c "echo not in this build; exit 77")
+  set_tests_properties(Wide.SkippedBecauseTheTreeWasBuiltWithoutWhatItNeeds${n} PROPERTIES SKIP_RETURN_CODE 77)
+endforeach()
+add_test(NAME Wide.Fails COMMAND false)
+"""
+
+
+class WideSummary(unittest.TestCase):
+    def test_no_line_of_the_summary_is_wider_than_160_columns(self):
+        with tempfile.TemporaryDirectory() as top:
+            source, tree, summary = (os.path.join(top, name) for name in ("wide", "tree", "summary.txt"))
+            os.makedirs(source)
+            with open(os.path.join(source, "CMakeLists.txt"), "w") as f:
+                f.write(WIDE_FIXTURE)
+            subprocess.run(["cmake", "-S", source, "-B", tree], check=True, capture_output=True)
+            subprocess.run([sys.executable, RUN_TESTS, "--summary", summary, tree, "-j", "4"], capture_output=True,
+                           text=True)
+            with open(summary) as f:
+                lines = f.read().rstrip("\n").split("\n")
+        self.assertTrue(all(len(line) <= 160 for line in lines), "\n".join(lines))
+        self.assertTrue(lines[0].startswith(f"{tree}: 0 of 21 passed, 1 FAILED, 20 skipped; "), lines[0])
+        self.assertEqual(lines[1], "  FAILED: Wide.Fails")
+        self.assertTrue(lines[2].startswith("  skipped, not in this build: Wide."), lines[2])
+        self.assertTrue(all(line.startswith("    Wide.") for line in lines[3:]) and len(lines) > 3, lines)
+        listed = " ".join(line.strip() for line in lines[2:]).split(": ", 1)[1].split(", ")
+        self.assertEqual(sorted(listed),
+                         sorted(f"Wide.SkippedBecauseTheTreeWasBuiltWithoutWhatItNeeds{n}" for n in range(1, 21)))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,8 @@
 # the archive as OUT_DIR/Vantorel-VERSION.asi.debug, which the released DLL names in its debug link,
 # so a crash address in a player's report can be read against it. objcopy stamps the PE files it
 # writes with SOURCE_DATE_EPOCH (0, as the linker leaves the built DLL), every file in the archive
-# has the same fixed time and the archive no extra fields, so the same inputs give the same bytes.
+# has the same fixed time and fixed modes (the programs 0755, the read-me 0644, whatever the umask
+# of the build) and the archive no extra fields, so the same inputs give the same bytes.
 set -euo pipefail
 objcopy=$1
 plugin=$(realpath "$2")
@@ -31,6 +32,8 @@ mkdir -p "$out"
 sed 's/\r*$/\r/' "$readme" >"$stage/README.txt"
 
 files=(Vantorel.asi vantorel-cfg.exe README.txt)
+chmod 0755 "$stage/Vantorel.asi" "$stage/vantorel-cfg.exe"
+chmod 0644 "$stage/README.txt" "$stage/$name.asi.debug"
 (cd "$stage" && TZ=UTC touch -d '2000-01-01 00:00:00' "${files[@]}" &&
     TZ=UTC zip -q -X -D "$name.zip" "${files[@]}")
 mv "$stage/$name.asi.debug" "$debug"

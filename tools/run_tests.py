@@ -5,10 +5,12 @@
 
 While ctest runs it prints its progress on one line (a terminal) or a line each quarter (a log),
 and each failing test's name as it fails. Afterwards it prints the whole output of every failing
-test and one line for the tree: how many tests passed, which failed, which were skipped and why
-(the reason each test gave), how many the options left out, and the file that holds the tree's full
-log. With --summary that line is appended to FILE instead (`make test` prints the lines of all its
-trees at the end). The exit status is ctest's, and non-zero when no test ran.
+test and the tree's summary: a line with how many tests passed, failed and were skipped, how many
+the options left out, and the file that holds the tree's full log; under it, which failed, and
+which were skipped and why (the reason each test gave). No line of it is longer than 160 columns: a
+longer one goes on in lines indented under it. With --summary the summary is appended to FILE
+instead (`make test` prints those of all its trees at the end). The exit status is ctest's, and
+non-zero when no test ran.
 """
 import os
 import re
@@ -22,6 +24,22 @@ import xml.etree.ElementTree as ET
 RESULT = re.compile(r"^\s*(\d+)/(\d+) Test\s+#\d+: (.+) \.+\s*(?:\*\*\*)?([^.\s].*?)\s+[\d.]+ sec\s*$")
 # ctest's output limits, raised so that the log and the report hold each test's output whole.
 OUTPUT_LIMIT = "100000000"
+# The widest line of the summary.
+SUMMARY_COLUMNS = 160
+
+
+def wrapped(text, first_indent="", indent="    "):
+    """`text` in lines of at most SUMMARY_COLUMNS, broken between words, the later ones indented. A
+    word longer than a line stands on a line of its own."""
+    lines, line = [], first_indent
+    for word in text.split(" "):
+        if line.strip() and len(line) + 1 + len(word) > SUMMARY_COLUMNS:
+            lines.append(line)
+            line = indent + word
+        else:
+            line += (" " if line.strip() else "") + word
+    lines.append(line)
+    return "\n".join(lines)
 
 
 def gtest_skip_reason(output):
@@ -177,20 +195,24 @@ def main(argv):
 
     parts = [f"{tree}: {passed} of {ran} passed"]
     if failed:
-        parts.append(f"{len(failed)} FAILED ({', '.join(failed)})")
+        parts.append(f"{len(failed)} FAILED")
     if skipped:
-        why = "; ".join(f"{reason}: {', '.join(sorted(names))}" for reason, names in reasons.items())
-        parts.append(f"{skipped} skipped ({why})")
+        parts.append(f"{skipped} skipped")
     if selection and everything is not None and everything > ran:
         parts.append(f"{everything - ran} left out by {shlex.join(selection)}")
     if ran == 0:
         parts.append("NO TESTS RAN")
-    line = ", ".join(parts) + f"; {seconds:.0f} s; full log: {full_log}"
+    lines = [wrapped(", ".join(parts) + f"; {seconds:.0f} s; full log: {full_log}")]
+    if failed:
+        lines.append(wrapped(f"FAILED: {', '.join(failed)}", "  "))
+    for reason, names in reasons.items():
+        lines.append(wrapped(f"skipped, {reason}: {', '.join(sorted(names))}", "  "))
+    summary = "\n".join(lines)
     if summary_file:
         with open(summary_file, "a", encoding="utf-8") as f:
-            f.write(line + "\n")
+            f.write(summary + "\n")
     else:
-        print(line)
+        print(summary)
     if code == 0 and (failed or ran == 0):
         code = 1
     return code

@@ -1,5 +1,6 @@
 // The stand-in for GetLocalTime, the Windows function the plug-in's log asks for the time of the
-// start. The executable exports it, so the plug-in's undefined reference binds to it when it is
+// start, and how far ahead the stand-in for GetSystemTimeAsFileTime (winapi_linux.cpp) is. The
+// executable exports GetLocalTime, so the plug-in's undefined reference binds to it when it is
 // loaded.
 #include "sim/host/clock.h"
 
@@ -8,6 +9,7 @@ namespace sim {
 namespace {
 
 LocalTime g_now = kFixedLocalTime;
+int64_t g_systemClockAhead = 0;
 
 struct SystemTime { // SYSTEMTIME
     uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
@@ -26,6 +28,14 @@ uint16_t DayOfWeek(int year, int month, int day) {
 
 void SetLocalTime(const LocalTime& time) {
     g_now = time;
+}
+
+void SetSystemClockAhead(int64_t seconds) {
+    g_systemClockAhead = seconds;
+}
+
+int64_t SystemClockAhead() {
+    return g_systemClockAhead;
 }
 
 } // namespace sim

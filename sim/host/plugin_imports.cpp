@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unordered_map>
 
 #include "sim/host/os.h"
@@ -21,6 +22,7 @@ using Free = void (*)(void*);
 using Fopen = std::FILE* (*)(const char*, const char*);
 using Fdopen = std::FILE* (*)(int, const char*);
 using Fclose = int (*)(std::FILE*);
+using Fwrite = size_t (*)(const void*, size_t, size_t, std::FILE*);
 using Open = int (*)(const char*, int, ...);
 
 #if defined(_WIN32)
@@ -38,9 +40,13 @@ Free g_free = nullptr;
 Fopen g_fopen = nullptr;
 Fdopen g_fdopen = nullptr;
 Fclose g_fclose = nullptr;
+Fwrite g_fwrite = nullptr;
 Open g_open = nullptr;
 
 PluginImportCounts g_counts;
+size_t g_writeLimit = kWholeWrites;
+int g_writesToCut = kEveryWrite;
+int g_newFileError = 0;
 std::unordered_map<void*, size_t> g_blocks; // the simulator's own heap, not the plug-in's
 
 void Allocated(void* p, size_t size) {
@@ -93,6 +99,10 @@ std::FILE* PluginFopen(const char* path, const char* mode) {
         errno = EACCES; // what the C runtime reports for a sharing violation
         return nullptr;
     }
+    if (LostShareError() != 0) {
+        errno = ENOENT;
+        return nullptr;
+    }
     std::FILE* f = g_fopen(path, mode);
     if (f != nullptr) ++g_counts.openStreams;
     return f;
@@ -105,7 +115,21 @@ int PluginOpen(const char* path, int flags, ...) {
     va_start(rest, flags);
     const int permissions = va_arg(rest, int);
     va_end(rest);
+    const int refused = LostShareError() != 0 ? ENOENT : (flags & O_CREAT) != 0 ? g_newFileError : 0;
+    if (refused != 0) {
+        errno = refused;
+        return -1;
+    }
     return g_open(path, flags, permissions);
+}
+
+size_t PluginFwrite(const void* data, size_t size, size_t count, std::FILE* f) {
+    if (size == 0 || g_writeLimit == kWholeWrites || size * count <= g_writeLimit)
+        return g_fwrite(data, size, count, f);
+    const size_t written = g_fwrite(data, size, g_writeLimit / size, f);
+    if (g_writesToCut > 0 && --g_writesToCut == 0) g_writeLimit = kWholeWrites;
+    errno = EIO;
+    return written;
 }
 
 std::FILE* PluginFdopen(int fd, const char* mode) {
@@ -131,6 +155,8 @@ template <typename F> void Replace(void* plugin, const char* name, F replacement
 
 void WatchPluginImports(void* pluginHandle) {
     RestartPluginCounts();
+    CutPluginWrites(kWholeWrites);
+    RefuseNewFiles(0);
     Replace<Malloc>(pluginHandle, "malloc", &PluginMalloc, g_malloc);
     Replace<Calloc>(pluginHandle, "calloc", &PluginCalloc, g_calloc);
     Replace<Realloc>(pluginHandle, "realloc", &PluginRealloc, g_realloc);
@@ -138,6 +164,7 @@ void WatchPluginImports(void* pluginHandle) {
     Replace<Fopen>(pluginHandle, "fopen", &PluginFopen, g_fopen);
     Replace<Fdopen>(pluginHandle, kFdopenName, &PluginFdopen, g_fdopen);
     Replace<Fclose>(pluginHandle, "fclose", &PluginFclose, g_fclose);
+    Replace<Fwrite>(pluginHandle, "fwrite", &PluginFwrite, g_fwrite);
     Replace<Open>(pluginHandle, kOpenName, &PluginOpen, g_open);
 }
 
@@ -148,6 +175,15 @@ void RestartPluginCounts() {
 
 PluginImportCounts PluginImports() {
     return g_counts;
+}
+
+void CutPluginWrites(size_t bytes, int writes) {
+    g_writeLimit = writes == 0 ? kWholeWrites : bytes;
+    g_writesToCut = writes;
+}
+
+void RefuseNewFiles(int error) {
+    g_newFileError = error;
 }
 
 } // namespace sim

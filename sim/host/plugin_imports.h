@@ -1,13 +1,15 @@
 // The loaded plug-in's calls into the C runtime as the simulator sees them. Every session points the
-// plug-in's imports of malloc, calloc, realloc and free, of fopen, fdopen and fclose, and of the
-// low-level open it makes new files with, at the simulator's own functions (os.h,
-// ReplacePluginImport), which count them and pass them on; on Linux the file opens also refuse what a
-// file held open by another program (winapi.h, HoldFile) would make Windows refuse. Both builds link
+// plug-in's imports of malloc, calloc, realloc and free, of fopen, fdopen, fwrite and fclose, and of
+// the low-level open it makes new files with, at the simulator's own functions (os.h,
+// ReplacePluginImport), which count them and pass them on, or fail them as a test asks (below); on
+// Linux the file opens also refuse what a file held open by another program (winapi.h, HoldFile) or a
+// share that does not answer (winapi.h, LoseShare) would make Windows refuse. Both builds link
 // libstdc++ into the plug-in, so its operator new reaches malloc through the same import. What the
 // process allocates or opens besides (the simulator, the C runtime's own buffers behind a FILE) is not
 // counted, so the counts are the plug-in's alone and the same under Linux and Windows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace sim {
@@ -28,5 +30,16 @@ void WatchPluginImports(void* pluginHandle);
 void RestartPluginCounts();
 
 PluginImportCounts PluginImports();
+
+// Failures of the disk the plug-in's files are on, from now on until they are set back or the next
+// session is watched. CutPluginWrites: the next `writes` writes (fwrite) longer than `bytes`
+// (kEveryWrite: all of them) stop after `bytes` bytes and report that many, with errno EIO, as a
+// failing drive or a dropped network share does part-way (kWholeWrites: writes as asked). RefuseNewFiles:
+// every new file (the low-level open with O_CREAT) fails with `error` (EACCES: a folder that does not allow
+// new files; 0: made as asked).
+constexpr size_t kWholeWrites = static_cast<size_t>(-1);
+constexpr int kEveryWrite = -1;
+void CutPluginWrites(size_t bytes, int writes = kEveryWrite);
+void RefuseNewFiles(int error);
 
 } // namespace sim

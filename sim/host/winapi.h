@@ -1,7 +1,7 @@
 // The simulator's side of the Windows API the plug-in calls: the key table behind GetKeyState and
 // the page protections behind VirtualProtect. On Linux the simulator supplies those functions itself
-// (winapi_linux.cpp, with VirtualQuery, MoveFileExA, CreateFileA, CloseHandle, GetFileAttributesExA
-// and GetSystemTimeAsFileTime beside them); on
+// (winapi_linux.cpp, with VirtualQuery, MoveFileExA, CreateFileA, CloseHandle, GetFileAttributesExA,
+// GetLastError and GetSystemTimeAsFileTime beside them); on
 // Windows the plug-in calls the system's, and winapi_windows.cpp drives and reads the
 // system's state instead.
 #pragma once
@@ -43,5 +43,14 @@ void ReleaseHeldFile();
 // Whether the file held now forbids opening `path` for reading or for writing. Always false under
 // Windows, where the system itself refuses.
 bool HeldFileRefuses(const char* path, bool write);
+
+// The working folder's share stops answering, as a network share that is briefly unreachable does,
+// until RestoreShare: the file attribute query fails with `windowsError` (ERROR_BAD_NETPATH, say), a
+// replace fails, and every file the plug-in opens or makes (plugin_imports.h) fails to open with
+// ENOENT, which is what the Windows C runtime makes of a network error. Linux only.
+void LoseShare(unsigned long windowsError);
+void RestoreShare();
+// The error the lost share gives, 0 while it answers (always 0 under Windows).
+unsigned long LostShareError();
 
 } // namespace sim

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sim/host/clock.h"
 #include "sim/host/os.h"
 #include "sim/host/path.h"
 #include "sim/host/winapi.h"
@@ -113,6 +114,23 @@ bool HeldFileRefuses(const char* path, bool write) {
     return IsHeld(path) && (g_held.share & (write ? kShareWrite : kShareRead)) == 0;
 }
 
+namespace {
+unsigned long g_lostShare = 0;
+unsigned long g_lastError = 0; // GetLastError's; the plug-in runs on one thread
+} // namespace
+
+void LoseShare(unsigned long windowsError) {
+    g_lostShare = windowsError;
+}
+
+void RestoreShare() {
+    g_lostShare = 0;
+}
+
+unsigned long LostShareError() {
+    return g_lostShare;
+}
+
 } // namespace sim
 
 using namespace sim;
@@ -157,7 +175,7 @@ SIM_WINAPI short GetKeyState(int virtualKey) {
 SIM_WINAPI int MoveFileExA(const char* existing, const char* target, unsigned long flags) {
     ++g_moveFileCalls;
     struct stat st {};
-    if (existing == nullptr || target == nullptr) return 0;
+    if (existing == nullptr || target == nullptr || g_lostShare != 0) return 0;
     if (IsHeld(target) || (IsHeld(existing) && (g_held.share & kShareDelete) == 0)) return 0;
     if (stat(target, &st) == 0) {
         if ((flags & 0x1) == 0) return 0;
@@ -340,15 +358,42 @@ unsigned long Attributes(mode_t mode) {
     return attributes;
 }
 
+// The Windows error of a failed statx, as far as the plug-in tells them apart.
+unsigned long FromErrno(int error) {
+    switch (error) {
+    case ENOENT:
+        return 2; // ERROR_FILE_NOT_FOUND
+    case ENOTDIR:
+        return 3; // ERROR_PATH_NOT_FOUND
+    case EACCES:
+    case EPERM:
+        return 5; // ERROR_ACCESS_DENIED
+    case ENAMETOOLONG:
+        return 206; // ERROR_FILENAME_EXCED_RANGE
+    default:
+        return 31; // ERROR_GEN_FAILURE
+    }
+}
+
 } // namespace
 
 // What Windows tells of a file without opening it, from statx: the birth time as the creation time
 // where the file system keeps one, else 0, and never the status-change time, so that a test sees no
-// more than the plug-in would see under Windows.
+// more than the plug-in would see under Windows. A failure leaves its Windows error for GetLastError.
 SIM_WINAPI int GetFileAttributesExA(const char* name, int level, FileAttributeData* data) {
     struct statx st {};
-    if (name == nullptr || level != 0 || data == nullptr) return 0;
-    if (statx(AT_FDCWD, name, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return 0;
+    if (name == nullptr || level != 0 || data == nullptr) {
+        g_lastError = 87; // ERROR_INVALID_PARAMETER
+        return 0;
+    }
+    if (g_lostShare != 0) {
+        g_lastError = g_lostShare;
+        return 0;
+    }
+    if (statx(AT_FDCWD, name, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
+        g_lastError = FromErrno(errno);
+        return 0;
+    }
     *data = {};
     data->attributes = Attributes(st.stx_mode);
     if ((st.stx_mask & STATX_BTIME) != 0) data->creation = Steps(st.stx_btime.tv_sec, st.stx_btime.tv_nsec);
@@ -361,8 +406,13 @@ SIM_WINAPI int GetFileAttributesExA(const char* name, int level, FileAttributeDa
     return 1;
 }
 
+SIM_WINAPI unsigned long GetLastError() {
+    return g_lastError;
+}
+
+// The system's clock, as far ahead as a test has put it (clock.h).
 SIM_WINAPI void GetSystemTimeAsFileTime(FileTimeWords* now) {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
-    *now = Steps(t.tv_sec, t.tv_nsec);
+    *now = Steps(t.tv_sec + SystemClockAhead(), t.tv_nsec);
 }

@@ -71,4 +71,8 @@ bool HeldFileRefuses(const char*, bool) {
     return false;
 }
 
+unsigned long LostShareError() {
+    return 0;
+}
+
 } // namespace sim

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/os.h"
+#include "sim/host/plugin_imports.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/host/winapi.h"
@@ -204,19 +206,28 @@ class LogInSession : public ::testing::Test {
     void SetUp() override { sim::WriteTestAnimationFile(); }
 };
 
-// A save that fails in every one of 1,000 frames gives one line, the first time. (Tests run as root,
-// whom no permission bits stop, so the settings are kept from the disk by other means: folders at the
-// file names, the read-only mark the settings file's attributes report, another program holding the
-// file open, and a file cut short every frame so that every frame has a record to write.)
+// A save that fails in every one of 1,000 frames gives one line, the first time, which names the
+// step that failed. (Tests run as root, whom no permission bits stop, so the settings are kept from
+// the disk by other means: a folder at the file's name, the read-only mark the settings file's
+// attributes report, new files or writes refused through the plug-in's imports, another program
+// holding the file open, and a file cut short every frame so that every frame has a record to write.)
 TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
-    enum Obstacle { FolderAtFile, ReadOnlyWithoutNewFile, ReadOnly, InPlaceOnly, HeldSharingWrites, Held };
+    enum Obstacle {
+        FolderAtFile,
+        ReadOnlyWithoutNewFile,
+        ReadOnly,
+        InPlaceOnly,
+        NewFileNotWritten,
+        HeldSharingWrites,
+        Held
+    };
     const struct {
         Obstacle obstacle;
         std::string line;
     } cases[] = {
         {FolderAtFile,
-         "settings: Vantorel.cfg is there but could not be read (it is a folder); the settings in "
-         "use are kept, and the file is not written until it can be read"},
+         "settings: Vantorel.cfg could not be read (it is a folder); the settings in use are kept, and the "
+         "file is not written until it can be read"},
         {ReadOnlyWithoutNewFile,
          "settings not saved: Vantorel.cfg is read-only, so it is left as it is; changes "
          "made in the settings window last until the game ends"},
@@ -224,8 +235,11 @@ TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
          "settings not saved: Vantorel.cfg is read-only, so it is left as it is; changes made in the "
          "settings window last until the game ends"},
         {InPlaceOnly,
-         "settings: Vantorel.cfg.tmp could not be made (File exists), so the settings were written "
+         "settings: Vantorel.cfg.tmp could not be made (Permission denied), so the settings were written "
          "straight into Vantorel.cfg"},
+        {NewFileNotWritten,
+         "settings: Vantorel.cfg.tmp could not be written (Input/output error), so the settings were "
+         "written straight into Vantorel.cfg"},
         {HeldSharingWrites,
          "settings: Vantorel.cfg could not be replaced in one step (another program may have "
          "it open), so the settings were written straight into it"},
@@ -238,7 +252,7 @@ TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
         SCOPED_TRACE(c.line);
         fs::remove_all(kTemp);
         fs::remove_all(kCfg);
-        if (c.obstacle == ReadOnlyWithoutNewFile || c.obstacle == InPlaceOnly) fs::create_directory(kTemp);
+        if (c.obstacle == ReadOnlyWithoutNewFile) fs::create_directory(kTemp);
         if (c.obstacle == FolderAtFile) fs::create_directory(kCfg);
         if (c.obstacle != FolderAtFile) settings_bytes::WriteFile(kCfg, shortFile);
         if (c.obstacle == ReadOnlyWithoutNewFile || c.obstacle == ReadOnly) {
@@ -248,15 +262,19 @@ TEST_F(LogInSession, ASaveFailingEveryFrameIsLoggedOnce) {
         ASSERT_TRUE(session.Loaded()) << session.Error();
         if (c.obstacle == HeldSharingWrites) sim::HoldFile(kCfg, 1 | 2);
         if (c.obstacle == Held) sim::HoldFile(kCfg, 1);
+        if (c.obstacle == InPlaceOnly) sim::RefuseNewFiles(EACCES);
         vt::CallCdecl<void>(sim::Pieces.animSetup);
+        const bool inPlace = c.obstacle == InPlaceOnly || c.obstacle == NewFileNotWritten;
         for (int i = 0; i < 1000; ++i) {
-            if (c.obstacle == InPlaceOnly || c.obstacle == HeldSharingWrites || c.obstacle == Held)
+            if (inPlace || c.obstacle == HeldSharingWrites || c.obstacle == Held)
                 settings_bytes::WriteFile(kCfg, shortFile);
+            if (c.obstacle == NewFileNotWritten) sim::CutPluginWrites(16, 1); // the new file's write only
             Frames(1);
         }
         sim::ReleaseHeldFile();
+        sim::RefuseNewFiles(0);
         EXPECT_EQ(ReadLog(), Lines({Head(), kEdition10Line, kBuilt, c.line}));
-        if (c.obstacle == InPlaceOnly || c.obstacle == HeldSharingWrites) {
+        if (inPlace || c.obstacle == HeldSharingWrites) {
             EXPECT_EQ(fs::file_size(kCfg), settings_bytes::kRecordSize) << "the fallback did write";
         }
         if (c.obstacle == ReadOnly) {

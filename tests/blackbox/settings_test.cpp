@@ -2,6 +2,7 @@
 // host frame by the plug-in loaded into a simulated host.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -24,6 +25,7 @@
 #include "kit/host_call.h"
 #include "scratch_dir.h"
 #include "sim/draw/render.h"
+#include "sim/host/clock.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/plugin_chord.h"
@@ -84,6 +86,8 @@ class SettingsFile : public ::testing::Test {
     void TearDown() override {
         sim::ReleaseHeldFile();
         sim::ReleaseAllKeys();
+        sim::RestoreShare();
+        sim::SetSystemClockAhead(0);
     }
     void Frame() {
         sim::CameraNext = {};
@@ -301,14 +305,13 @@ Bytes PreviousFileSaved() {
 }
 
 // A save puts a new file in the settings file's place in one step, and says nothing. When no new
-// file can be made, or it may not take the settings file's place (another program has the file open
-// and lets others write it but not replace it), the record goes over the settings file itself, whole,
-// whatever length the file had; a folder in the new file's place is left there.
+// file can be made (a folder that does not allow new files), or it may not take the settings file's
+// place (another program has the file open and lets others write it but not replace it), the record
+// goes over the settings file itself, whole, whatever length the file had, and no new file is left
+// behind.
 TEST_F(SettingsFile, ASaveReplacesTheFileOrElseWritesTheRecordOverIt) {
-    // (A read-only stale new file is a third such obstacle on Windows; tests run as root here, where
-    // it is removed all the same.)
-    enum Obstacle { Nothing, FolderAtTemp, ReplaceRefused };
-    const char* const obstacles[] = {"nothing in the way", "a folder at the new file's name",
+    enum Obstacle { Nothing, NoNewFiles, ReplaceRefused };
+    const char* const obstacles[] = {"nothing in the way", "a folder that does not allow new files",
                                      "another program has the file open, sharing writes only"};
     Bytes shortFile = PreviousFile();
     shortFile.resize(12);
@@ -328,28 +331,26 @@ TEST_F(SettingsFile, ASaveReplacesTheFileOrElseWritesTheRecordOverIt) {
             SCOPED_TRACE(std::string(obstacles[o]) + ", " + f.what);
             WriteFile(kFile, Custom());
             Frame(); // the record in memory is Custom() from here on
-            fs::remove_all(kTemp);
-            if (o == FolderAtTemp) fs::create_directory(kTemp);
             WriteFile(kFile, f.file);
+            if (o == NoNewFiles) sim::RefuseNewFiles(EACCES);
             if (o == ReplaceRefused) sim::HoldFile(kFile, 1 | 2);
             const int replaces = sim::MoveFileExACalls();
             const ino_t inode = Stat(kFile).inode;
             const std::string log = LogText();
             Frame();
             sim::ReleaseHeldFile();
+            sim::RefuseNewFiles(0);
             EXPECT_EQ(ReadFile(kFile), f.expected);
-            EXPECT_EQ(sim::MoveFileExACalls() - replaces, o == FolderAtTemp ? 0 : 1);
+            EXPECT_EQ(sim::MoveFileExACalls() - replaces, o == NoNewFiles ? 0 : 1);
             EXPECT_EQ(Stat(kFile).inode != inode, o == Nothing) << "replaced, not written in place";
             if (o == Nothing) {
                 EXPECT_EQ(LogText(), log) << "an ordinary save is not logged";
             }
-            EXPECT_EQ(fs::is_directory(kTemp), o == FolderAtTemp);
-            EXPECT_EQ(fs::exists(fs::symlink_status(kTemp)), o == FolderAtTemp) << "no new file left behind";
+            EXPECT_FALSE(fs::exists(fs::symlink_status(kTemp))) << "no new file left behind";
             Frame();
             EXPECT_EQ(ReadFile(kFile), f.expected);
             EXPECT_EQ(FovInMode(), 100.0f);
         }
-        fs::remove_all(kTemp);
     }
 }
 
@@ -432,6 +433,56 @@ TEST_F(SettingsFile, AChangeNoSaveCouldStoreIsKeptUntilASaveSucceeds) {
     PutF32(changed, 16, 60.0f);
     EXPECT_EQ(ReadFile(kFile), changed);
     sim::ShutDownHost();
+}
+
+// A save that fails part-way (a failing drive: every write stops after 16 bytes) leaves the record as
+// the save meant to store it: the half-written file is the plug-in's own doing, not another
+// program's edit, so the next frames do not take it in (the aiming fields changed in the window while
+// the file could not be written, of which only the first reached the file), and the save is tried
+// again until it succeeds.
+TEST_F(SettingsFile, AWriteThatFailsPartWayIsNotTakenForAnEdit) {
+    sim::ReadyGraphics();
+    WriteFile(kFile, Custom()); // field of view 90, aiming 72.5 and 70
+    Frame();
+    Age();
+    sim::HoldFile(kFile, 1); // another program lets others only read it: no save can store a change
+    Chord(17, 75);           // Custom()'s chord: the window opens and sets the aiming fields to 75 and 60
+    Frame();
+    Chord(17, 75); // and closes
+    sim::ReleaseHeldFile();
+    sim::CutPluginWrites(16);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    const Bytes half = ReadFile(kFile);
+    ASSERT_EQ(F32(half, 12), 75.0f) << "the write's first 16 bytes reached the file";
+    ASSERT_EQ(F32(half, 16), 70.0f) << "and no more";
+    sim::CutPluginWrites(sim::kWholeWrites);
+    Frame();
+    Bytes changed = Custom();
+    PutF32(changed, 12, 75.0f);
+    PutF32(changed, 16, 60.0f);
+    EXPECT_EQ(ReadFile(kFile), changed) << "the record as the window left it, saved";
+    sim::ShutDownHost();
+}
+
+// A share that is briefly unreachable: the attribute query fails with a network error, and the C
+// runtime reports every open as "no such file". Only the query's "not found" means the defaults, so
+// the settings in use stay, nothing is written, and once the share answers the file is read as it is.
+TEST_F(SettingsFile, OnlyAFileTheSystemDoesNotFindMeansTheDefaults) {
+    constexpr unsigned long kBadNetworkPath = 53; // ERROR_BAD_NETPATH
+    WriteFile(kFile, Custom());                   // field of view 90
+    Frame();
+    Age();
+    sim::LoseShare(kBadNetworkPath);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(FovInMode(), 90.0f) << "the record in use";
+    sim::RestoreShare();
+    EXPECT_EQ(ReadFile(kFile), Custom());
+    EditFov(75.0f);
+    EXPECT_EQ(FovInMode(), 75.0f);
+    fs::remove(kFile);
+    EXPECT_EQ(FovInMode(), 100.0f) << "a file that is not there: the defaults";
 }
 
 // A file that is there but cannot be opened or read keeps the record as it is and is not written
@@ -519,14 +570,17 @@ TEST_F(SettingsFile, AFileWithoutReadPermissionKeepsTheRecordAndIsLeftAlone) {
     EXPECT_FALSE(fs::exists(kTemp));
 }
 
-// Whatever stands at the new file's name (a link to another file, one to nothing, a second name of
-// another file, a stale file) is removed and a new file made: nothing is ever written through it.
-TEST_F(SettingsFile, TheNewFileIsMadeNewNeverThroughWhatStandsAtItsName) {
+// Whatever stands at the new file's usual name (a link to another file, one to nothing, a second name
+// of another file, a stale file, a folder) is not the plug-in's to remove: under Wine a link to a
+// file looks like a plain file, and removing it removes the file it points to. It is left exactly as
+// it is, nothing is written through it, and the save goes through a new file made beside it, which is
+// not left behind; the log says so once.
+TEST_F(SettingsFile, WhatStandsAtTheNewFilesNameIsLeftAsItIs) {
     const Bytes victim = {1, 2, 3, 4, 5};
-    enum Obstacle { Symlink, DanglingSymlink, HardLink, StaleFile };
+    enum Obstacle { Symlink, DanglingSymlink, HardLink, StaleFile, Folder };
     const char* const names[] = {"a link to another file", "a link to nothing",
-                                 "another name of another file", "a stale new file"};
-    for (int o = Symlink; o <= StaleFile; ++o) {
+                                 "another name of another file", "a stale new file", "a folder"};
+    for (int o = Symlink; o <= Folder; ++o) {
         SCOPED_TRACE(names[o]);
         fs::remove_all(kTemp);
         fs::remove_all("victim");
@@ -540,16 +594,30 @@ TEST_F(SettingsFile, TheNewFileIsMadeNewNeverThroughWhatStandsAtItsName) {
             ASSERT_EQ(link("victim", kTemp), 0);
         }
         if (o == StaleFile) WriteFile(kTemp, victim);
+        if (o == Folder) fs::create_directory(kTemp);
         WriteFile(kFile, PreviousFile()); // a record to write
+        const int replaces = sim::MoveFileExACalls();
         Frame();
         EXPECT_EQ(ReadFile(kFile), PreviousFileSaved());
-        EXPECT_FALSE(fs::exists(fs::symlink_status(kTemp)));
+        EXPECT_EQ(sim::MoveFileExACalls() - replaces, 1) << "replaced in one step";
+        EXPECT_FALSE(fs::exists(fs::symlink_status("Vantorel.cfg.1.tmp"))) << "a new file left behind";
+        EXPECT_TRUE(fs::exists(fs::symlink_status(kTemp))) << "removed";
+        EXPECT_EQ(fs::is_symlink(kTemp), o == Symlink || o == DanglingSymlink);
+        EXPECT_EQ(fs::is_directory(kTemp), o == Folder);
         if (o == DanglingSymlink) {
             EXPECT_FALSE(fs::exists("victim")) << "made through the link";
-        } else if (o != StaleFile) {
-            EXPECT_EQ(ReadFile("victim"), victim) << "written through the link";
+        } else if (o != Folder) {
+            EXPECT_EQ(ReadFile("victim"), victim) << "written through or removed";
+            EXPECT_EQ(ReadFile(kTemp), victim);
         }
     }
+    const Bytes log = ReadFile("Vantorel.log");
+    const std::string text(log.begin(), log.end());
+    const std::string line =
+        "settings: something that the plug-in did not make stands at Vantorel.cfg.tmp, so "
+        "it is left as it is and the new settings file is made as Vantorel.cfg.1.tmp\r\n";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line), text.rfind(line)) << "said once";
 }
 
 TEST_F(SettingsFile, AFolderThatIsGoneStopsNothing) {
@@ -651,6 +719,60 @@ TEST_F(SettingsFile, EveryEditByAnotherProgramIsInUseInTheNextFrame) {
         e.edit();
         EXPECT_EQ(FovInMode(), e.fov);
     }
+}
+
+// ---- Time stamps near the clock ----
+
+// A file whose last write lay within 3 s of the clock when the plug-in read it, on either side, is
+// read again in the next frame (coarse time stamps could hide a second edit); one farther from it,
+// earlier or later (a file copied from a machine whose clock ran ahead), is read once and then left
+// alone until its attributes change.
+TEST_F(SettingsFile, AFileIsReadAgainOnlyWhileItsLastWriteIsNearTheReading) {
+    using std::chrono::seconds;
+    const struct {
+        const char* what;
+        FileClock::duration fromClock; // the file's last write, from the clock at the read
+        bool readAgain;
+    } cases[] = {
+        {"a second before", -seconds(1), true},
+        {"a second ahead", seconds(1), true},
+        {"an hour before", -std::chrono::hours(1), false},
+        {"30 days ahead", std::chrono::hours(24 * 30), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(kFile, Custom());
+        fs::last_write_time(kFile, FileClock::now() + c.fromClock);
+        Frame(); // reads it
+        int opens = sim::PluginImports().fileOpens;
+        Frame();
+        EXPECT_EQ(sim::PluginImports().fileOpens - opens, c.readAgain ? 1 : 0);
+        if (c.readAgain) continue;
+        opens = sim::PluginImports().fileOpens;
+        for (int i = 0; i < 1000; ++i)
+            Frame();
+        EXPECT_EQ(sim::PluginImports().fileOpens, opens) << "quiet frames";
+        EditFov(75.0f); // another program's edit stamps the file with the clock
+        EXPECT_EQ(FovInMode(), 75.0f);
+    }
+}
+
+// Two edits within one tick of a coarse clock, then no frame for ten seconds (a loading screen): the
+// second edit was made after the plug-in read the first, near that read's clock reading, so the next
+// frame reads it however late it comes.
+TEST_F(SettingsFile, ASecondEditInOneTickIsReadAfterAPause) {
+    WriteFile(kFile, Custom());
+    Frame();
+    Age();
+    const fs::file_time_type tick = FileClock::now() - std::chrono::seconds(1);
+    EditFov(110.0f);
+    fs::last_write_time(kFile, tick);
+    Frame();
+    EditFov(76.0f);
+    fs::last_write_time(kFile, tick);
+    sim::SetSystemClockAhead(10);
+    EXPECT_EQ(FovInMode(), 76.0f);
+    EXPECT_EQ(F32(ReadFile(kFile), 8), 76.0f) << "not written over by the record";
 }
 
 } // namespace

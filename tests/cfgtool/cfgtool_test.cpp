@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -181,9 +182,10 @@ TEST_F(CfgTool, AFileThatIsMissingShortOrOverlongIsReadAsThePluginReadsIt) {
     EXPECT_EQ(Tool("set fov 90").status, 0);
     EXPECT_EQ(ReadFile(kFile), fov90) << "no file: the defaults";
 
+    // A file that is not a whole record is written only with --force (below).
     const Bytes ten = {21, 0, 0, 0, 22, 0, 0, 0, 0x11, 0x22};
     WriteFile(kFile, ten);
-    EXPECT_EQ(Tool("set mouse-sensitivity 2").status, 0);
+    EXPECT_EQ(Tool("--force set mouse-sensitivity 2").status, 0);
     Bytes expected = Defaults();
     std::copy(ten.begin(), ten.end(), expected.begin());
     PutF32(expected, 20, 2.0f);
@@ -192,14 +194,15 @@ TEST_F(CfgTool, AFileThatIsMissingShortOrOverlongIsReadAsThePluginReadsIt) {
     Bytes longer = Start();
     longer.resize(1000, 0x77);
     WriteFile(kFile, longer);
-    EXPECT_EQ(Tool("set fov 90").status, 0);
+    EXPECT_EQ(Tool("--force set fov 90").status, 0);
     expected = Start();
     PutF32(expected, 8, 90.0f);
     EXPECT_EQ(ReadFile(kFile), expected) << "the first 884 bytes, written as a whole record";
 }
 
 // A file a text editor saved: show and set say it is not a whole record, how long it is, that the
-// file is binary and that reset makes a fresh one; set still writes a whole record.
+// file is binary and that reset makes a fresh one; set writes it back only with --force, and then as a
+// whole record.
 TEST_F(CfgTool, AFileThatIsNotAWholeRecordIsNamedWithItsSize) {
     const std::string text = "fov = 90\n";
     const auto writeText = [&text] { WriteFile(kFile, Bytes(text.begin(), text.end())); };
@@ -213,9 +216,15 @@ TEST_F(CfgTool, AFileThatIsNotAWholeRecordIsNamedWithItsSize) {
     EXPECT_EQ(ReadFile(kFile), Bytes(text.begin(), text.end())) << "show changes nothing";
 
     r = Tool("set mouse-sensitivity 2");
+    EXPECT_EQ(r.status, 1);
+    for (const char* part : {"Vantorel.cfg is 9 bytes long, not 884", "Nothing was changed",
+                             "\"vantorel-cfg reset\" writes the defaults", "--force writes the file"})
+        EXPECT_TRUE(Has(r.err, part)) << part << "\n" << r.err;
+    EXPECT_EQ(ReadFile(kFile), Bytes(text.begin(), text.end())) << "refused: the file as it was";
+    r = Tool("--force set mouse-sensitivity 2");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(Has(r.err, "Vantorel.cfg was 9 bytes long, not 884")) << r.err;
-    EXPECT_TRUE(Has(r.err, "written back whole with the change")) << r.err;
+    EXPECT_TRUE(Has(r.err, "warning: Vantorel.cfg is 9 bytes long, not 884")) << r.err;
+    EXPECT_TRUE(Has(r.err, "Written all the same (--force)")) << r.err;
     EXPECT_EQ(ReadFile(kFile).size(), kRecordSize);
 
     Bytes longer = Start();
@@ -231,6 +240,62 @@ TEST_F(CfgTool, AFileThatIsNotAWholeRecordIsNamedWithItsSize) {
     EXPECT_EQ(r.err, "") << "reset makes a fresh one without a word";
     EXPECT_EQ(ReadFile(kFile), Defaults());
     EXPECT_EQ(Tool("show").err, "") << "a whole record";
+}
+
+// set writes every other field back as it was, so it writes nothing when one of them holds what set
+// itself would refuse even with --force: it names those fields (and not the one set) and offers
+// reset, and --force writes the file all the same, with a warning that names them.
+TEST_F(CfgTool, SetRefusesToWriteBackValuesItWouldRefuse) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> spoil;
+        std::vector<const char*> named; // in the message
+    } files[] = {
+        {"zero-filled",
+         [](Bytes& b) { b.assign(kRecordSize, 0); },
+         {"chord: 0+0", "fov-aim-a: 0 cannot be used", "mouse-sensitivity: 0 cannot be used",
+          "invert-gamepad: 0 is neither on (1) nor off (-1)"}},
+        {"a NaN", [nan](Bytes& b) { PutF32(b, 24, nan); }, {"gamepad-sensitivity: the file holds nan"}},
+        {"a huge field of view",
+         [](Bytes& b) { PutF32(b, 16, 4.8e30f); },
+         {"fov-aim-b: 4.8e+30 cannot be used: a field of view must be more than 0 and less than 180"}},
+        {"an infinite vehicle offset",
+         [](Bytes& b) { PutF32(b, Vehicle(95, 2), std::numeric_limits<float>::infinity()); },
+         {"vehicle-offset 95 up: the file holds inf"}},
+        {"one key twice", [](Bytes& b) { PutI32(b, 4, 18); }, {"chord: alt+alt is one key twice"}},
+        {"an invert byte of 5",
+         [](Bytes& b) { b[28] = 5; },
+         {"invert-mouse: 5 is neither on (1) nor off (-1)"}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        Bytes spoilt = Start();
+        f.spoil(spoilt);
+        WriteFile(kFile, spoilt);
+        Result r = Tool("set fov 90");
+        EXPECT_EQ(r.status, 1);
+        for (const char* part : f.named)
+            EXPECT_TRUE(Has(r.err, part)) << part << "\n" << r.err;
+        EXPECT_TRUE(Has(r.err, "Nothing was changed: \"vantorel-cfg reset\" writes the defaults")) << r.err;
+        EXPECT_FALSE(Has(r.err, "fov: ")) << "the field being set is not named: " << r.err;
+        EXPECT_EQ(ReadFile(kFile), spoilt);
+
+        r = Tool("--force set fov 90");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.err, "warning: ") && Has(r.err, f.named[0]) && Has(r.err, "Written all the same"))
+            << r.err;
+        PutF32(spoilt, 8, 90.0f);
+        EXPECT_EQ(ReadFile(kFile), spoilt) << "written back as it was, with the change";
+    }
+    // Setting the one field that was wrong mends the file.
+    Bytes hugeFov = Start();
+    PutF32(hugeFov, 8, 4.8e30f);
+    WriteFile(kFile, hugeFov);
+    EXPECT_EQ(Tool("set fov 90").status, 0);
+    Bytes mended = Start();
+    PutF32(mended, 8, 90.0f);
+    EXPECT_EQ(ReadFile(kFile), mended);
 }
 
 TEST_F(CfgTool, AnOtherFileByItsPath) {
@@ -314,6 +379,12 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         {"--froce set fov 150", {"unknown option \"--froce\"; did you mean --force?"}},
         {"--file", {"--file needs a PATH"}},
         {"--file '' show", {"--file needs a PATH"}},
+        {"--file= show", {"--file needs a PATH"}},
+        {"--file a.cfg --file=b.cfg show",
+         {"--file is given twice (a.cfg and b.cfg); name one settings file"}},
+        {"--fiel=a.cfg show", {"unknown option \"--fiel=a.cfg\"; did you mean --file?"}},
+        {"set chord ctrl + f", {"chord: write the two keys as one word, without spaces: ctrl+f"}},
+        {"set chord alt +b", {"without spaces: alt+b"}},
         {"", {"usage: vantorel-cfg [--file PATH] show"}},
     };
     for (const auto& c : cases) {
@@ -325,6 +396,11 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(ReadFile(kFile), Start()) << c.args;
         EXPECT_FALSE(fs::exists(kTemp)) << c.args;
+        size_t pointers = 0;
+        for (size_t at = r.err.find("(vantorel-cfg "); at != std::string::npos;
+             at = r.err.find("(vantorel-cfg ", at + 1))
+            ++pointers;
+        EXPECT_LE(pointers, 1u) << "one pointer to the help: " << c.args << ": " << r.err;
     }
     EXPECT_FALSE(Has(Tool("set foot-offset 1 0.1 -1").err, "forward")) << "only the axes refused are named";
 }
@@ -334,7 +410,10 @@ TEST_F(CfgTool, AReadOnlyFileIsTheLockAndIsNotReplaced) {
     fs::permissions(kFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const Result r = Tool("set fov 90");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, "Vantorel.cfg is read-only (locked), so it was not changed")) << r.err;
+    EXPECT_TRUE(Has(r.err,
+                    "Vantorel.cfg is read-only (locked), so it was not changed; give it back its write "
+                    "permission (chmod u+w) to change it"))
+        << r.err;
     EXPECT_EQ(ReadFile(kFile), Start());
     EXPECT_FALSE(fs::exists(kTemp));
     EXPECT_EQ(Tool("reset").status, 1);
@@ -350,6 +429,7 @@ TEST_F(CfgTool, WhatIsNoPlainFileIsRefusedBeforeAnythingIsOpened) {
     ASSERT_EQ(mkfifo("pipe.cfg", 0666), 0);
     fs::create_directory(kFile);
     WriteFile("plain", Start());
+    fs::create_directory("game");
     struct Case {
         const char* args;
         const char* message;
@@ -366,6 +446,8 @@ TEST_F(CfgTool, WhatIsNoPlainFileIsRefusedBeforeAnythingIsOpened) {
         {"--file nosuch/Vantorel.cfg set fov 90",
          "cannot use nosuch/Vantorel.cfg: the folder nosuch does not exist"},
         {"--file nosuch/Vantorel.cfg show", "the folder nosuch does not exist"},
+        {"--file=game show", "game is a folder, not a settings file; name the settings file in it (--file "
+                             "game/Vantorel.cfg)"},
         {"--file plain/Vantorel.cfg show", "plain is not a folder"},
     };
     // A device of its own to write to (where devices can be made), /dev/null's numbers.
@@ -377,6 +459,10 @@ TEST_F(CfgTool, WhatIsNoPlainFileIsRefusedBeforeAnythingIsOpened) {
         EXPECT_TRUE(Has(r.err, c.message)) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.args;
     }
+    // Only a folder named as the settings file stands in the game's way; the player's own folders are
+    // not to be removed.
+    EXPECT_TRUE(Has(Tool("show").err, "rename or remove the folder"));
+    EXPECT_FALSE(Has(Tool("--file game show").err, "remove"));
     EXPECT_EQ(ReadFile("target"), Start());
     EXPECT_TRUE(fs::is_symlink("link.cfg") && fs::is_symlink("dangling.cfg"));
     EXPECT_FALSE(fs::exists("nowhere"));
@@ -389,49 +475,60 @@ TEST_F(CfgTool, WhatIsNoPlainFileIsRefusedBeforeAnythingIsOpened) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << temp;
 }
 
-// The tool writes where the plug-in would: when no new file can take the settings file's place, the
-// record is written over the file itself, and a line says so.
-TEST_F(CfgTool, WithoutANewFileTheRecordIsWrittenInPlace) {
+// Whatever stands at the new file's usual name (a folder, a stale file, a link) is not the tool's: it
+// is left as it is, nothing is written through it, and the new file is made under the next free name
+// and not left behind. Only when every name is taken does the record go over the file itself (or
+// make a missing one directly), and a line says so.
+TEST_F(CfgTool, WhatStandsAtTheNewFilesNameIsLeftAsItIs) {
     Bytes fov90 = Start();
     PutF32(fov90, 8, 90.0f);
-    // A folder at the temporary file's name: it cannot be removed, so no new file can be made.
+    const Bytes stale(3, 0x55);
+    WriteFile("victim", Start());
+    enum Obstacle { Folder, StaleFile, Link };
+    for (Obstacle o : {Folder, StaleFile, Link}) {
+        SCOPED_TRACE(o == Folder ? "a folder" : o == StaleFile ? "a stale file" : "a link");
+        WriteFile(kFile, Start());
+        if (o == Folder) fs::create_directory(kTemp);
+        if (o == StaleFile) WriteFile(kTemp, stale);
+        if (o == Link) {
+            ASSERT_EQ(symlink("victim", kTemp), 0);
+        }
+        const Result r = Tool("set fov 90");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "fov: 100 -> 90\nsomething this tool did not make stands at Vantorel.cfg.tmp, so it "
+                         "was left as it is and the new file was made as Vantorel.cfg.1.tmp\n");
+        EXPECT_EQ(ReadFile(kFile), fov90);
+        EXPECT_FALSE(fs::is_symlink(kFile));
+        EXPECT_FALSE(fs::exists("Vantorel.cfg.1.tmp"));
+        if (o == Folder) {
+            EXPECT_TRUE(fs::is_directory(kTemp) && fs::is_empty(kTemp));
+        }
+        if (o == StaleFile) {
+            EXPECT_EQ(ReadFile(kTemp), stale);
+        }
+        if (o == Link) {
+            EXPECT_TRUE(fs::is_symlink(kTemp));
+        }
+        EXPECT_EQ(ReadFile("victim"), Start());
+        fs::remove_all(kTemp);
+    }
+
+    for (int n = 0; n <= 9; ++n)
+        fs::create_directory(n == 0 ? std::string(kTemp) : "Vantorel.cfg." + std::to_string(n) + ".tmp");
+    const char* kTaken = "something stands at Vantorel.cfg.tmp and at each of the names after it up to "
+                         "Vantorel.cfg.9.tmp";
     WriteFile(kFile, Start());
-    fs::create_directory(kTemp);
     Result r = Tool("set fov 90");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "fov: 100 -> 90\nVantorel.cfg was written over in place: a folder named Vantorel.cfg.tmp is "
-              "in the way\n");
+    EXPECT_EQ(r.out, std::string("fov: 100 -> 90\nVantorel.cfg was written over in place: ") + kTaken + "\n");
     EXPECT_EQ(ReadFile(kFile), fov90);
-    EXPECT_TRUE(fs::is_directory(kTemp) && fs::is_empty(kTemp)) << "not the tool's to remove";
-
-    // Without a settings file there is nothing to write over: the file is made directly.
     fs::remove(kFile);
     r = Tool("set fov 90");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "Vantorel.cfg was made directly: a folder named Vantorel.cfg.tmp is in the way"))
-        << r.out;
+    EXPECT_TRUE(Has(r.out, std::string("Vantorel.cfg was made directly: ") + kTaken)) << r.out;
     Bytes defaults90 = Defaults();
     PutF32(defaults90, 8, 90.0f);
     EXPECT_EQ(ReadFile(kFile), defaults90);
-    fs::remove(kTemp);
-
-    // A file or a link left at the temporary name is removed, never written through.
-    WriteFile("victim", Start());
-    for (bool link : {false, true}) {
-        WriteFile(kFile, Start());
-        if (link)
-            ASSERT_EQ(symlink("victim", kTemp), 0);
-        else
-            WriteFile(kTemp, Bytes(3, 0x55));
-        r = Tool("set fov 90");
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "fov: 100 -> 90\n") << "a plain replace";
-        EXPECT_EQ(ReadFile(kFile), fov90);
-        EXPECT_FALSE(fs::is_symlink(kFile));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(kTemp)));
-        EXPECT_EQ(ReadFile("victim"), Start());
-    }
 }
 
 // Folders that forbid what the tool would do, met by an unprivileged player: the folder is named,
@@ -458,7 +555,7 @@ TEST_F(CfgTool, AFolderWithoutWritePermissionIsNamed) {
         WriteFile("game/Vantorel.cfg", before);
         fs::permissions("game/Vantorel.cfg", everyoneWrites);
         fs::permissions("game", readOnlyFolder);
-        const Result r = Tool("--file game/Vantorel.cfg set fov 90", As::Unprivileged);
+        const Result r = Tool("--force --file game/Vantorel.cfg set fov 90", As::Unprivileged);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(Has(r.out,
                         "game/Vantorel.cfg was written over in place: the folder game does not allow new "
@@ -518,7 +615,7 @@ TEST_F(CfgTool, AWriteThatFailsLeavesTheFileAsItWas) {
     const Bytes ten = {21, 0, 0, 0, 22, 0, 0, 0, 0x11, 0x22};
     for (const Bytes& before : {Start(), ten}) {
         WriteFile(kFile, before);
-        const Result r = ToolUnableToWrite("set fov 90");
+        const Result r = ToolUnableToWrite("--force set fov 90");
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_TRUE(Has(r.err, "cannot write Vantorel.cfg: ")) << r.err;
         EXPECT_EQ(ReadFile(kFile), before) << before.size() << " bytes before";
@@ -551,7 +648,7 @@ TEST_F(CfgTool, ShowNamesEveryFieldWithValueUnitDefaultAndRange) {
     ASSERT_EQ(r.status, 0) << r.err;
     const char* lines[] = {
         R"(chord +ctrl\+0xdc +keys +alt\+b +none)",
-        R"(fov +150 +degrees +100 +70\.\.120)",
+        R"(fov +150 \* +degrees +100 +70\.\.120)",
         R"(fov-aim-a +71 +degrees +85 +kept at fov - 15)",
         R"(fov-aim-b +70 +degrees +70 +kept at fov - 30)",
         R"(mouse-sensitivity +1 +x +1 +0\.1\.\.5)",
@@ -565,8 +662,51 @@ TEST_F(CfgTool, ShowNamesEveryFieldWithValueUnitDefaultAndRange) {
     for (const char* line : lines)
         EXPECT_TRUE(std::regex_search(r.out, std::regex(std::string("(^|\n)") + line + "\n"))) << line << "\n"
                                                                                                << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 12) << "a heading, ten fields, two vehicles";
+    const std::string table = r.out.substr(0, r.out.find("\n\n") + 1);
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 12) << "a heading, ten fields, two vehicles";
+    EXPECT_EQ(r.out.substr(table.size()), "\n* fov: 150 is outside the window's range 70..120\n");
     EXPECT_EQ(ReadFile(kFile), b) << "show changes nothing";
+}
+
+// show gives the value the game uses (the default in place of a float that is not a finite number),
+// marks every value the game replaces, cannot use or the window cannot reach, and says why under the
+// table; a wide value widens its column for every row.
+TEST_F(CfgTool, ShowMarksWhatTheGameDoesNotUseAsItIs) {
+    Bytes b = Start();
+    PutF32(b, 12, 4.8e30f);
+    PutF32(b, 20, std::numeric_limits<float>::quiet_NaN());
+    PutF32(b, 24, 7.0f);
+    for (size_t axis = 0; axis < 3; ++axis)
+        PutF32(b, 32 + 4 * axis, -1.1754944e-38f); // the widest a float is written
+    PutF32(b, Vehicle(120, 0), -std::numeric_limits<float>::infinity());
+    WriteFile(kFile, b);
+    const Result r = Tool("show");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (
+        const char* line : {
+            R"(fov-aim-a +4\.8e\+30 \* +degrees +85 +kept at fov - 15)",
+            R"(mouse-sensitivity +1 \* +x +1 +0\.1\.\.5)",
+            R"(gamepad-sensitivity +7 \* +x +1 +0\.1\.\.2)",
+            R"(vehicle-offset 120 +0 0 0 \* +units +0 0 0 +-0\.2\.\.0\.2 each)",
+            R"(\* fov-aim-a: 4\.8e\+30 cannot be used: a field of view must be more than 0 and less than 180)",
+            R"(\* mouse-sensitivity: the file holds nan, which the game replaces by the default, 1)",
+            R"(\* gamepad-sensitivity: 7 is outside the window's range 0\.1\.\.2)",
+            R"(\* vehicle-offset 120 right: the file holds -inf, which the game replaces by the default, 0)",
+        })
+        EXPECT_TRUE(std::regex_search(r.out, std::regex(std::string("(^|\n)") + line + "\n"))) << line << "\n"
+                                                                                               << r.out;
+    EXPECT_TRUE(Has(r.out, "set refuses to write\nback the values it cannot use")) << r.out;
+    // Every row of the table has its unit where the heading has it.
+    std::istringstream lines(r.out.substr(0, r.out.find("\n\n")));
+    std::string heading;
+    std::getline(lines, heading);
+    const size_t unit = heading.find("unit");
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_GT(line.size(), unit) << line;
+        EXPECT_TRUE(line[unit - 1] == ' ' && line[unit] != ' ') << "the columns of\n"
+                                                                << heading << "\n"
+                                                                << line;
+    }
 }
 
 TEST_F(CfgTool, ShowWithoutAFileShowsTheDefaultsAndMakesNone) {

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFile = "Vantorel.cfg";
 constexpr const char* kTemp = "Vantorel.cfg.tmp";
+// Where the new file is made while something else stands at kTemp (the folder put up there).
+constexpr const char* kNextTemp = "Vantorel.cfg.1.tmp";
 constexpr size_t kRecordSize = 884;
 // FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_DELETE
 constexpr unsigned kShareRead = 1, kShareWrite = 2, kShareDelete = 4;
@@ -173,6 +175,7 @@ const char* SettingsFileWatch::Check() {
         if (Exists(kTemp)) return "a new file was left beside the settings file";
         break;
     }
+    if (Exists(kNextTemp)) return "a new file was left beside the settings file";
     if (!RecordIs(bytes))
         return "the settings file does not hold the record after a frame that could write it";
     return nullptr;

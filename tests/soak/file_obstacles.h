@@ -13,7 +13,7 @@ namespace soak {
 enum class Obstacle : uint8_t {
     None,
     ReadOnly,          // the player's lock: the file made read-only
-    FolderAtTemp,      // a folder at the name of the new file a save makes
+    FolderAtTemp,      // a folder at the usual name of the new file a save makes
     HeldSharingAll,    // another program has the file open and lets others read, write and remove it
     HeldSharingWrites, // ... read and write it, not remove it
     HeldSharingReads,  // ... only read it
