@@ -23,7 +23,7 @@ class OnFoot : public CameraHost {
 
 struct SensitivityCase {
     float mouseDy;
-    int32_t padUpDown;
+    int16_t padUpDown;
     float mouseSensitivity, padSensitivity;
     int8_t invertMouse, invertPad;
     float pitchChange;
@@ -215,7 +215,7 @@ TEST_F(OnFoot, HugeSensitivitiesNeitherHangNorCorrupt) {
     struct Case {
         float mouseSensitivity, padSensitivity;
         float mouseDx, mouseDy;
-        int32_t padLeftRight, padUpDown;
+        int16_t padLeftRight, padUpDown;
     };
     const float big = 3.0e38f;
     const Case cases[] = {
