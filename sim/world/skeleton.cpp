@@ -81,13 +81,12 @@ void BuildSkeleton(Skeleton& s, uint32_t character, uint32_t clump, const Body& 
         PutU32(s.records[i] + kFrameParent, ParentFrame(s, kRestRecords[i].parent));
     for (int n = 1; n < kNodeCount; ++n)
         PutU32(s.nodeFrames[n] + kFrameParent, ParentFrame(s, kRestNodes[n].parent));
-    // The model's animation data and its record array.
-    s.animData = AllocData(0x20, 16);
+    // The record array in the model's animation data (laid with the character, character.cpp).
+    s.animData = AnimData(clump);
     const uint32_t records = AllocData(kAnimRecordSize * kRecordCount, 16);
     PutU32(s.animData + kAnimDataRecords, records);
     for (int i = 0; i < kRecordCount; ++i)
         PutU32(records + kAnimRecordSize * static_cast<uint32_t>(i) + kAnimRecordFrame, s.records[i]);
-    PutU32(clump + kClumpAnimOffsetValue, s.animData);
 }
 
 void LaySkeletons() {
