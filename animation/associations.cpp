@@ -4,6 +4,7 @@
 #include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/host_player.h"
+#include "kit/host_skeleton.h"
 
 namespace vt {
 
@@ -25,12 +26,15 @@ bool IsKind(uint32_t association, AssocKind kind) {
 
 } // namespace
 
+uint32_t FirstAssociationLink(uint32_t instance) {
+    const uint32_t data = ModelAnimData(instance);
+    return data == 0 ? 0 : HostField<uint32_t>(data, kAnimDataAssociations);
+}
+
 uint32_t FindStrongestAssociation(uint32_t instance, AssocKind kind) {
     float best = 0.0f;
     uint32_t result = 0;
-    const uint32_t data = HostField<uint32_t>(instance, kClumpAnimData);
-    if (data == 0) return 0;
-    for (uint32_t link = HostField<uint32_t>(data, 0); link != 0; link = HostField<uint32_t>(link, 0)) {
+    for (uint32_t link = FirstAssociationLink(instance); link != 0; link = HostField<uint32_t>(link, 0)) {
         const uint32_t association = link - kAssocLink;
         if (!IsKind(association, kind)) continue;
         const float amount = HostField<float>(association, kAssocBlendAmount);

@@ -6,10 +6,6 @@
 
 namespace vt {
 
-// Model instance (clump): +0x3C points to its animation data, whose first word points to the link
-// of the first association (null for an empty list).
-constexpr uint32_t kClumpAnimData = 0x3C;
-
 // Association fields. The link points to the next association's link; an association sits 4 bytes
 // before its link.
 constexpr uint32_t kAssocLink = 0x04;
@@ -22,6 +18,10 @@ constexpr uint32_t kAssocEndingFlag = 0x04;
 constexpr float kEndBlendDelta = -1000.0f;
 
 enum class AssocKind : uint8_t { FullBody, PartialStandard, PartialCustom };
+
+// The link of the first association on a model instance, through its animation data
+// (kit/host_skeleton.h); 0 for an empty list or an instance without animation data.
+[[nodiscard]] uint32_t FirstAssociationLink(uint32_t instance);
 
 // The association of `kind` with the largest blend amount above 0 (the first of equal ones), or 0.
 [[nodiscard]] uint32_t FindStrongestAssociation(uint32_t instance, AssocKind kind);

@@ -62,10 +62,8 @@ uint32_t StrongestStandardPartial(uint32_t instance) {
 }
 
 uint32_t StandardPartialAt(uint32_t instance, int32_t n) {
-    const uint32_t data = HostField<uint32_t>(instance, kClumpAnimData);
-    if (data == 0) return 0;
     int32_t position = 0;
-    for (uint32_t link = HostField<uint32_t>(data, 0); link != 0;
+    for (uint32_t link = FirstAssociationLink(instance); link != 0;
          link = HostField<uint32_t>(link, 0), ++position) {
         if (position != n) continue;
         const uint32_t association = link - kAssocLink;

@@ -154,7 +154,7 @@ Costs Measure(Situation s, int frames) {
             sim::Mouse.dx = float(i % 7) - 3.0f;
             sim::Mouse.dy = float(i % 5) - 2.0f;
         }
-        sim::Pad.lookLeftRight = (i % 11) - 5;
+        sim::Pad.lookLeftRight = static_cast<int16_t>((i % 11) - 5);
         sim::RunFrame(16);
         const sim::FrameTimings& t = sim::LastFrameTimings;
         beforeDrawing.push_back(t.input + t.camera + t.characters + t.weapons);

@@ -68,8 +68,8 @@ constexpr HostAddress kFrameWorldMatrix{0x4ED060, 0x4ED110};     // cdecl (frame
 // Other routines.
 constexpr HostAddress kAngleOfVector{0x48CC30, 0x48CD30, 0x48CCC0}; // cdecl (f32 x, f32 y) -> f32 radians
 constexpr HostAddress kGetPad{0x492F60, 0x493020};                  // cdecl (pad index) -> pad
-constexpr HostAddress kPadLookUpDown{0x494130, 0x4941F0};           // thiscall (pad) -> i32
-constexpr HostAddress kPadLookLeftRight{0x493F80, 0x494040};        // thiscall (pad) -> i32
+constexpr HostAddress kPadLookUpDown{0x494130, 0x4941F0};           // thiscall (pad) -> i16 in AX
+constexpr HostAddress kPadLookLeftRight{0x493F80, 0x494040};        // thiscall (pad) -> i16 in AX
 constexpr HostAddress kPadLookBehind{0x4932F0, 0x4933B0};           // thiscall (pad) -> bool
 constexpr HostAddress kPadLookLeft{0x493290, 0x493350};             // thiscall (pad) -> bool
 constexpr HostAddress kPadLookRight{0x4932C0, 0x493380};            // thiscall (pad) -> bool
@@ -116,11 +116,16 @@ inline float HostAngleOfVector(float x, float y) {
 inline uint32_t HostGetPad(int32_t index) {
     return CallCdecl<uint32_t>(host::kGetPad.Translate(), index);
 }
-inline int32_t HostPadLookUpDown(uint32_t pad) {
-    return CallThis<int32_t>(host::kPadLookUpDown.Translate(), reinterpret_cast<void*>(pad));
+// The look axes are signed 16-bit values in AX: the host promises nothing about the upper half of
+// EAX, so only the low half is read (the same value whenever the host sign-extends).
+inline int16_t PadAxis(uint32_t eax) {
+    return static_cast<int16_t>(eax & 0xFFFF);
 }
-inline int32_t HostPadLookLeftRight(uint32_t pad) {
-    return CallThis<int32_t>(host::kPadLookLeftRight.Translate(), reinterpret_cast<void*>(pad));
+inline int16_t HostPadLookUpDown(uint32_t pad) {
+    return PadAxis(CallThis<uint32_t>(host::kPadLookUpDown.Translate(), reinterpret_cast<void*>(pad)));
+}
+inline int16_t HostPadLookLeftRight(uint32_t pad) {
+    return PadAxis(CallThis<uint32_t>(host::kPadLookLeftRight.Translate(), reinterpret_cast<void*>(pad)));
 }
 inline bool HostPadLookBehind(uint32_t pad) {
     return CallThis<bool>(host::kPadLookBehind.Translate(), reinterpret_cast<void*>(pad));

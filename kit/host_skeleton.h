@@ -1,5 +1,5 @@
-// The skeleton of a character's model as the host keeps it: the model's animation data, its
-// animation-frame records and the frames they name.
+// The skeleton of a character's model as the host keeps it: the model's animation data (with its
+// association list and its animation-frame records) and the frames the records name.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,13 @@
 
 namespace vt {
 
-// i32: the byte offset at which a model keeps its animation data.
+// i32: the byte offset at which a model instance keeps its one animation data object; the host sets
+// it when it starts.
 constexpr HostAddress kHostClumpAnimOffset{0x8F1B84, 0x8F1C38};
 
-// Animation data and its records.
-constexpr uint32_t kAnimDataRecords = 0x10; // pointer: array of animation-frame records
+// Animation data: its association list and its records.
+constexpr uint32_t kAnimDataAssociations = 0x0; // pointer: the first association's link, null for none
+constexpr uint32_t kAnimDataRecords = 0x10;     // pointer: array of animation-frame records
 constexpr uint32_t kAnimRecordSize = 20;
 constexpr uint32_t kAnimRecordFrame = 0x10; // pointer: the record's frame
 
@@ -22,11 +24,15 @@ constexpr uint32_t kFrameParent = 0x4;           // pointer: the frame this fram
 constexpr uint32_t kFrameLocalMatrix = 0x10;     // 64 bytes: the frame's local matrix
 constexpr uint32_t kFrameAttachedObjects = 0x90; // pointer: the first attached object's link
 
+// A model instance's animation data object (0 when it has none).
+inline uint32_t ModelAnimData(uint32_t model) {
+    const int32_t offset = HostField<int32_t>(kHostClumpAnimOffset.Translate(), 0);
+    return HostField<uint32_t>(model, static_cast<uint32_t>(offset));
+}
+
 // The frame of animation-frame record i of a model.
 inline uint32_t RecordFrame(uint32_t model, int i) {
-    const int32_t offset = HostField<int32_t>(kHostClumpAnimOffset.Translate(), 0);
-    const uint32_t animData = HostField<uint32_t>(model, static_cast<uint32_t>(offset));
-    const uint32_t records = HostField<uint32_t>(animData, kAnimDataRecords);
+    const uint32_t records = HostField<uint32_t>(ModelAnimData(model), kAnimDataRecords);
     return HostField<uint32_t>(records, kAnimRecordSize * static_cast<uint32_t>(i) + kAnimRecordFrame);
 }
 

@@ -25,6 +25,7 @@ struct ModeStateBlock {
     float savedCameraFloatA;  // host camera values as they were on entering
     float savedCameraFloatB;
     uint8_t savedHeadObjectByte; // the head object's flags before the current head call
+    bool classicControlsLogged;  // the log has said that the game's control configuration keeps the mode off
 };
 
 // Zero at load; only the mode controller writes `active`, and only inside the camera handler.

@@ -20,7 +20,8 @@ ModeStateBlock ModeState;
 
 namespace {
 
-// Set by the host while it keeps the camera for itself.
+// The game's control configuration: nonzero for the classic one, with which first-person mode never
+// comes on.
 constexpr HostAddress kHostModeByte{0x8F5F7C, 0x8F6030, 0};
 
 // Special camera modes during which first-person mode is suspended.
@@ -121,6 +122,20 @@ void LeaveMode(bool suspend) {
     ModeState.previousViewKind = None;
 }
 
+// With the mode off: whether the host camera's zoom fields would turn it on in this frame.
+bool ZoomCallsForMode(uint32_t camera) {
+    if (PlayerInVehicle()) return HostField<uint16_t>(camera, kVehicleZoomWord) == 0;
+    return ModeState.zoomFourSeen && HostField<float>(camera, kCameraZoom) == kZoomNearest;
+}
+
+// A player who zooms in with the classic controls sees nothing happen; the log says why, once.
+void NoteClassicControls(uint32_t camera) {
+    if (ModeState.classicControlsLogged || !ZoomCallsForMode(camera)) return;
+    ModeState.classicControlsLogged = true;
+    LogLine("first-person mode kept off: the game's controls are set to the classic configuration, and "
+            "first-person mode needs the standard one");
+}
+
 } // namespace
 
 void UpdateMode() {
@@ -137,23 +152,20 @@ void UpdateMode() {
     if (ModeState.resumePending) EnterMode(true);
     if (HostModeByte() != 0) {
         if (ModeState.active) LeaveMode(false);
+        NoteClassicControls(camera);
         return;
     }
-    const uint16_t vehicleZoom = HostField<uint16_t>(camera, kVehicleZoomWord);
-    if (PlayerInVehicle()) {
-        if (!ModeState.active) {
-            if (vehicleZoom == 0) EnterMode(false);
-        } else if (!(vehicleZoom == kVehicleZoomFirstPerson && zoom != kZoomFarthest)) {
+    if (!ModeState.active) {
+        if (ZoomCallsForMode(camera)) EnterMode(false);
+    } else if (PlayerInVehicle()) {
+        const uint16_t vehicleZoom = HostField<uint16_t>(camera, kVehicleZoomWord);
+        if (!(vehicleZoom == kVehicleZoomFirstPerson && zoom != kZoomFarthest)) {
             ModeState.zoomFourSeen = false;
             LeaveMode(false);
         }
-    } else {
-        if (!ModeState.active) {
-            if (ModeState.zoomFourSeen && zoom == kZoomNearest) EnterMode(false);
-        } else if (zoom == kZoomFarthest) {
-            ModeState.zoomFourSeen = false;
-            LeaveMode(false);
-        }
+    } else if (zoom == kZoomFarthest) {
+        ModeState.zoomFourSeen = false;
+        LeaveMode(false);
     }
 }
 

@@ -205,7 +205,7 @@ SIM_THISCALL uint32_t ModelCreateInstance(void* description) {
 
 SIM_CDECL void ClumpAnimInit(uint32_t clump) {
     ++Anim.clumpAnimInits;
-    PutU32(clump + kClumpAssociations, AllocData(16));
+    NewAnimData(clump);
 }
 
 SIM_CDECL void DestroyClump(uint32_t clump) {
@@ -238,8 +238,7 @@ SIM_THISCALL void TemplateDestruct(void* t) {
 SIM_THISCALL void TemplateInit(void* t, uint32_t clump, uint32_t animation) {
     if (GetU32(Addr(t) + kTemplateState) != kTemplateConstructed)
         HostCrash("binding an unconstructed template");
-    if (clump == 0 || GetU32(clump + kClumpAssociations) == 0)
-        HostCrash("binding to an instance without animation data");
+    if (clump == 0 || AnimData(clump) == 0) HostCrash("binding to an instance without animation data");
     const uint32_t store = StoreAt(kStoreReferenceSites[0]);
     if (animation < store + kStoreAnimations || animation >= store + kStoreSize ||
         GetU32(animation + kNameSize + 8) != kAnimationMarker)
@@ -257,9 +256,9 @@ SIM_THISCALL void WeaponRecordDestruct(void* record) {
 // ---- associations ----
 
 uint32_t ListHead(uint32_t clump) {
-    const uint32_t data = GetU32(clump + kClumpAssociations);
+    const uint32_t data = AnimData(clump);
     if (data == 0) HostCrash("animation on an instance without animation data");
-    return data;
+    return data + kAnimDataAssociations;
 }
 
 uint32_t NewAssociation(uint32_t clump) {
@@ -448,10 +447,6 @@ void LayAnimationSystem() {
     g_freeList = 0;
     for (uint32_t i = kPoolSize; i-- > 0;)
         Release(g_pool + i * kAssocSize);
-
-    // The characters' instances are ready for animation.
-    for (uint32_t clump : {World.playerClump, World.otherClump})
-        PutU32(clump + kClumpAssociations, AllocData(16));
 
     struct R {
         Ed at;

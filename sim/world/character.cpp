@@ -1,5 +1,8 @@
 #include "sim/world/character.h"
 
+#include <cstdlib>
+#include <initializer_list>
+
 #include "kit/host_call.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
@@ -32,7 +35,9 @@ void LayCharacters() {
     PutU32(World.player + kCharacterModel, World.playerClump);
     PutU32(World.other + kCharacterModel, World.otherClump);
     Claim(kClumpAnimOffset(), 4, "clump animation offset");
-    PutU32(kClumpAnimOffset(), kClumpAnimOffsetValue);
+    PutU32(kClumpAnimOffset(), kStartClumpAnimOffset);
+    NewAnimData(World.playerClump);
+    NewAnimData(World.otherClump);
     Frames.characters[0] = World.player;
     Frames.characters[1] = World.other;
     Frames.characterCount = 2;
@@ -43,6 +48,28 @@ void LayCharacters() {
 SIM_LAYER(8, LayCharacters);
 
 } // namespace
+
+uint32_t AnimData(uint32_t clump) {
+    return GetU32(clump + GetU32(kClumpAnimOffset()));
+}
+
+uint32_t NewAnimData(uint32_t clump) {
+    const uint32_t data = AllocData(kAnimDataSize, 16);
+    PutU32(clump + GetU32(kClumpAnimOffset()), data);
+    return data;
+}
+
+void SetClumpAnimOffset(uint32_t offset) {
+    const uint32_t old = GetU32(kClumpAnimOffset());
+    // The instance's own fields before the object (the simulator's, animation.cpp) stay clear of it.
+    if (offset < 8 || offset > kClumpSize - 4 || offset % 4 != 0) std::abort();
+    for (uint32_t clump : {World.playerClump, World.otherClump}) {
+        const uint32_t data = GetU32(clump + old);
+        PutU32(clump + old, 0);
+        PutU32(clump + offset, data);
+    }
+    PutU32(kClumpAnimOffset(), offset);
+}
 
 void SetPlayerPresent(bool present) {
     World.player = present ? g_player : 0;

@@ -12,10 +12,23 @@ constexpr uint32_t kCharacterSize = 0x800;
 
 constexpr uint32_t kCharacterModel = 0x4C; // pointer to the character's model instance (clump)
 constexpr uint32_t kClumpSize = 0x100;
-// The clump keeps its association data at +0x3C and its animation-frame data at the offset the
-// host global HostClumpAnimOffset holds (kClumpAnimOffsetValue).
-constexpr uint32_t kClumpAssociations = 0x3C;
-constexpr uint32_t kClumpAnimOffsetValue = 0x40;
+
+// A model instance keeps one animation data object, at the offset the host global
+// HostClumpAnimOffset holds; the host sets it when it starts (kStartClumpAnimOffset). The object's
+// first word is the link of the first association (null for an empty list), +0x10 the array of
+// animation-frame records (skeleton.h).
+constexpr uint32_t kStartClumpAnimOffset = 0x3C;
+constexpr uint32_t kAnimDataAssociations = 0x00;
+constexpr uint32_t kAnimDataRecords = 0x10;
+constexpr uint32_t kAnimDataSize = 0x20;
+// The instance's animation data object (0 while it has none).
+uint32_t AnimData(uint32_t clump);
+// Gives the instance a fresh animation data object with an empty list and no records; returns it.
+uint32_t NewAnimData(uint32_t clump);
+// A host that keeps the object at another offset (a multiple of 4 from 8 to the instance's last
+// word): the characters' instances have their objects moved there, and the global holds the new
+// offset for every instance made from now on.
+void SetClumpAnimOffset(uint32_t offset);
 
 struct Characters {
     uint32_t player;      // what HostPlayerCharacter returns (0 while the scenario has no player)

@@ -30,11 +30,14 @@ uint32_t g_pad;
 __attribute__((cdecl)) uint32_t GetPad(int index) {
     return index == 0 ? g_pad : 0;
 }
-__attribute__((thiscall)) int32_t PadLookUpDown(void*) {
-    return Pad.lookUpDown;
+uint32_t InAx(int16_t axis) {
+    return kPadAxisUpperHalf << 16 | static_cast<uint16_t>(axis);
 }
-__attribute__((thiscall)) int32_t PadLookLeftRight(void*) {
-    return Pad.lookLeftRight;
+__attribute__((thiscall)) uint32_t PadLookUpDown(void*) {
+    return InAx(Pad.lookUpDown);
+}
+__attribute__((thiscall)) uint32_t PadLookLeftRight(void*) {
+    return InAx(Pad.lookLeftRight);
 }
 __attribute__((thiscall)) bool PadLookBehind(void*) {
     return Pad.lookBehind;

@@ -45,19 +45,6 @@ void Rotate(const Matrix64& a, const float* v, float* out) {
         out[c] = a.right[c] * v[0] + a.forward[c] * v[1] + a.up[c] * v[2];
 }
 
-void Normalise(float* v) {
-    const float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (n == 0.0f) return;
-    for (int c = 0; c < 3; ++c)
-        v[c] /= n;
-}
-
-void Cross(const float* a, const float* b, float* out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 // Construction bound to a frame matrix: the object works on a copy and writes it back on request.
 SIM_THISCALL void ConstructBound(HostMatrixObject* self, Matrix64* frameMatrix, bool owns) {
     ++MatrixCalls.constructBound;
@@ -76,10 +63,12 @@ SIM_THISCALL void Destroy(HostMatrixObject* self) {
     self->bound = 0;
 }
 
+// Assignment copies the 64 bytes of values; a bound object passes them on to its frame matrix at once.
 SIM_THISCALL HostMatrixObject* Assign(HostMatrixObject* self, const HostMatrixObject* source) {
     ++MatrixCalls.assign;
     if (Addr(self) == map::kCamera + kCameraMatrix) MatrixCalls.cameraAssignSource = Addr(source);
     self->m = source->m;
+    if (self->bound != 0) *At<Matrix64>(self->bound) = self->m;
     return self;
 }
 
@@ -102,6 +91,7 @@ SIM_CDECL HostMatrixObject* Multiply(HostMatrixObject* result, const HostMatrixO
     return result;
 }
 
+// Constructs an unbound object holding a copy of 64 bytes of values.
 SIM_THISCALL void CopyValues(HostMatrixObject* self, const Matrix64* values) {
     ++MatrixCalls.copyValues;
     std::memset(self, 0, sizeof *self);
@@ -110,7 +100,7 @@ SIM_THISCALL void CopyValues(HostMatrixObject* self, const Matrix64* values) {
 
 SIM_CDECL HostMatrixObject* Invert(HostMatrixObject* result, const HostMatrixObject* m) {
     ++MatrixCalls.invert;
-    const Matrix64 inverse = Inverse(m->m);
+    const Matrix64 inverse = RigidInverse(m->m);
     std::memset(result, 0, sizeof *result);
     result->m = inverse;
     return result;
@@ -123,7 +113,7 @@ SIM_THISCALL void WriteBack(HostMatrixObject* self) {
 
 SIM_THISCALL void Adjust(HostMatrixObject* self) {
     ++MatrixCalls.adjust;
-    self->m = Orthonormalised(self->m);
+    self->m = OrientationReset(self->m);
 }
 
 SIM_CDECL Matrix64* FrameWorldMatrix(uint32_t frame, Matrix64* buffer) {
@@ -132,9 +122,9 @@ SIM_CDECL Matrix64* FrameWorldMatrix(uint32_t frame, Matrix64* buffer) {
     return buffer;
 }
 
-SIM_CDECL float AngleOfVector(float x, float y) {
+SIM_CDECL float AngleOfVectorRoutine(float x, float y) {
     ++MatrixCalls.angleOfVector;
-    return std::atan2(y, x);
+    return AngleOfVector(x, y);
 }
 
 void LayMatrixRoutines() {
@@ -150,7 +140,7 @@ void LayMatrixRoutines() {
     PlaceRoutine(kWriteBack(), reinterpret_cast<const void*>(&WriteBack), "matrix write-back");
     PlaceRoutine(kAdjust(), reinterpret_cast<const void*>(&Adjust), "matrix adjust");
     PlaceRoutine(kFrameWorldMatrix(), reinterpret_cast<const void*>(&FrameWorldMatrix), "frame world matrix");
-    PlaceRoutine(kAngleOfVector(), reinterpret_cast<const void*>(&AngleOfVector), "angle of vector");
+    PlaceRoutine(kAngleOfVector(), reinterpret_cast<const void*>(&AngleOfVectorRoutine), "angle of vector");
 }
 
 SIM_LAYER(6, LayMatrixRoutines);
@@ -160,11 +150,11 @@ SIM_LAYER(6, LayMatrixRoutines);
 Matrix64 Rotation(float x, float y, float z) {
     const double cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y);
     const double cz = std::cos(z), sz = std::sin(z);
-    // Columns of Rz * Ry * Rx: the images of the unit axes.
+    // Rows right, forward, up of Rz * Rx * Ry: the images of the unit axes.
     const double m[3][3] = {
-        {cz * cy, sz * cy, -sy},
-        {cz * sy * sx - sz * cx, sz * sy * sx + cz * cx, cy * sx},
-        {cz * sy * cx + sz * sx, sz * sy * cx - cz * sx, cy * cx},
+        {cz * cy - sz * sx * sy, cz * sx * sy + sz * cy, -cx * sy},
+        {-sz * cx, cz * cx, sx},
+        {sz * sx * cy + cz * sy, sz * sy - cz * sx * cy, cx * cy},
     };
     Matrix64 r{};
     for (int row = 0; row < 3; ++row)
@@ -189,42 +179,40 @@ Matrix64 Product(const Matrix64& a, const Matrix64& b) {
     return p;
 }
 
-Matrix64 Inverse(const Matrix64& m) {
-    // The linear part as columns: A = [right forward up]; inverse by cofactors.
-    double a[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            a[c][r] = Row(m, r)[c];
-    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-    double inv[3][3];
-    inv[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / det;
-    inv[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det;
-    inv[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
-    inv[1][0] = (a[1][2] * a[2][0] - a[1][0] * a[2][2]) / det;
-    inv[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
-    inv[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det;
-    inv[2][0] = (a[1][0] * a[2][1] - a[1][1] * a[2][0]) / det;
-    inv[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
-    inv[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
+Matrix64 RigidInverse(const Matrix64& m) {
     Matrix64 r{};
     for (int row = 0; row < 3; ++row)
         for (int c = 0; c < 3; ++c)
-            Row(r, row)[c] = static_cast<float>(inv[c][row]);
+            Row(r, row)[c] = Row(m, c)[row];
+    float p[3];
+    Rotate(r, m.position, p);
     for (int c = 0; c < 3; ++c)
-        r.position[c] = static_cast<float>(
-            -(inv[c][0] * m.position[0] + inv[c][1] * m.position[1] + inv[c][2] * m.position[2]));
+        r.position[c] = -p[c];
     return r;
 }
 
-Matrix64 Orthonormalised(const Matrix64& m) {
+Matrix64 OrientationReset(const Matrix64& m) {
     Matrix64 r = m;
-    Normalise(r.right);
-    Cross(r.right, m.forward, r.up);
-    Normalise(r.up);
-    Cross(r.up, r.right, r.forward);
+    for (int row = 0; row < 3; ++row)
+        for (int c = 0; c < 3; ++c)
+            Row(r, row)[c] = row == c ? 1.0f : 0.0f;
     return r;
+}
+
+float AngleOfVector(float x, float y) {
+    constexpr float kQuarter = 1.57079637f, kHalf = 3.14159274f, kThreeQuarters = 4.71238899f,
+                    kWhole = 6.28318548f;
+    if (x == 0.0f && y == 0.0f) return 0.0f;
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    // The arctangent of the smaller coordinate over the larger, so the ratio is at most 1.
+    const bool flat = ay <= ax;
+    const float a = static_cast<float>(std::atan(static_cast<double>(flat ? ay / ax : ax / ay)));
+    if (x > 0.0f) {
+        if (y > 0.0f) return flat ? a : kQuarter - a;
+        return flat ? kWhole - a : kThreeQuarters + a; // y = 0 gives the whole turn
+    }
+    if (y > 0.0f) return flat ? kHalf - a : kQuarter + a;
+    return flat ? kHalf + a : kThreeQuarters - a;
 }
 
 Matrix64& FrameLocal(uint32_t frame) {

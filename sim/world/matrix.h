@@ -29,16 +29,26 @@ struct HostMatrixObject {
 };
 static_assert(sizeof(HostMatrixObject) == 72);
 
-// Rz(z) * Ry(y) * Rx(x), position zero.
+// The host's three-angle rotation, position zero. With c and s the cosines and sines of x, y, z:
+// right = (cz cy - sz sx sy, cz sx sy + sz cy, -cx sy), forward = (-sz cx, cz cx, sx),
+// up = (sz sx cy + cz sy, sz sy - cz sx cy, cx cy); that is Rz(z) * Rx(x) * Ry(y), first about Y,
+// then about X, then about Z.
 Matrix64 Rotation(float x, float y, float z);
 Matrix64 Translation(float x, float y, float z);
 // a's transform applied to b (b expressed in a's frame).
 Matrix64 Product(const Matrix64& a, const Matrix64& b);
-// The inverse transform (general affine inverse).
-Matrix64 Inverse(const Matrix64& m);
-// The host's adjust operation: the rotation made orthonormal again (right kept in direction, up
-// rebuilt square to right and forward, forward square to both); the position is kept.
-Matrix64 Orthonormalised(const Matrix64& m);
+// The host's inverse, which takes every matrix as rigid: the transposed rotation, and the position
+// -(transposed rotation x position). It is no inverse of a matrix that scales or shears.
+Matrix64 RigidInverse(const Matrix64& m);
+// The host's adjust operation: the orientation reset to right (1, 0, 0), forward (0, 1, 0), up
+// (0, 0, 1); the position and the word after each row are kept.
+Matrix64 OrientationReset(const Matrix64& m);
+// The host's angle of the vector (x, y) in radians, from +x towards +y, in [0, 2 pi]: 0 for (0, 0)
+// and 2 pi, not 0, for x > 0 with y = 0. It works by octant, in single precision: the arctangent of
+// the smaller absolute coordinate over the larger (their quotient, rounded to single precision, and
+// its arctangent rounded again), added to or taken from pi/2, pi, 3 pi/2 or 2 pi, so its last bits
+// can differ from atan2's.
+float AngleOfVector(float x, float y);
 
 // Frames: the parent pointer at +4, the local matrix at +16.
 constexpr uint32_t kFrameParent = 4;

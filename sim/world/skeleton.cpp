@@ -26,13 +26,13 @@ constexpr int kNode = 100;
 // neck add up to a head whose X axis points roughly up and whose Y axis points roughly forward.
 struct RestFrame {
     int parent;
-    float rx, ry, rz; // rest rotation, radians (Rz * Ry * Rx)
+    float rx, ry, rz; // rest rotation, radians (the host's three-angle rotation, matrix.h)
     float px, py, pz; // rest position in the parent's frame
 };
 // Records 0..9.
 constexpr RestFrame kRestRecords[kRecordCount] = {
     {kModelFrame, 0.0f, -1.57079637f, 0.0f, 0.0f, 0.0f, 0.0f}, // 0 hips, at the character's origin
-    {9, 0.0f, -0.08f, 0.0f, 0.12f, 0.0f, 0.0f},                // 1 spine
+    {9, 0.03f, -0.02f, 0.0f, 0.12f, 0.0f, 0.0f},               // 1 spine, bent for the chest too
     {kNode + 1, 0.02f, 0.12f, 0.0f, 0.22f, 0.0f, 0.01f},       // 2 neck
     {kNode + 1, 0.3f, 0.0f, 1.2f, 0.18f, 0.02f, 0.08f},        // 3 left clavicle
     {3, 0.1f, 0.0f, 0.6f, 0.15f, 0.0f, 0.0f},                  // 4 left upper arm
@@ -42,10 +42,12 @@ constexpr RestFrame kRestRecords[kRecordCount] = {
     {0, 0.0f, 0.0f, -3.0f, -0.05f, 0.0f, -0.1f},               // 8 right thigh
     {0, 0.0f, 0.05f, 0.0f, 0.1f, 0.0f, 0.0f},                  // 9 lower spine: carries the seat offset
 };
-// Body-part nodes 1 (chest) and 2 (head); the head keeps the neck's orientation.
+// Body-part nodes 1 (chest) and 2 (head) have no rotation of their own: the host's adjust operation,
+// which the neck pose runs on both, resets their orientation to their parents' (the chest's bend is
+// the spine's, record 1), so the body stands the same posed or not.
 constexpr RestFrame kRestNodes[kNodeCount] = {
     {kModelFrame, 0, 0, 0, 0, 0, 0},
-    {1, 0.03f, 0.06f, 0.0f, 0.2f, 0.0f, 0.0f},
+    {1, 0.0f, 0.0f, 0.0f, 0.2f, 0.0f, 0.0f},
     {2, 0.0f, 0.0f, 0.0f, 0.09f, 0.0f, 0.0f},
 };
 
@@ -79,13 +81,12 @@ void BuildSkeleton(Skeleton& s, uint32_t character, uint32_t clump, const Body& 
         PutU32(s.records[i] + kFrameParent, ParentFrame(s, kRestRecords[i].parent));
     for (int n = 1; n < kNodeCount; ++n)
         PutU32(s.nodeFrames[n] + kFrameParent, ParentFrame(s, kRestNodes[n].parent));
-    // The model's animation data and its record array.
-    s.animData = AllocData(0x20, 16);
+    // The record array in the model's animation data (laid with the character, character.cpp).
+    s.animData = AnimData(clump);
     const uint32_t records = AllocData(kAnimRecordSize * kRecordCount, 16);
     PutU32(s.animData + kAnimDataRecords, records);
     for (int i = 0; i < kRecordCount; ++i)
         PutU32(records + kAnimRecordSize * static_cast<uint32_t>(i) + kAnimRecordFrame, s.records[i]);
-    PutU32(clump + kClumpAnimOffsetValue, s.animData);
 }
 
 void LaySkeletons() {

@@ -17,8 +17,7 @@ constexpr uint32_t kCharacterStatus = 548;   // i32 status code
 constexpr uint32_t kCharacterHeadingA = 732; // f32 radians
 constexpr uint32_t kCharacterHeadingB = 736; // f32 radians
 
-constexpr uint32_t kAnimDataRecords = 16; // animation data: the record array
-constexpr uint32_t kAnimRecordSize = 20;
+constexpr uint32_t kAnimRecordSize = 20;  // in the array at the animation data's +0x10 (character.h)
 constexpr uint32_t kAnimRecordFrame = 16; // record: its frame
 constexpr int kRecordCount = 10;
 constexpr int kNodeCount = 3; // body-part nodes 0 (unused here), 1 and 2

@@ -25,6 +25,7 @@
 #include "sim/host/winapi.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
+#include "sim/world/models.h"
 #include "tests/settings_file_bytes.h"
 #include "vantorel_version.h"
 
@@ -323,6 +324,58 @@ TEST_F(LogInSession, AnUnwritableLogChangesNothingElse) {
         EXPECT_NE(sim::GetU8(sim::map::kCameraSkipSite), skipByte) << "first-person mode on";
         EXPECT_EQ(o == FolderAtLog ? fs::is_directory(kLog) : fs::is_symlink(kLog), true);
         sim::DestroyGroupTable();
+    }
+}
+
+// With the game's classic control configuration first-person mode never comes on; the first time
+// the zoom would have turned it on, the log says why, and only then.
+TEST_F(LogInSession, TheClassicControlsKeepingTheModeOffAreSaidOnce) {
+    const std::string classic = "first-person mode kept off: the game's controls are set to the classic "
+                                "configuration, and first-person mode needs the standard one";
+    enum Where { OnFoot, InVehicle, SwitchedInTheMode };
+    for (Where where : {OnFoot, InVehicle, SwitchedInTheMode}) {
+        SCOPED_TRACE(where == OnFoot      ? "on foot"
+                     : where == InVehicle ? "in a vehicle"
+                                          : "switched in the mode");
+        sim::Session session(sim::kEdition10);
+        ASSERT_TRUE(session.Loaded()) << session.Error();
+        const uint8_t skipByte = sim::GetU8(sim::map::kCameraSkipSite);
+        auto modeOn = [&] { return sim::GetU8(sim::map::kCameraSkipSite) != skipByte; };
+        if (where == InVehicle) sim::SetPlayerInVehicle(true);
+        auto zoomIn = [&] {
+            if (where == InVehicle) {
+                sim::CameraNext = {.vehicleZoomWord = 0x40A0};
+                sim::RunFrame(16);
+                sim::CameraNext = {.vehicleZoomWord = 0};
+            } else {
+                sim::CameraNext = {.zoom = 4.0f};
+                sim::RunFrame(16);
+                sim::CameraNext = {.zoom = 1.0f};
+            }
+            sim::RunFrame(16);
+        };
+        if (where == SwitchedInTheMode) {
+            zoomIn();
+            ASSERT_TRUE(modeOn());
+        }
+        sim::SetHostModeByte(1);
+        // The zoom on its way, not yet where it turns the mode on: nothing to say.
+        sim::CameraNext = {.zoom = 2.0f, .vehicleZoomWord = 0x40A0};
+        sim::RunFrame(16);
+        EXPECT_FALSE(modeOn());
+        if (where != SwitchedInTheMode) {
+            EXPECT_EQ(ReadLog(), Lines({Head(), kEdition10Line}));
+        }
+        for (int round = 0; round < 3; ++round) {
+            zoomIn();
+            EXPECT_FALSE(modeOn()) << round;
+        }
+        EXPECT_EQ(ReadLog(), Lines({Head(), kEdition10Line, classic}));
+        // Back to the standard configuration, the zoom where it is turns the mode on.
+        sim::SetHostModeByte(0);
+        sim::RunFrame(16);
+        EXPECT_TRUE(modeOn());
+        EXPECT_EQ(ReadLog(), Lines({Head(), kEdition10Line, classic}));
     }
 }
 

@@ -25,6 +25,9 @@ namespace {
 struct Params {
     int edition;
     bool withFile;
+    // Where the host keeps a model instance's animation data (HostClumpAnimOffset, set when the host
+    // starts; start-up reads none of it, so the session sets it before the first frame).
+    uint32_t animDataOffset = sim::kStartClumpAnimOffset;
 };
 
 class WeaponAnims : public ::testing::TestWithParam<Params> {
@@ -33,6 +36,8 @@ class WeaponAnims : public ::testing::TestWithParam<Params> {
         if (GetParam().withFile) sim::WriteTestAnimationFile();
         session_ = std::make_unique<sim::Session>(GetParam().edition);
         ASSERT_TRUE(session_->Loaded()) << session_->Error();
+        if (GetParam().animDataOffset != sim::kStartClumpAnimOffset)
+            sim::SetClumpAnimOffset(GetParam().animDataOffset);
         vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, once at its start
     }
     // The host destroys its group table when it shuts down, which releases the set.
@@ -310,10 +315,13 @@ TEST_P(WeaponAnims, NestedCharacterStepsLeaveTheHostsValuesAsTheyFoundThem) {
 
 INSTANTIATE_TEST_SUITE_P(EveryEdition, WeaponAnims,
                          ::testing::Values(Params{sim::kEdition10, true}, Params{sim::kEdition11, true},
-                                           Params{sim::kEdition10, false}, Params{sim::kEdition11, false}),
+                                           Params{sim::kEdition10, false}, Params{sim::kEdition11, false},
+                                           Params{sim::kEdition10, true, 0x84}),
                          [](const auto& p) {
                              return std::string(p.param.edition == sim::kEdition11 ? "v11" : "v10") +
-                                    (p.param.withFile ? "_WithFile" : "_FileAbsent");
+                                    (p.param.withFile ? "_WithFile" : "_FileAbsent") +
+                                    (p.param.animDataOffset != sim::kStartClumpAnimOffset ? "_AnimDataAt0x84"
+                                                                                          : "");
                          });
 
 // The host's loader is only handed a file it can open: without one (the simulated loader would stop

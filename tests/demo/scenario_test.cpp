@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"NotAKey", "key ? on\n", "line 1: \"?\" is not a key"},
                       Refused{"KeyOutOfRange", "key 300 on\n", "line 1: \"300\" is not a key"},
                       Refused{"WeaponSlotOutOfRange", "weapon 13\n", "line 1: a weapon slot is 0 to 12"},
+                      Refused{"PadAxisBeyondTheHostsRange", "pad 0 171\n",
+                              "line 1: a pad axis is a whole number from -170 to 170"},
                       Refused{"ZeroStep", "step 0\n", "line 1: the frame step must be 1 to 1000 ms"},
                       Refused{"NegativeDuration", "run -1\n", "line 1: a negative duration"},
                       Refused{"TooManyArguments", "drive 1 2 3\n", "line 1: \"drive\" takes 2 argument(s)"}),

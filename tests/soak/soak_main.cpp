@@ -241,8 +241,8 @@ int Soak(long frames, unsigned seed) {
         sim::Mouse.dx = float(int(rng() % 21) - 10);
         sim::Mouse.dy = float(int(rng() % 21) - 10);
         sim::Mouse.leftButton = (rng() % 4) == 0;
-        sim::Pad.lookLeftRight = int32_t(rng() % 256) - 128;
-        sim::Pad.lookUpDown = int32_t(rng() % 256) - 128;
+        sim::Pad.lookLeftRight = static_cast<int16_t>(int32_t(rng() % 256) - 128);
+        sim::Pad.lookUpDown = static_cast<int16_t>(int32_t(rng() % 256) - 128);
         sim::Pad.aim = (rng() % 3) == 0;
         sim::Pad.lookBehind = (rng() % 50) == 0;
         sim::Pad.lookLeft = (rng() % 60) == 0;

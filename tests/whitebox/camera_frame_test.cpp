@@ -249,11 +249,11 @@ TEST_F(Transitions, FromInVehicleToOnFootTheAnglesComeFromTheCamera) {
     const float d = std::sqrt(0.5f);
     const Case cases[] = {
         {0.0f, 1.0f, 0.0f, 0.0f, 0.0f},      // +Y: pitch wraps to 360 and then to -0
-        {0.0f, 0.0f, 1.0f, -90.0f, 90.0f},   // straight up (yaw of a zero vector: atan2(0, 0) = 0)
+        {0.0f, 0.0f, 1.0f, -90.0f, 90.0f},   // straight up (the host's angle of a zero vector is 0)
         {0.0f, 0.0f, -1.0f, -90.0f, -90.0f}, // straight down
         {-1.0f, 0.0f, 0.0f, 90.0f, 0.0f},    // -X
-        {d, 0.0f, -d, -90.0f, -45.0f},       // +X, down 45: the yaw is not wrapped
-        {0.0f, -d, d, -180.0f, 45.0f},
+        {d, 0.0f, -d, 270.0f, -45.0f},       // +X, down 45: the host's angle of (d, 0) is 2 pi, not 0
+        {0.0f, -d, d, 180.0f, 45.0f},        // -Y, up 45: the host's angle of (0, -d) is 3 pi / 2
     };
     for (const Case& c : cases) {
         vt::ModeState.viewKind = vt::InVehicle;

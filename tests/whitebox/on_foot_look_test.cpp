@@ -23,7 +23,7 @@ class OnFoot : public CameraHost {
 
 struct SensitivityCase {
     float mouseDy;
-    int32_t padUpDown;
+    int16_t padUpDown;
     float mouseSensitivity, padSensitivity;
     int8_t invertMouse, invertPad;
     float pitchChange;
@@ -171,6 +171,33 @@ TEST_F(OnFoot, DisabledControlsReadNoInputButTheNeckIsStillPosed) {
     camtest::ExpectCameraIs(camera, look, 2e-5f);
 }
 
+// The host's adjust operation, which the neck pose runs on the chest and the head, leaves both with
+// no rotation of their own against their parents; the body still stands as a person's: the chest
+// upright, the head above it whatever the pitch.
+TEST_F(OnFoot, TheNeckPoseLeavesTheChestAndHeadUnturnedAndTheBodyStanding) {
+    const sim::Skeleton& s = sim::Bones.player;
+    for (float pitch : {-60.0f, 0.0f, 45.0f}) {
+        SCOPED_TRACE(pitch);
+        Facing(40.0f);
+        vt::LookState.footPitch = pitch;
+        Frame();
+        for (int node : {1, 2}) {
+            const sim::Matrix64 local = sim::FrameLocal(s.nodeFrames[node]);
+            const sim::Matrix64 rest = sim::RestLocal(s, s.nodeFrames[node]);
+            const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            EXPECT_EQ(std::memcmp(local.right, identity[0], 12), 0) << node;
+            EXPECT_EQ(std::memcmp(local.forward, identity[1], 12), 0) << node;
+            EXPECT_EQ(std::memcmp(local.up, identity[2], 12), 0) << node;
+            EXPECT_EQ(std::memcmp(local.position, rest.position, 12), 0) << node;
+        }
+        const sim::Matrix64 chest = sim::FrameWorld(s.nodeFrames[1]);
+        const sim::Matrix64 head = sim::FrameWorld(s.nodeFrames[2]);
+        EXPECT_GT(chest.right[2], 0.99f) << "the spine's axis points up";
+        EXPECT_GT(head.position[2] - chest.position[2], 0.25f);
+        EXPECT_LT(head.position[2] - chest.position[2], 0.35f);
+    }
+}
+
 TEST_F(OnFoot, WithoutAModelTheCharacterStillTurns) {
     sim::PutU32(player + sim::kCharacterModel, 0);
     Facing(10.0f);
@@ -188,7 +215,7 @@ TEST_F(OnFoot, HugeSensitivitiesNeitherHangNorCorrupt) {
     struct Case {
         float mouseSensitivity, padSensitivity;
         float mouseDx, mouseDy;
-        int32_t padLeftRight, padUpDown;
+        int16_t padLeftRight, padUpDown;
     };
     const float big = 3.0e38f;
     const Case cases[] = {

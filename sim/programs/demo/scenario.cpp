@@ -98,6 +98,9 @@ int KeyCode(const std::string& s) {
     return 0;
 }
 
+// The host's look axes go no further than about this either way.
+constexpr double kPadAxisLimit = 170;
+
 int FramesFor(double seconds, uint32_t stepMs) {
     return std::max(0, static_cast<int>(std::lround(seconds * 1000.0 / stepMs)));
 }
@@ -148,6 +151,11 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
         if (c.name == "weapon" && (Number(c.args[0]) < 0 || Number(c.args[0]) > 12 ||
                                    Number(c.args[0]) != std::floor(Number(c.args[0]))))
             return fail("a weapon slot is 0 to 12");
+        if (c.name == "pad")
+            for (const std::string& a : c.args)
+                if (Number(a) < -kPadAxisLimit || Number(a) > kPadAxisLimit ||
+                    Number(a) != std::floor(Number(a)))
+                    return fail("a pad axis is a whole number from -170 to 170");
         if (c.name == "step" && (Number(c.args[0]) < 1 || Number(c.args[0]) > 1000))
             return fail("the frame step must be 1 to 1000 ms");
         if ((c.name == "run" || c.name == "cursor") && Number(c.args.back()) < 0)
@@ -195,8 +203,8 @@ void RunScenario(const Scenario& s, const ScenarioHooks& hooks) {
         } else if (n == "button") {
             sim::Mouse.leftButton = on(c);
         } else if (n == "pad") {
-            sim::Pad.lookLeftRight = static_cast<int32_t>(num(c, 0));
-            sim::Pad.lookUpDown = static_cast<int32_t>(num(c, 1));
+            sim::Pad.lookLeftRight = static_cast<int16_t>(num(c, 0));
+            sim::Pad.lookUpDown = static_cast<int16_t>(num(c, 1));
         } else if (n == "aim") {
             // The pad's aim control; the host's weapon code takes its aim pose while it is held.
             sim::Pad.aim = on(c);
