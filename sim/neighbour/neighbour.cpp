@@ -145,6 +145,8 @@ void Load() {
     Write(g_state.tableEntry, g_places.tableEntry, &g_state.characterHandler, 4);
 
     Write(g_state.sizeOperand, kGroupTableSizeSite, &sim::kNeighbourGroupTableSize, 4);
+    g_state.held.address = g_places.patchEntry - 1; // where it holds the patch set, when asked
+    g_state.held.count = 5;
 }
 
 void Unload() {

@@ -29,8 +29,8 @@ struct NeighbourState {
     NeighbourPlace fovSite, entitySite, tableEntry, sizeOperand;
 
     // A 5-byte jump over a place of first-person mode's patch set, one byte before the no-op entry of
-    // the host's short conditional jump, while held (neighbour_hold); the bytes it covers are given back
-    // when released.
+    // the host's short conditional jump, while held (neighbour_hold; its address is set at load); the
+    // bytes it covers are given back when released.
     bool holding;
     NeighbourPlace held;
     uint8_t heldOver[5]; // what was there before
