@@ -7,8 +7,9 @@
 // with an edit (a slider dragged, so the record changes every frame) it is that plus what the drawing
 // call with the window open costs more while the slider is dragged than while the cursor only moves.
 // The time spent inside the host's own 2D and text routines, which the window calls, is shown beside
-// the handlers, and the host's own frame beside them. Medians over many frames. Heap allocations made by the plug-in's code after start-up
-// are counted too (sim/host/plugin_imports.h), and so are the files it opens over 10,000 quiet frames.
+// the handlers, and the host's own frame beside them. Medians over many frames. Heap allocations made
+// by the plug-in's code after start-up are counted too (sim/host/plugin_imports.h), and so are the
+// files it opens over 10,000 quiet frames.
 //
 // The same program runs the shared object on Linux and the DLL under a Windows loader (Wine), where
 // every file operation is a round trip to the system: the figures to judge the settings file by.

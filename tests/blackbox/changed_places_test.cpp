@@ -26,6 +26,7 @@
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
 #include "sim/world/weapons.h"
+#include "tests/host_bytes.h"
 
 namespace {
 
@@ -49,28 +50,18 @@ void PutForeignJump(uint32_t at) {
     sim::PutU32(at + 1, AllocatedCode() - (at + 5));
 }
 
-std::string Hex(uint32_t at, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        char b[4];
-        std::snprintf(b, sizeof b, i == 0 ? "%02X" : " %02X", sim::GetU8(at + i));
-        text += b;
-    }
-    return text;
-}
-
 // The line the log has for another plug-in's jump at `at` (over `place` when it is not the same).
 std::string JumpLine(uint32_t at, uint32_t place, const std::string& consequence) {
     char line[200];
     if (at == place)
         std::snprintf(line, sizeof line,
                       "at 0x%08X another plug-in's jump (%s) leads into code outside any module: ", at,
-                      Hex(at, 5).c_str());
+                      host_bytes::Hex(at, 5).c_str());
     else
         std::snprintf(
             line, sizeof line,
             "at 0x%08X another plug-in's jump (%s) over 0x%08X leads into code outside any module: ", at,
-            Hex(at, 5).c_str(), place);
+            host_bytes::Hex(at, 5).c_str(), place);
     return line + consequence;
 }
 
@@ -208,10 +199,12 @@ TEST_F(ChangedPlaces, TheAnimationRoomIsAllOrNothing) {
         EXPECT_FALSE(InPlugin(sim::GetU32(0x4033F2)));
         EXPECT_FALSE(InPlugin(store));
         EXPECT_EQ(sim::GetU32(0x403911), c.place == 0x403903 ? 248u : 208u) << "the size is not written";
-        const std::string found = c.found != nullptr ? c.found : Hex(c.place, c.place == 0x403903 ? 1 : 4);
+        const std::string found =
+            c.found != nullptr ? c.found : host_bytes::Hex(c.place, c.place == 0x403903 ? 1 : 4);
         char line[200];
         if (c.expected != nullptr || c.place == kStoreRefs[4]) {
-            const std::string expected = c.expected != nullptr ? c.expected : Hex(kStoreRefs[0], 4);
+            const std::string expected =
+                c.expected != nullptr ? c.expected : host_bytes::Hex(kStoreRefs[0], 4);
             std::snprintf(line, sizeof line,
                           "at 0x%08X the game's code has %s where %s was, changed by another plug-in: ",
                           c.place, found.c_str(), expected.c_str());

@@ -1,6 +1,7 @@
 // The session of coexist_session.h with Vantorel.asi and Neighbour.asi under a Windows loader
-// (build/win32/vantorel-coexist.exe, run under Wine by tests/coexist_wine.sh): every case in a folder
-// of its own below FOLDER, its faults printed; the exit status is 1 when there were any.
+// (build/win32/vantorel-coexist.exe, run under Wine by tools/wine_run.sh in the test Wine.Coexist):
+// every case in a fresh folder of its own below FOLDER, its faults printed; the exit status is 1 when
+// there were any.
 //
 //   vantorel-coexist FOLDER
 #include <cstdio>
@@ -17,8 +18,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path base = std::filesystem::absolute(argv[1]);
+    std::filesystem::create_directories(base);
     int passed = 0, failed = 0;
     for (const coexist::Case& c : coexist::kCases) {
+        std::error_code ignored;
+        std::filesystem::remove_all(base / c.id, ignored);
         if (!sim::EnterFolder((base / c.id).string().c_str())) {
             std::fprintf(stderr, "cannot make the folder %s\n", (base / c.id).string().c_str());
             return 1;

@@ -1,7 +1,7 @@
 // Vantorel beside another plug-in, as a player's game folder has it: the simulator's other plug-in
 // (sim/neighbour/) loaded before or after Vantorel, one scripted session each. The same session runs
 // vantorel.so in the black-box tests (tests/blackbox/coexist_test.cpp) and Vantorel.asi under Wine
-// (build/win32/vantorel-coexist.exe, tests/coexist_wine.sh).
+// (build/win32/vantorel-coexist.exe, the test Wine.Coexist).
 //
 // Checked in every frame: the other plug-in's handlers ran exactly as often as the host's code passed
 // their places (the field-of-view and entity-test sites and the character processing entry), in and
