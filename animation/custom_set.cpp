@@ -127,6 +127,7 @@ Status InstallAnimationRoom() {
         LogChangedPlace(changed.address, changed.size,
                         storeLeftModule ? nullptr : reinterpret_cast<const uint8_t*>(&changed.host),
                         "left alone, so the first-person animations are not loaded");
+        CustomAnimSet.room = AnimRoom::ChangedByAnotherPlugin;
         return Status::Ok;
     }
     Status s = WriteU32(kGroupTableSizeSite.Translate(), kGroupTableSizeValue);
@@ -135,13 +136,15 @@ Status InstallAnimationRoom() {
         s = WritePointer(kGroupDestructorSite.Translate(), reinterpret_cast<const void*>(&DestroyAnimGroup));
     for (const HostAddress& site : kStoreReferenceSites)
         if (s == Status::Ok) s = WritePointer(site.Translate(), AnimationStoreBlock);
-    CustomAnimSet.roomMade = s == Status::Ok;
+    CustomAnimSet.room = s == Status::Ok ? AnimRoom::Made : AnimRoom::NotMade;
     return s;
 }
 
 void LoadCustomAnimations() {
-    if (!CustomAnimSet.roomMade) {
-        LogNotBuilt("another plug-in changed the game's animation tables");
+    if (CustomAnimSet.room != AnimRoom::Made) {
+        LogNotBuilt(CustomAnimSet.room == AnimRoom::ChangedByAnotherPlugin
+                        ? "another plug-in changed the game's animation tables"
+                        : "start-up could not make room for them in the game's animation tables");
         return;
     }
     // Another plug-in loaded later may have changed the table's operands since: group 25 must still

@@ -72,12 +72,14 @@ constexpr uint32_t kCustomGroupEntries = 232;
 constexpr uint32_t kArrayHeaderSize = 8;
 constexpr uint32_t kCustomGroupBlockSize = kArrayHeaderSize + kCustomGroupEntries * kTemplateSize; // 14,856
 
+// Whether start-up made room for the set in the host's animation system (InstallAnimationRoom).
+enum class AnimRoom : uint8_t { NotMade, Made, ChangedByAnotherPlugin };
+
 struct CustomAnimSetState {
     // The set is bound and playable: group 25 of the current table holds all 32 animations. Nothing
     // of subsystem 3 asks the host for an id of 200 or more while this is clear.
     bool ready;
-    // Start-up made room for the set in the host's animation system (InstallAnimationRoom).
-    bool roomMade;
+    AnimRoom room;
 };
 extern CustomAnimSetState CustomAnimSet;
 

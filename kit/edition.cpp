@@ -30,7 +30,7 @@ Mismatch g_firstMismatch[kKnownEditionCount];
 // bytes that differ still hold when another plug-in's call or jump sits over them (the edition is
 // the one expected, only that place was changed, and whoever writes there checks it again first). A
 // range the process does not have readable does not hold.
-bool Holds(const Check& check, Mismatch& mismatch) {
+bool CheckHolds(const Check& check, Mismatch& mismatch) {
     mismatch = Mismatch{check.nominal, check.expected, check.count, false, {}};
     if (check.nominal == 0 || check.count > kLongestCheck) return false;
     const uint32_t address = TranslateNominal(check.nominal);
@@ -51,7 +51,7 @@ bool Present(uint32_t nominal, size_t count, Mismatch& mismatch) {
 
 bool SitesHoldCalls(const SiteList& list, int edition, Mismatch& first) {
     for (int i = 0; i < list.count; ++i)
-        if (!Holds({SelectFor(list.sites[i], edition), &kCallOpcode, 1}, first)) return false;
+        if (!CheckHolds({SelectFor(list.sites[i], edition), &kCallOpcode, 1}, first)) return false;
     return true;
 }
 
@@ -61,16 +61,16 @@ bool SitesHoldCalls(const SiteList& list, int edition, Mismatch& first) {
 bool Matches(int edition, Mismatch& first) {
     for (const HostPatch& p : kHostPatchSet)
         if ((p.kind == PatchKind::Jump || p.kind == PatchKind::Bytes) &&
-            !Holds({SelectFor(p.site, edition), p.revert, p.length}, first))
+            !CheckHolds({SelectFor(p.site, edition), p.revert, p.length}, first))
             return false;
-    if (!Holds({SelectFor(kCameraSkipSite, edition), kCameraSkipHostBytes, sizeof kCameraSkipHostBytes},
-               first))
+    if (!CheckHolds({SelectFor(kCameraSkipSite, edition), kCameraSkipHostBytes, sizeof kCameraSkipHostBytes},
+                    first))
         return false;
     for (int e = 0; e < kAllEventCount; ++e) {
         const Event& event = *kAllEvents[e];
         if (event.point != HookPoint::CallSites) continue;
         for (int i = 0; i < event.siteCount; ++i)
-            if (!Holds({SelectFor(event.sites[i], edition), &kCallOpcode, 1}, first)) return false;
+            if (!CheckHolds({SelectFor(event.sites[i], edition), &kCallOpcode, 1}, first)) return false;
     }
     for (int l = 0; l < kRedirectedSiteListCount; ++l)
         if (!SitesHoldCalls(*kRedirectedSiteLists[l], edition, first)) return false;

@@ -40,7 +40,10 @@ void ModuleNameOf(uint32_t address, char (&name)[kModuleNameLength]) {
     if (module == nullptr) return;
     char path[260];
     const DWORD length = GetModuleFileNameA(module, path, sizeof path);
-    if (length == 0 || length >= sizeof path) return;
+    if (length == 0 || length >= sizeof path) {
+        std::snprintf(name, sizeof name, "another module");
+        return;
+    }
     path[length] = '\0';
     const char* file = path;
     for (const char* p = path; *p != '\0'; ++p)

@@ -14,7 +14,8 @@ namespace vt {
 // True when `address` lies in the host's own module, the executable GetModuleHandleA(nullptr) names.
 [[nodiscard]] bool InHostModule(uint32_t address);
 
-// The file name (without its folder) of the module `address` lies in, or "code outside any module".
+// The file name (without its folder) of the module `address` lies in, or "code outside any module"
+// ("another module" when its file's path does not fit a Windows path).
 constexpr size_t kModuleNameLength = 64;
 void ModuleNameOf(uint32_t address, char (&name)[kModuleNameLength]);
 

@@ -70,12 +70,13 @@ uint32_t ScaledValueAddress() {
 } // namespace
 
 bool PlayerEntityTestThrough(uint32_t next, void* entity) {
-    const bool answer = next != 0 ? CallThis<bool>(next, entity) : false;
+    // Another plug-in's test runs for every entity; the host's own is not asked about the player.
+    const bool theirs = next != 0 && CallThis<bool>(next, entity);
     if (ModeState.active) {
         const uint32_t player = HostPlayerCharacter();
         if (player != 0 && AddressOf(entity) == player) return false;
     }
-    return next != 0 ? answer : CallThis<bool>(kHostEntityTest.Translate(), entity);
+    return next != 0 ? theirs : CallThis<bool>(kHostEntityTest.Translate(), entity);
 }
 
 VT_THISCALL bool PlayerEntityTestHandler(void* entity) {

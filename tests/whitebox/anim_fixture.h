@@ -49,7 +49,7 @@ class AnimHost : public ::testing::Test {
         vt::ModeState = {};
         vt::CustomAnimSet = {};
         ASSERT_EQ(vt::InstallAnimationRoom(), vt::Status::Ok);
-        ASSERT_TRUE(vt::CustomAnimSet.roomMade);
+        ASSERT_EQ(vt::CustomAnimSet.room, vt::AnimRoom::Made);
         std::memset(vt::AnimationStoreBlock, 0, sizeof vt::AnimationStoreBlock);
     }
     // The host's set-up with the test file in the working folder, then the plug-in's load.
