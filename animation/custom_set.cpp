@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 #include "kit/host_address.h"
+#include "kit/host_animation.h"
 #include "kit/host_call.h"
 #include "kit/host_globals.h"
 #include "kit/log.h"
+#include "kit/other_plugins.h"
 #include "kit/patch.h"
 #include "platform/winapi.h"
 
@@ -41,27 +43,19 @@ constexpr HostAddress HostFindAnimBlock = At(0x4034A0, 0x4034A0);
 constexpr HostAddress HostFindAnimation = At(0x4034F0, 0x4034F0);
 constexpr HostAddress HostTemplateInit = At(0x401560, 0x401560);
 constexpr HostAddress HostDestroyClump = At(0x59F500, 0x59F7C0);
-constexpr HostAddress HostGroupDestruct = At(0x4012D0, 0x4012D0);
 constexpr HostAddress HostAnimGroupTable = At(0x8F583C, 0x8F58F0);
 
 // Model index 1 is a character model: its skeleton is what the set is bound to.
 constexpr uint32_t kSkeletonModelIndex = 1;
 
-// Group table entry: entry array, then its count.
-constexpr uint32_t kGroupEntrySize = 8;
+// Group table entry (kGroupEntrySize bytes): entry array, then its count.
 constexpr uint32_t kGroupEntries = 0;
 constexpr uint32_t kGroupCount = 4;
 constexpr uint32_t kCustomGroupOffset = CustomAnimGroup * kGroupEntrySize; // 200
 
-// Start-up writes into host code (the same in every edition).
-constexpr HostAddress kGroupCountSite = Fixed(0x403903);     // 8 bits: entries of the group table
-constexpr HostAddress kGroupTableSizeSite = Fixed(0x403911); // 32 bits: bytes allocated for it
-constexpr HostAddress kGroupDestructorSite = Fixed(0x4033F2);
-constexpr uint8_t kGroupCountValue = 26;
-constexpr uint32_t kGroupTableSizeValue = 26 * kGroupEntrySize + 8; // 216
-constexpr HostAddress kStoreReferenceSites[] = {Fixed(0x4011A3), Fixed(0x4033C8), Fixed(0x403509),
-                                                Fixed(0x403C7A), Fixed(0x40434D), Fixed(0x4044B2),
-                                                Fixed(0x40451D)};
+// What start-up writes at the places of kit/host_animation.h: room for group 25.
+constexpr uint8_t kGroupCountValue = CustomAnimGroup + 1;                      // 26
+constexpr uint32_t kGroupTableSizeValue = GroupTableSize(CustomAnimGroup + 1); // 216
 
 const char kAnimationFile[] = "ANIM\\FPS.IFP";
 const char kAnimationBlock[] = "fps";
@@ -97,23 +91,69 @@ int32_t FlagsFor(int32_t id) {
 
 } // namespace
 
-Status InstallGroupTableSize() {
-    const Status size = WriteU32(kGroupTableSizeSite.Translate(), kGroupTableSizeValue);
-    if (size != Status::Ok) return size;
-    return WriteU8(kGroupCountSite.Translate(), kGroupCountValue);
-}
+namespace {
 
-Status InstallGroupDestructor() {
-    return WritePointer(kGroupDestructorSite.Translate(), reinterpret_cast<const void*>(&DestroyAnimGroup));
-}
+// A place of the room and the value the host has there.
+struct RoomPlace {
+    uint32_t address;
+    uint32_t size;
+    uint32_t host;
+};
 
-Status InstallAnimationStore() {
+// The first place of the room that does not hold the host's own value, or address 0. The store's
+// seven references hold one address, inside the host's module (the host's store is its own data; the
+// value itself is not known here).
+RoomPlace ChangedRoomPlace() {
+    const RoomPlace fixed[] = {
+        {kGroupCountSite.Translate(), 1, kHostGroupCount},
+        {kGroupTableSizeSite.Translate(), 4, GroupTableSize(kHostGroupCount)},
+        {kGroupDestructorSite.Translate(), 4, kHostGroupDestruct.Translate()},
+    };
+    for (const RoomPlace& p : fixed)
+        if (!Holds(p.address, &p.host, p.size)) return p;
+    const uint32_t first = kStoreReferenceSites[0].Translate();
+    const uint32_t store = ReadHost<uint32_t>(first);
+    if (!InHostModule(store)) return {first, 4, store};
     for (const HostAddress& site : kStoreReferenceSites)
-        if (const Status s = WritePointer(site.Translate(), AnimationStoreBlock); s != Status::Ok) return s;
-    return Status::Ok;
+        if (!Holds(site.Translate(), &store, 4)) return {site.Translate(), 4, store};
+    return {};
+}
+
+} // namespace
+
+Status InstallAnimationRoom() {
+    if (const RoomPlace changed = ChangedRoomPlace(); changed.address != 0) {
+        const bool storeLeftModule = changed.address == kStoreReferenceSites[0].Translate();
+        LogChangedPlace(changed.address, changed.size,
+                        storeLeftModule ? nullptr : reinterpret_cast<const uint8_t*>(&changed.host),
+                        "left alone, so the first-person animations are not loaded");
+        CustomAnimSet.room = AnimRoom::ChangedByAnotherPlugin;
+        return Status::Ok;
+    }
+    Status s = WriteU32(kGroupTableSizeSite.Translate(), kGroupTableSizeValue);
+    if (s == Status::Ok) s = WriteU8(kGroupCountSite.Translate(), kGroupCountValue);
+    if (s == Status::Ok)
+        s = WritePointer(kGroupDestructorSite.Translate(), reinterpret_cast<const void*>(&DestroyAnimGroup));
+    for (const HostAddress& site : kStoreReferenceSites)
+        if (s == Status::Ok) s = WritePointer(site.Translate(), AnimationStoreBlock);
+    CustomAnimSet.room = s == Status::Ok ? AnimRoom::Made : AnimRoom::NotMade;
+    return s;
 }
 
 void LoadCustomAnimations() {
+    if (CustomAnimSet.room != AnimRoom::Made) {
+        LogNotBuilt(CustomAnimSet.room == AnimRoom::ChangedByAnotherPlugin
+                        ? "another plug-in changed the game's animation tables"
+                        : "start-up could not make room for them in the game's animation tables");
+        return;
+    }
+    // Another plug-in loaded later may have changed the table's operands since: group 25 must still
+    // be one the host builds and counts, or entry 25 lies past the table.
+    if (ReadHost<uint8_t>(kGroupCountSite.Translate()) < kGroupCountValue ||
+        ReadHost<uint32_t>(kGroupTableSizeSite.Translate()) < kGroupTableSizeValue) {
+        LogNotBuilt("another plug-in made the game's animation group table smaller");
+        return;
+    }
     const uint32_t table = GroupTable();
     if (table == 0) {
         LogNotBuilt("the game has not set up its animations");
@@ -183,7 +223,7 @@ void LoadCustomAnimations() {
 void DestroyAnimGroup(void* entry) {
     const uint32_t e = AddressOf(entry);
     if (e != GroupTable() + kCustomGroupOffset) {
-        CallThis<void>(HostGroupDestruct.Translate(), entry);
+        CallThis<void>(kHostGroupDestruct.Translate(), entry);
         return;
     }
     CustomAnimSet.ready = false;

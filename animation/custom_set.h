@@ -72,19 +72,23 @@ constexpr uint32_t kCustomGroupEntries = 232;
 constexpr uint32_t kArrayHeaderSize = 8;
 constexpr uint32_t kCustomGroupBlockSize = kArrayHeaderSize + kCustomGroupEntries * kTemplateSize; // 14,856
 
+// Whether start-up made room for the set in the host's animation system (InstallAnimationRoom).
+enum class AnimRoom : uint8_t { NotMade, Made, ChangedByAnotherPlugin };
+
 struct CustomAnimSetState {
     // The set is bound and playable: group 25 of the current table holds all 32 animations. Nothing
     // of subsystem 3 asks the host for an id of 200 or more while this is clear.
     bool ready;
+    AnimRoom room;
 };
 extern CustomAnimSetState CustomAnimSet;
 
-// The start-up writes, in start-up's order: the byte size and entry count of the host's group
-// table (26 groups), the group destructor, and the seven references to the host's store of
-// loaded animations.
-Status InstallGroupTableSize();
-Status InstallGroupDestructor();
-Status InstallAnimationStore();
+// Start-up's room for the set, all of it or none: the byte size and entry count of the host's group
+// table (26 groups), the group destructor, and the seven references to the host's store of loaded
+// animations. Written only when every one of those places holds the host's own value; when another
+// plug-in changed one (an animation mod that adds groups, moves the store or puts in its destructor),
+// nothing of the room is written, the log says where, and the set is never built.
+Status InstallAnimationRoom();
 
 // After the host's animation set-up: loads the file and fills group 25. Without a file that can be
 // opened for reading the host's loader is not called and the set is not built.

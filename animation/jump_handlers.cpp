@@ -2,8 +2,10 @@
 
 #include "animation/custom_set.h"
 #include "kit/asm_shared.h"
+#include "kit/call_sites.h"
 #include "kit/host_address.h"
 #include "kit/host_call.h"
+#include "kit/other_plugins.h"
 #include "kit/patch.h"
 
 extern "C" {
@@ -26,19 +28,10 @@ constexpr HostAddress At(uint32_t v10, uint32_t v11) {
     return HostAddress{v10, v11, 0};
 }
 
-struct JumpSite {
-    HostAddress site;
-    uint32_t (*handler)(JumpContext&);
-};
-
-// In installation order; the slot number of a handler is its index here.
-const JumpSite kJumpSites[] = {
-    {At(0x4E6C20, 0x4E6CD0), &SetReloadAnimation},
-    {At(0x4E68AE, 0x4E695E), &GrenadeStartTest},
-    {At(0x4E693C, 0x4E69EC), &GrenadeThrowTest},
-    {At(0x4E6F55, 0x4E7005), &BatHitTest},
-};
-constexpr uint32_t kJumpSiteCount = sizeof kJumpSites / sizeof kJumpSites[0];
+// In the order of the sites (kJumpHandlerSites); the slot number of a handler is its index here.
+uint32_t (*const kJumpHandlers[])(JumpContext&) = {&SetReloadAnimation, &GrenadeStartTest, &GrenadeThrowTest,
+                                                   &BatHitTest};
+constexpr int kJumpSiteCount = sizeof kJumpHandlers / sizeof kJumpHandlers[0];
 static_assert(kJumpSiteCount == VT_JUMP_SLOTS, "one entry of the jump stub for each handler");
 
 constexpr HostAddress kReloadResume = At(0x4E6C3D, 0x4E6CED);
@@ -137,9 +130,16 @@ Status InstallJumpHandlers() {
                   kGrenadeStartOther.Translate(), kGrenadeThrowMatched.Translate(),
                   kGrenadeThrowOther.Translate(), kBatHitMatched.Translate(),
                   kBatHitOther.Translate()};
-    for (uint32_t i = 0; i < kJumpSiteCount; ++i) {
+    for (int i = 0; i < kJumpSiteCount; ++i) {
+        // The host's instructions there are not known here; another plug-in's jump or call over them
+        // is, and it stays: that test or choice is then the host's own, as that plug-in left it.
+        const uint32_t site = kJumpHandlerSites.sites[i].Translate();
+        if (ForeignCode foreign{}; ForeignCodeAt(site, foreign)) {
+            LogForeignCode(site, foreign, "left alone, so the weapon code there stays the game's");
+            continue;
+        }
         const Status s =
-            WriteJump(kJumpSites[i].site.Translate(), AddressOf(&vt_jump_slots) + i * kJumpSlotSize);
+            WriteJump(site, AddressOf(&vt_jump_slots) + static_cast<uint32_t>(i) * kJumpSlotSize);
         if (s != Status::Ok) return s;
     }
     return Status::Ok;
@@ -149,5 +149,5 @@ Status InstallJumpHandlers() {
 
 // Called by the stub with the saved context; returns where the host continues.
 extern "C" VT_CDECL uint32_t vt_jump_dispatch(vt::JumpContext* context) {
-    return vt::kJumpSites[context->slot].handler(*context);
+    return vt::kJumpHandlers[context->slot](*context);
 }

@@ -1,14 +1,15 @@
 // What the plug-in costs the host per frame, measured on the plug-in exactly as the host loads it.
 //
-// For each situation (mode off, on foot, in a vehicle, window open) the same host frames run with
-// and without the plug-in; the plug-in's handlers cost the difference, less the settings file's
-// work, which is measured on its own: in a quiet frame (nothing changed) it is the drawing call with
-// the window closed, with and without the plug-in; in a frame with an edit (a slider dragged, so the
-// record changes every frame) it is that plus what the drawing call with the window open costs more
-// while the slider is dragged than while the cursor only moves. The time spent inside the host's own
-// 2D and text routines, which the window calls, is shown beside the handlers, and the host's own frame
-// beside them. Medians over many frames. Heap allocations made by the plug-in's code after start-up
-// are counted too (sim/host/plugin_imports.h), and so are the files it opens over 10,000 quiet frames.
+// For each situation (mode off, on foot, in a vehicle, window open, a frame that enters first-person
+// mode) the same host frames run with and without the plug-in; the plug-in's handlers cost the
+// difference, less the settings file's work, which is measured on its own: in a quiet frame (nothing
+// changed) it is the drawing call with the window closed, with and without the plug-in; in a frame
+// with an edit (a slider dragged, so the record changes every frame) it is that plus what the drawing
+// call with the window open costs more while the slider is dragged than while the cursor only moves.
+// The time spent inside the host's own 2D and text routines, which the window calls, is shown beside
+// the handlers, and the host's own frame beside them. Medians over many frames. Heap allocations made
+// by the plug-in's code after start-up are counted too (sim/host/plugin_imports.h), and so are the
+// files it opens over 10,000 quiet frames.
 //
 // The same program runs the shared object on Linux and the DLL under a Windows loader (Wine), where
 // every file operation is a round trip to the system: the figures to judge the settings file by.
@@ -90,11 +91,13 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The table covers the first four; SliderDragged is only measured for the settings file's work.
-enum Situation { ModeOff, OnFoot, InVehicle, WindowOpen, SliderDragged, kSituations };
+// The table covers the first five; SliderDragged is only measured for the settings file's work. In
+// Entering every measured frame enters first-person mode on foot (two frames zoomed out before it,
+// not measured, leave the mode and let the zoom back in enter it again).
+enum Situation { ModeOff, OnFoot, InVehicle, WindowOpen, Entering, SliderDragged, kSituations };
 constexpr int kTableSituations = SliderDragged;
-const char* const kNames[kSituations] = {"mode off", "on foot", "in a vehicle", "window open",
-                                         "slider dragged"};
+const char* const kNames[kSituations] = {"mode off",    "on foot",           "in a vehicle",
+                                         "window open", "entering the mode", "slider dragged"};
 
 // Puts the host into a situation, through the host's camera, character and keys only.
 void Prepare(Situation s) {
@@ -103,7 +106,7 @@ void Prepare(Situation s) {
     sim::SetWeapon(sim::World.player, 0, 2);
     for (int i = 0; i < 3; ++i)
         sim::RunFrame(16);
-    if (s == OnFoot || s == WindowOpen) {
+    if (s == OnFoot || s == WindowOpen || s == Entering) {
         sim::CameraNext.zoom = 4.0f;
         sim::RunFrame(16);
         sim::CameraNext.zoom = 1.0f;
@@ -148,6 +151,13 @@ Costs Measure(Situation s, int frames) {
     for (int i = 0; i < frames; ++i) {
         sim::ResetHostDrawingNs();
         g_fileSystemNs = g_keyNs = 0;
+        if (s == Entering) {
+            for (int out = 0; out < 2; ++out) {
+                sim::CameraNext.zoom = 4.0f;
+                sim::RunFrame(16);
+            }
+            sim::CameraNext.zoom = 1.0f;
+        }
         if (s == SliderDragged) {
             sim::Mouse = {true, i % 2 == 0 ? 10.0f : -10.0f, 0.0f}; // the knob moves every frame
         } else {
@@ -227,12 +237,12 @@ void Report(const std::filesystem::path& folder, int frames) {
     const double window = with[WindowOpen].drawing - with[OnFoot].drawing;
     std::printf("\nsettings file in %s: median per host frame over %d frames, microseconds\n",
                 folder.string().c_str(), frames);
-    std::printf("%-14s %12s %28s %24s %26s\n", "situation", "host frame", "plug-in handlers w/o file",
+    std::printf("%-17s %12s %28s %24s %26s\n", "situation", "host frame", "plug-in handlers w/o file",
                 "of which host drawing", "plug-in heap allocations");
     for (int s = 0; s < kTableSituations; ++s) {
         const double handlers =
             with[s].beforeDrawing - host[s].beforeDrawing + (s == WindowOpen ? window : 0.0);
-        std::printf("%-14s %12.2f %28.2f %24.2f %26ld\n", kNames[s],
+        std::printf("%-17s %12.2f %28.2f %24.2f %26ld\n", kNames[s],
                     (host[s].beforeDrawing + host[s].drawing) / 1000, handlers / 1000,
                     with[s].hostDrawing / 1000, allocations[s]);
     }

@@ -3,6 +3,7 @@
 #include "kit/call_sites.h"
 #include "kit/host_address.h"
 #include "kit/host_globals.h"
+#include "kit/other_plugins.h"
 #include "kit/patch.h"
 
 namespace vt {
@@ -70,7 +71,14 @@ Status InstallProjection() {
     g_host.fovDegrees = HostPointer<const float>(kHostFovDegrees.Translate());
     g_host.screenWidth = HostPointer<const int32_t>(screen + kScreenWidth);
     g_host.screenHeight = HostPointer<const int32_t>(screen + kScreenHeight);
-    return WriteJump(kProjectPointEntry.Translate(), AddressOf(&ProjectToScreen));
+    // The host routine's first bytes are not known here; another plug-in's jump or call at its entry
+    // is, and it stays: sprites are then projected as that plug-in does.
+    const uint32_t entry = kProjectPointEntry.Translate();
+    if (ForeignCode foreign{}; ForeignCodeAt(entry, foreign)) {
+        LogForeignCode(entry, foreign, "left alone, so sprites are projected without Vantorel");
+        return Status::Ok;
+    }
+    return WriteJump(entry, AddressOf(&ProjectToScreen));
 }
 
 } // namespace vt

@@ -17,7 +17,8 @@ VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, fl
                                  float* spriteHeight, uint8_t farTest);
 
 // Resolves the host values the projection reads, then jumps from the entry of the host's
-// projection routine to ProjectToScreen, so the host's own body never runs again.
+// projection routine to ProjectToScreen, so the host's own body never runs again; unless another
+// plug-in's jump or call is there already, which is left alone (and logged).
 Status InstallProjection();
 
 } // namespace vt

@@ -27,4 +27,8 @@ extern const int kRedirectedSiteListCount;
 
 extern const HostAddress kProjectPointEntry; // HostProjectPoint: jumped to the plug-in's projection
 
+// The places inside the host's weapon code that jump to the four jump handlers, in the order they are
+// installed: the reload choice, the grenade start test, the grenade throw test, the bat hit test.
+extern const SiteList kJumpHandlerSites;
+
 } // namespace vt

@@ -2,6 +2,7 @@
 
 #include "kit/asm_shared.h"
 #include "kit/host_call.h"
+#include "kit/other_plugins.h"
 #include "kit/patch.h"
 
 // The assembly half of the thunk (event_thunk.S): a block of equal-sized entry stubs, one per hooked
@@ -41,7 +42,9 @@ uint32_t SlotEntry(int slot) {
 }
 
 // Hooks every site of `event` that the running edition has: all of them or, when there are not
-// enough slots left for all, none.
+// enough slots left for all, none. The thunk calls what the site called or the entry held before,
+// whoever put it there, so another plug-in that hooked the place first stays in the chain (and the
+// log says so); a call site that holds no call (another plug-in's jump over it) is left alone.
 Status Hook(Event& event) {
     int sites = 0;
     for (int i = 0; i < event.siteCount; ++i)
@@ -56,10 +59,18 @@ Status Hook(Event& event) {
         const int slot = g_slotCount;
         Status written;
         if (event.point == HookPoint::CallSites) {
-            g_slots[slot] = {&event, RelativeTarget(site)};
+            if (!HoldsCall(site)) {
+                LogChangedPlace(site, 1, &kCallOpcode, "left alone, so Vantorel's hook is not called there");
+                continue;
+            }
+            const uint32_t target = RelativeTarget(site);
+            if (!InHostModule(target)) LogKeptInChain(site, "call", target);
+            g_slots[slot] = {&event, target};
             written = WriteCall(site, SlotEntry(slot));
         } else {
-            g_slots[slot] = {&event, HostField<uint32_t>(site, 0)};
+            const uint32_t target = HostField<uint32_t>(site, 0);
+            if (!InHostModule(target)) LogKeptInChain(site, "entry", target);
+            g_slots[slot] = {&event, target};
             written = WriteU32(site, SlotEntry(slot));
         }
         if (written != Status::Ok) return written;

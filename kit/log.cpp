@@ -40,4 +40,15 @@ void LogLine(const char* format, ...) {
     std::fclose(f);
 }
 
+void FormatHex(const uint8_t* bytes, size_t count, HexText& text) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    size_t n = 0;
+    for (size_t i = 0; i < count && i < kLongestHexRun; ++i) {
+        if (i > 0) text[n++] = ' ';
+        text[n++] = kDigits[bytes[i] >> 4];
+        text[n++] = kDigits[bytes[i] & 0xF];
+    }
+    text[n] = '\0';
+}
+
 } // namespace vt

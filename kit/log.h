@@ -4,6 +4,9 @@
 // written changes nothing else.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace vt {
 
 // Starts a new log in place of the previous session's, with one line: the local date and time of
@@ -13,5 +16,11 @@ void StartLog();
 // Appends one line, formatted as printf formats it, ended by "\r\n" (players open the log in Windows
 // editors, and both builds write the same bytes). A line longer than 255 characters is cut.
 void LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Bytes as the log shows them: two hexadecimal digits each, separated by spaces; the first
+// kLongestHexRun of them.
+constexpr size_t kLongestHexRun = 8;
+using HexText = char[3 * kLongestHexRun];
+void FormatHex(const uint8_t* bytes, size_t count, HexText& text);
 
 } // namespace vt

@@ -25,9 +25,9 @@ template <typename F> Status Unprotected(uint32_t address, size_t count, F acces
 }
 
 Status WriteRelative(uint32_t site, uint8_t opcode, uint32_t target) {
-    uint8_t code[5];
+    uint8_t code[kRelativeLength];
     code[0] = opcode;
-    const uint32_t displacement = target - (site + 5);
+    const uint32_t displacement = target - (site + kRelativeLength);
     std::memcpy(code + 1, &displacement, 4);
     return WriteBytes(site, code, sizeof code);
 }
@@ -37,6 +37,17 @@ Status WriteRelative(uint32_t site, uint8_t opcode, uint32_t target) {
 Status WriteBytes(uint32_t address, const void* bytes, size_t count) {
     if (address == 0 || count == 0) return Status::Ok;
     return Unprotected(address, count, [&](void* p) { std::memcpy(p, bytes, count); });
+}
+
+bool Holds(uint32_t address, const void* expected, size_t count) {
+    return address != 0 &&
+           std::memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), expected, count) == 0;
+}
+
+Status WriteOver(uint32_t address, const void* expected, const void* bytes, size_t count) {
+    if (address == 0 || count == 0) return Status::Ok;
+    if (!Holds(address, expected, count)) return Status::Changed;
+    return WriteBytes(address, bytes, count);
 }
 
 Status WriteU8(uint32_t address, uint8_t value) {
@@ -60,17 +71,21 @@ Status FillNop(uint32_t address, size_t count) {
     return Unprotected(address, count, [&](void* p) { std::memset(p, 0x90, count); });
 }
 
+bool HoldsCall(uint32_t site) {
+    return Holds(site, &kCallOpcode, 1);
+}
+
 Status WriteCall(uint32_t site, uint32_t target) {
-    return site == 0 ? Status::Ok : WriteRelative(site, 0xE8, target);
+    return site == 0 ? Status::Ok : WriteRelative(site, kCallOpcode, target);
 }
 
 Status WriteJump(uint32_t site, uint32_t target) {
-    return site == 0 ? Status::Ok : WriteRelative(site, 0xE9, target);
+    return site == 0 ? Status::Ok : WriteRelative(site, kJumpOpcode, target);
 }
 
 uint32_t RelativeTarget(uint32_t site) {
     if (site == 0) return 0;
-    return site + 5 + ReadHost<uint32_t>(site + 1);
+    return site + kRelativeLength + ReadHost<uint32_t>(site + 1);
 }
 
 } // namespace vt

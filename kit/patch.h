@@ -16,6 +16,14 @@ namespace vt {
 
 Status WriteBytes(uint32_t address, const void* bytes, size_t count);
 
+// True when the `count` bytes at `address` are `expected` (a plain read; the place is one the plug-in
+// writes, which a recognised host has readable).
+[[nodiscard]] bool Holds(uint32_t address, const void* expected, size_t count);
+
+// WriteBytes over bytes that must hold `expected` first: when they do not, another plug-in has
+// changed them, and nothing is written (Changed).
+Status WriteOver(uint32_t address, const void* expected, const void* bytes, size_t count);
+
 Status WriteU8(uint32_t address, uint8_t value);
 Status WriteU16(uint32_t address, uint16_t value);
 Status WriteU32(uint32_t address, uint32_t value);
@@ -24,6 +32,15 @@ Status WritePointer(uint32_t address, const void* value);
 
 // 0x90 over `count` bytes.
 Status FillNop(uint32_t address, size_t count);
+
+// The 5-byte relative call and jump: the opcode, then the 32-bit displacement from the next
+// instruction.
+constexpr uint8_t kCallOpcode = 0xE8;
+constexpr uint8_t kJumpOpcode = 0xE9;
+constexpr uint32_t kRelativeLength = 5;
+
+// True when `site` holds a 5-byte call (its first byte; a plain read, as Holds).
+[[nodiscard]] bool HoldsCall(uint32_t site);
 
 // A 5-byte relative call (0xE8) at `site` to `target`.
 Status WriteCall(uint32_t site, uint32_t target);

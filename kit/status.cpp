@@ -12,6 +12,8 @@ const char* StatusText(Status status) {
         return "the hook point's list of handlers is full";
     case Status::NotWritable:
         return "the game's memory could not be made writable";
+    case Status::Changed:
+        return "another plug-in changed the game's code there";
     }
     return "an unknown failure";
 }

@@ -12,6 +12,8 @@ enum class [[nodiscard]] Status : uint8_t{
     ThunkSlotsUsedUp, // every entry stub of the event thunk stands for a hooked site already
     HandlerListFull,  // the event's list holds kMaxEventHandlers handlers already
     NotWritable,      // the bytes could not be made writable; nothing was written
+    Changed,          // the bytes were not what the plug-in expects there (another plug-in changed
+                      // them); nothing was written
 };
 
 // The first of two results that is not Ok, for a run of writes that goes on past a failure.

@@ -33,6 +33,10 @@ typedef struct {
 VT_WINAPI BOOL VirtualProtect(void* address, DWORD size, DWORD newProtect, DWORD* oldProtect);
 VT_WINAPI SIZE_T VirtualQuery(const void* address, MEMORY_BASIC_INFORMATION* info, SIZE_T length);
 VT_WINAPI HMODULE GetModuleHandleA(const char* moduleName);
+// The module an address lies in (with GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, `moduleName` is the
+// address), and the file a module was loaded from.
+VT_WINAPI BOOL GetModuleHandleExA(DWORD flags, const char* moduleName, HMODULE* module);
+VT_WINAPI DWORD GetModuleFileNameA(HMODULE module, char* fileName, DWORD size);
 VT_WINAPI SHORT GetKeyState(int virtualKey);
 VT_WINAPI BOOL MoveFileExA(const char* existingName, const char* newName, DWORD flags);
 VT_WINAPI HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* security,
@@ -87,6 +91,8 @@ VT_WINAPI void GetLocalTime(SYSTEMTIME* time);
 #define PAGE_EXECUTE_WRITECOPY 0x80
 #define PAGE_GUARD 0x100
 #define MEM_COMMIT 0x1000
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x2
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x4
 #define MOVEFILE_REPLACE_EXISTING 0x1
 #define GENERIC_READ 0x80000000ul
 #define FILE_SHARE_READ 0x1

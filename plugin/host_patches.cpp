@@ -1,6 +1,9 @@
 #include "plugin/host_patches.h"
 
+#include <cstring>
+
 #include "kit/host_call.h"
+#include "kit/other_plugins.h"
 #include "kit/patch.h"
 
 namespace vt {
@@ -17,22 +20,89 @@ struct HostPatchSaved {
 };
 HostPatchSaved HostPatchState;
 
+// The places as the log counts them: the entries, then the camera skip site. Each is said once when
+// entering finds it another plug-in's, and once when leaving does.
+constexpr int kCameraSkipPlace = kHostPatchCount;
+bool g_refusalLogged[kHostPatchCount + 1];
+bool g_leftLogged[kHostPatchCount + 1];
+
+constexpr const char* kRefused = "first-person mode stays off while it is there (the game's camera stays)";
+constexpr const char* kLeft = "left as it is on leaving first-person mode";
+
+void LogOnce(bool (&logged)[kHostPatchCount + 1], int place, uint32_t site, const void* expected,
+             size_t count, const char* consequence) {
+    if (logged[place]) return;
+    logged[place] = true;
+    LogChangedPlace(site, count, static_cast<const uint8_t*>(expected), consequence);
+}
+
+// A 5-byte jump from `site` to `target`, as bytes.
+struct JumpBytes {
+    uint8_t bytes[kRelativeLength];
+};
+JumpBytes JumpFrom(uint32_t site, uint32_t target) {
+    JumpBytes j{{kJumpOpcode}};
+    const uint32_t displacement = target - (site + kRelativeLength);
+    std::memcpy(j.bytes + 1, &displacement, 4);
+    return j;
+}
+
+// What applying writes at a jump or bytes entry.
+const uint8_t* AppliedBytes(const HostPatch& p, JumpBytes& jump) {
+    if (p.kind == PatchKind::Bytes) return p.apply;
+    jump = JumpFrom(p.site.Translate(), p.jumpTarget.Translate());
+    return jump.bytes;
+}
+
+JumpBytes CameraSkipJump() {
+    return JumpFrom(kCameraSkipSite.Translate(), kCameraSkipTarget.Translate());
+}
+
+// Writes `bytes` back when the place still holds what applying wrote there; else leaves it.
+Status RevertIfApplied(int place, uint32_t site, const void* applied, const void* bytes, size_t count) {
+    if (Holds(site, applied, count)) return WriteBytes(site, bytes, count);
+    LogOnce(g_leftLogged, place, site, applied, count, kLeft);
+    return Status::Ok;
+}
+
 } // namespace
+
+bool HostPatchesFree() {
+    for (int i = 0; i < kHostPatchCount; ++i) {
+        const HostPatch& p = kHostPatchSet[i];
+        if (p.kind != PatchKind::Jump && p.kind != PatchKind::Bytes) continue;
+        const uint32_t site = p.site.Translate();
+        JumpBytes jump;
+        if (Holds(site, p.revert, p.length) || Holds(site, AppliedBytes(p, jump), p.length)) continue;
+        LogOnce(g_refusalLogged, i, site, p.revert, p.length, kRefused);
+        return false;
+    }
+    const uint32_t skip = kCameraSkipSite.Translate();
+    const JumpBytes jump = CameraSkipJump();
+    if (Holds(skip, kCameraSkipHostBytes, sizeof kCameraSkipHostBytes) ||
+        Holds(skip, jump.bytes, kRelativeLength))
+        return true;
+    LogOnce(g_refusalLogged, kCameraSkipPlace, skip, kCameraSkipHostBytes, sizeof kCameraSkipHostBytes,
+            kRefused);
+    return false;
+}
 
 Status ApplyHostPatches(bool apply) {
     Status result = Status::Ok;
     bool floatsSaved = false;
     int floatIndex = 0;
-    for (const HostPatch& p : kHostPatchSet) {
+    for (int i = 0; i < kHostPatchCount; ++i) {
+        const HostPatch& p = kHostPatchSet[i];
         const uint32_t site = p.site.Translate();
         switch (p.kind) {
         case PatchKind::Jump:
-            result = FirstFailure(result, apply ? WriteJump(site, p.jumpTarget.Translate())
-                                                : WriteBytes(site, p.revert, p.length));
+        case PatchKind::Bytes: {
+            JumpBytes jump;
+            const uint8_t* applied = AppliedBytes(p, jump);
+            result = FirstFailure(result, apply ? WriteBytes(site, applied, p.length)
+                                                : RevertIfApplied(i, site, applied, p.revert, p.length));
             break;
-        case PatchKind::Bytes:
-            result = FirstFailure(result, WriteBytes(site, apply ? p.apply : p.revert, p.length));
-            break;
+        }
         case PatchKind::Float: {
             // Both host floats are saved, when the first is reached, before either is written.
             if (apply && !floatsSaved) {
@@ -44,14 +114,20 @@ Status ApplyHostPatches(bool apply) {
             }
             const float saved =
                 floatIndex++ == 0 ? HostPatchState.savedPatchFloatA : HostPatchState.savedPatchFloatB;
-            result = FirstFailure(result, WriteF32(site, apply ? kPatchFloat : saved));
+            result =
+                FirstFailure(result, apply ? WriteF32(site, kPatchFloat)
+                                           : RevertIfApplied(i, site, &kPatchFloat, &saved, sizeof saved));
             break;
         }
-        case PatchKind::Operand:
+        case PatchKind::Operand: {
+            const uint32_t operand = p.operand.Translate();
             if (apply) HostPatchState.savedPatchOperand = ReadHost<uint32_t>(site);
-            result = FirstFailure(
-                result, WriteU32(site, apply ? p.operand.Translate() : HostPatchState.savedPatchOperand));
+            result = FirstFailure(result,
+                                  apply ? WriteU32(site, operand)
+                                        : RevertIfApplied(i, site, &operand,
+                                                          &HostPatchState.savedPatchOperand, sizeof operand));
             break;
+        }
         }
     }
     return result;
@@ -62,7 +138,9 @@ Status WriteCameraSkipJump() {
 }
 
 Status RevertCameraSkipJump() {
-    return WriteBytes(kCameraSkipSite.Translate(), kCameraSkipHostBytes, 5);
+    const JumpBytes jump = CameraSkipJump();
+    return RevertIfApplied(kCameraSkipPlace, kCameraSkipSite.Translate(), jump.bytes, kCameraSkipHostBytes,
+                           sizeof kCameraSkipHostBytes);
 }
 
 } // namespace vt

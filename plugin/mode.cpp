@@ -80,8 +80,12 @@ void LogCodeFailure(const char* when, Status status) {
 }
 
 // Called only by UpdateMode: entering while the mode is off, leaving while it is on. Resuming keeps
-// the host's zoom values; suspending marks the mode to be resumed.
+// the host's zoom values; suspending marks the mode to be resumed. While another plug-in holds a place
+// of the patch set or the camera skip site, entering writes nothing, host values included, and the
+// mode stays off: UpdateMode tries again in the next frame that would enter, so the mode comes on
+// once the place is given back.
 void EnterMode(bool resume) {
+    if (!HostPatchesFree()) return;
     const uint32_t camera = HostCamera();
     ModeState.active = true;
     Status written = WriteCameraSkipJump();

@@ -3,14 +3,21 @@
 
 #include <cstdint>
 
+#include "kit/asm_shared.h"
+#include "kit/call_chain.h"
 #include "kit/call_nesting.h"
+#include "kit/call_sites.h"
 #include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/host_globals.h"
 #include "kit/host_player.h"
 #include "kit/host_skeleton.h"
+#include "kit/other_plugins.h"
 #include "kit/patch.h"
 #include "plugin/mode.h"
+
+// The field-of-view sites' own entries (fov_argument.S).
+extern "C" void vt_fov_site_entries();
 
 namespace vt {
 
@@ -62,12 +69,43 @@ uint32_t ScaledValueAddress() {
 
 } // namespace
 
-VT_THISCALL bool PlayerEntityTestHandler(void* entity) {
+bool PlayerEntityTestThrough(uint32_t next, void* entity) {
+    // Another plug-in's test runs for every entity; the host's own is not asked about the player.
+    const bool theirs = next != 0 && CallThis<bool>(next, entity);
     if (ModeState.active) {
         const uint32_t player = HostPlayerCharacter();
         if (player != 0 && AddressOf(entity) == player) return false;
     }
-    return CallThis<bool>(kHostEntityTest.Translate(), entity);
+    return next != 0 ? theirs : CallThis<bool>(kHostEntityTest.Translate(), entity);
+}
+
+VT_THISCALL bool PlayerEntityTestHandler(void* entity) {
+    return PlayerEntityTestThrough(0, entity);
+}
+
+namespace {
+
+// What each field-of-view site's own entry forwards to, when another plug-in's call stood there.
+uint32_t g_fovSiteRoutine[kMaxChainedSites];
+static_assert(VT_FOV_SITES <= kMaxChainedSites);
+
+uint32_t FovSiteEntry(int site) {
+    return CodeAddress(&vt_fov_site_entries) + static_cast<uint32_t>(site) * VT_FOV_ENTRY_SIZE;
+}
+
+} // namespace
+
+Status RedirectFovSites() {
+    // The host's routine, which FovArgumentHandler forwards to at every site that called it.
+    ModeState.fovRoutine = RelativeTarget(kFovSites.sites[0].Translate());
+    for (int i = 0; i < kFovSites.count; ++i) {
+        const uint32_t site = kFovSites.sites[i].Translate();
+        if (HoldsCall(site) && InHostModule(RelativeTarget(site))) {
+            ModeState.fovRoutine = RelativeTarget(site);
+            break;
+        }
+    }
+    return RedirectCalls(kFovSites, CodeAddress(&FovArgumentHandler), &FovSiteEntry, g_fovSiteRoutine);
 }
 
 void HideHeadObject() {
@@ -109,10 +147,10 @@ void RestoreCharacterScale() {
 
 } // namespace vt
 
-// The host routine FovArgumentHandler jumps on to, after putting the plug-in's field of view into the
-// argument slot while the mode is on.
-extern "C" VT_CDECL __attribute__((used)) uint32_t vt_fov_argument(float* argument) {
+// The routine FovArgumentHandler (site -1) or a site's own entry jumps on to, after putting the
+// plug-in's field of view into the argument slot while the mode is on.
+extern "C" VT_CDECL __attribute__((used)) uint32_t vt_fov_argument(float* argument, int32_t site) {
     using namespace vt;
     if (ModeState.active) *argument = ModeState.currentFov;
-    return ModeState.fovRoutine;
+    return site < 0 ? ModeState.fovRoutine : g_fovSiteRoutine[site];
 }

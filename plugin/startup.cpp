@@ -7,6 +7,7 @@
 #include "animation/weapon_swap.h"
 #include "camera/bone_pose.h"
 #include "camera/projection.h"
+#include "kit/call_chain.h"
 #include "kit/call_sites.h"
 #include "kit/edition.h"
 #include "kit/host_address.h"
@@ -25,34 +26,8 @@ namespace vt {
 
 namespace {
 
-// Writes a call to `handler` over every 5-byte call of a site list, in list order, up to the first
-// site that cannot be written.
-template <typename F> Status Redirect(const SiteList& list, F* handler) {
-    for (int i = 0; i < list.count; ++i)
-        if (const Status s = WriteCall(list.sites[i].Translate(), AddressOf(handler)); s != Status::Ok)
-            return s;
-    return Status::Ok;
-}
-
-// The routine the first site of a list calls.
-uint32_t FirstCallTarget(const SiteList& list) {
-    return RelativeTarget(list.sites[0].Translate());
-}
-
 const char* EditionName(int edition) {
     return edition == kEdition11 ? "1.1" : "1.0";
-}
-
-// Bytes as the log shows them: two hexadecimal digits each, separated by spaces.
-void HexBytes(const uint8_t* bytes, size_t count, char (&text)[3 * kLongestCheck]) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    size_t n = 0;
-    for (size_t i = 0; i < count && i < kLongestCheck; ++i) {
-        if (i > 0) text[n++] = ' ';
-        text[n++] = kDigits[bytes[i] >> 4];
-        text[n++] = kDigits[bytes[i] & 0xF];
-    }
-    text[n] = '\0';
 }
 
 // The edition recognised, or, when none was, the first check of each known edition that the host's
@@ -66,13 +41,16 @@ void LogEdition(int edition) {
             "without Vantorel");
     for (int i = 0; i < kKnownEditionCount; ++i) {
         const Mismatch& m = FirstMismatch(i);
-        char expected[3 * kLongestCheck];
-        char found[3 * kLongestCheck];
-        HexBytes(m.expected, m.count, expected);
-        HexBytes(m.found, m.count, found);
+        HexText expected = "";
+        HexText found;
+        if (m.expected != nullptr) FormatHex(m.expected, m.count, expected);
+        FormatHex(m.found, m.count, found);
         const char* name = EditionName(kKnownEditions[i]);
         const unsigned at = static_cast<unsigned>(m.nominal);
-        if (m.readable)
+        if (m.expected == nullptr)
+            LogLine("  not %s: nothing can be read at 0x%08X, a place of %s that Vantorel changes", name, at,
+                    name);
+        else if (m.readable)
             LogLine("  not %s: at 0x%08X the game has %s where %s has %s", name, at, found, name, expected);
         else
             LogLine("  not %s: nothing can be read at 0x%08X, where %s has %s", name, at, name, expected);
@@ -101,23 +79,35 @@ constexpr InstallStep kInstallOrder[] = {
          return Status::Ok;
      }},
     // 4. The entity test at its four sites.
-    {"the entity test", [] { return Redirect(kEntityTestSites, PlayerEntityTestHandler); }},
+    {"the entity test",
+     [] {
+         return RedirectThisThrough<&PlayerEntityTestThrough>(kEntityTestSites, &PlayerEntityTestHandler);
+     }},
     // 5. The host's world-to-screen projection, replaced as a whole.
     {"the world-to-screen projection", InstallProjection},
     // 6. Animation set-up.
     {"the animation loader",
      [] { return Subscribe(AnimSetupEvent, EventList::After, &LoadCustomAnimations); }},
-    {"the animation group table's size", InstallGroupTableSize},
-    {"the skipped animation blends", [] { return Redirect(kSkipPlayerBlendSites, &SkipPlayerBlend); }},
-    {"the throw animation", [] { return Redirect(kAddThrowAnimationSites, &AddThrowAnimation); }},
+    // The group table's size and count, the group destructor and the store references, in one step:
+    // all of them or, where another plug-in changed one, none.
+    {"the first-person animations' room", InstallAnimationRoom},
+    {"the skipped animation blends",
+     [] { return RedirectThrough<&SkipPlayerBlendThrough>(kSkipPlayerBlendSites, &SkipPlayerBlend); }},
+    {"the throw animation",
+     [] { return RedirectThrough<&AddThrowAnimationThrough>(kAddThrowAnimationSites, &AddThrowAnimation); }},
     {"the strongest partial animation",
-     [] { return Redirect(kStrongestStandardSites, &StrongestStandardPartial); }},
-    {"the partial animation look-up", [] { return Redirect(kStandardPartialAtSites, &StandardPartialAt); }},
-    {"the throw look-up", [] { return Redirect(kFindThrowSites, &FindThrowAssociation); }},
-    {"the animation group destructor", InstallGroupDestructor},
-    {"the weapon animation blends", [] { return Redirect(kBlendCustomSites, &BlendCustomAnimation); }},
-    {"the weapon animation start", [] { return Redirect(kAddCustomSites, &AddCustomAnimation); }},
-    {"the animation store", InstallAnimationStore},
+     [] {
+         return RedirectThrough<&StrongestStandardPartialThrough>(kStrongestStandardSites,
+                                                                  &StrongestStandardPartial);
+     }},
+    {"the partial animation look-up",
+     [] { return RedirectThrough<&StandardPartialAtThrough>(kStandardPartialAtSites, &StandardPartialAt); }},
+    {"the throw look-up",
+     [] { return RedirectThrough<&FindThrowAssociationThrough>(kFindThrowSites, &FindThrowAssociation); }},
+    {"the weapon animation blends",
+     [] { return RedirectThrough<&BlendCustomAnimationThrough>(kBlendCustomSites, &BlendCustomAnimation); }},
+    {"the weapon animation start",
+     [] { return RedirectThrough<&AddCustomAnimationThrough>(kAddCustomSites, &AddCustomAnimation); }},
     {"the weapon code jumps", InstallJumpHandlers},
     {"the weapon animation driver",
      [] { return Subscribe(WeaponAnimEvent, EventList::After, &DriveWeaponAnimation); }},
@@ -125,12 +115,8 @@ constexpr InstallStep kInstallOrder[] = {
      [] { return Subscribe(CharacterProcessEvent, EventList::Before, &SwapInWeaponAnims); }},
     {"the weapon table restore",
      [] { return Subscribe(CharacterProcessEvent, EventList::After, &SwapOutWeaponAnims); }},
-    // 7. Field of view: remember the host routine of the first site, then redirect the four sites.
-    {"the field of view",
-     [] {
-         ModeState.fovRoutine = FirstCallTarget(kFovSites);
-         return Redirect(kFovSites, FovArgumentHandler);
-     }},
+    // 7. Field of view: remember the host's routine, then redirect the four sites.
+    {"the field of view", RedirectFovSites},
     // 8. Settings: the frame handler, mouse capture and window images.
     {"the settings handler", [] { return Subscribe(DrawingEvent, EventList::After, SettingsFrame); }},
     {"the settings window's mouse", [] { return Subscribe(InputEvent, EventList::After, CaptureMouse); }},

@@ -6,7 +6,9 @@
 
 #include "kit/host_address.h"
 #include "kit/host_call.h"
+#include "kit/host_images.h"
 #include "kit/log.h"
+#include "kit/other_plugins.h"
 #include "kit/patch.h"
 #include "settings/window.h"
 #include "settings/window_pictures.h"
@@ -15,12 +17,6 @@ namespace vt {
 
 namespace {
 
-constexpr HostAddress kHostImageReadBmp{0x5AFE70, 0x5B0130}; // cdecl (stream*) -> image
-// The immediate byte inside the reader's code giving the kind of stream it opens: 2 (a file) as the
-// host has it, 3 (a memory block) while the plug-in reads.
-constexpr HostAddress kReaderStreamKind{0x5AFE85, 0x5B0145};
-constexpr uint8_t kStreamKindFile = 2;
-constexpr uint8_t kStreamKindMemory = 3;
 constexpr HostAddress kHostImageMakeMask{0x5A92D0, 0x5A9590};     // cdecl (image)
 constexpr HostAddress kHostImageApplyMask{0x5A93A0, 0x5A9660};    // cdecl (image, mask image)
 constexpr HostAddress kHostImageRasterFormat{0x5BBF80, 0x5BC240}; // cdecl (image, 4, int*, int*, int*, int*)
@@ -52,13 +48,14 @@ const WindowImage kWindowImages[] = {
 
 void* ReadBmpFromMemory(const MemoryStream* stream) {
     const uint32_t kind = kReaderStreamKind.Translate();
-    // A reader that still takes its stream for a file is never handed a memory block.
-    if (const Status s = WriteU8(kind, kStreamKindMemory); s != Status::Ok) {
+    // A reader that still takes its stream for a file is never handed a memory block; one whose byte
+    // another plug-in changed is not changed further.
+    if (const Status s = WriteOver(kind, &kStreamKindFile, &kStreamKindMemory, 1); s != Status::Ok) {
         LogLine("the settings window's pictures were not read: %s", StatusText(s));
         return nullptr;
     }
     void* image = CallCdecl<void*>(kHostImageReadBmp.Translate(), stream);
-    if (const Status s = WriteU8(kind, kStreamKindFile); s != Status::Ok)
+    if (const Status s = WriteOver(kind, &kStreamKindMemory, &kStreamKindFile, 1); s != Status::Ok)
         LogLine("the game's image reader was left reading memory: %s", StatusText(s));
     return image;
 }
@@ -83,6 +80,13 @@ void* TextureFromBmpPair(const uint8_t* picture, const uint8_t* mask) {
 void CreateWindowImages() {
     SettingsWindowStateBlock& s = SettingsWindowState;
     s.mouseCopy = static_cast<MouseCopy*>(std::calloc(1, sizeof(MouseCopy)));
+    // The reader's stream kind as another plug-in may have left it: then no picture is made (the
+    // window draws dark fills and the host's fonts in their place), and the log says so once.
+    const uint32_t kind = kReaderStreamKind.Translate();
+    if (!Holds(kind, &kStreamKindFile, 1)) {
+        LogChangedPlace(kind, 1, &kStreamKindFile, "left alone, so the settings window has no pictures");
+        return;
+    }
     for (const WindowImage& w : kWindowImages) {
         HostSprite* holder = static_cast<HostSprite*>(std::malloc(sizeof(HostSprite)));
         s.*w.field = holder;

@@ -25,6 +25,8 @@ void UnprotectHostImage();
 void* LoadPlugin(const char* path);
 bool UnloadPlugin(void* handle);
 const char* LoaderError();
+// A function a loaded module exports, by name (dlsym, GetProcAddress); nullptr when there is none.
+void* PluginProc(void* handle, const char* name);
 // True while the plug-in at `path` is still mapped in the process.
 bool PluginStillLoaded(const char* path);
 // The address range the loaded plug-in occupies, [begin, end).

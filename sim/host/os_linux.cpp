@@ -53,6 +53,10 @@ const char* LoaderError() {
     return dlerror();
 }
 
+void* PluginProc(void* handle, const char* name) {
+    return dlsym(handle, name);
+}
+
 bool PluginRange(void* handle, uint32_t& begin, uint32_t& end) {
     link_map* map = nullptr;
     if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return false;

@@ -61,6 +61,10 @@ const char* LoaderError() {
     return g_error;
 }
 
+void* PluginProc(void* handle, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+
 bool PluginRange(void* handle, uint32_t& begin, uint32_t& end) {
     const auto base = reinterpret_cast<uintptr_t>(handle);
     if (base == 0) return false;

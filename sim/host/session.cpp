@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "sim/host/image.h"
+#include "sim/host/neighbour.h"
 #include "sim/host/os.h"
 #include "sim/host/plugin_imports.h"
 #include "sim/host/winapi.h"
@@ -21,7 +22,17 @@ const char* g_loadedPath = nullptr;
 
 Session::Session(int edition, const char* pluginPath) {
     LayHostImage(edition);
-    handle_ = LoadPlugin(pluginPath);
+    LoadPlugin(pluginPath);
+}
+
+Session::Session(int edition, Neighbour& loadedFirst, const char* pluginPath) {
+    LayHostImage(edition);
+    loadedFirst.Load();
+    LoadPlugin(pluginPath);
+}
+
+void Session::LoadPlugin(const char* pluginPath) {
+    handle_ = sim::LoadPlugin(pluginPath);
     if (handle_ == nullptr) error_ = LoaderError();
     if (handle_ != nullptr) WatchPluginImports(handle_);
     g_loadedPath = pluginPath;

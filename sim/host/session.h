@@ -4,6 +4,8 @@
 
 namespace sim {
 
+class Neighbour;
+
 // Path of the plug-in the simulator loads by default (the build's vantorel.so).
 const char* DefaultPluginPath();
 
@@ -11,6 +13,8 @@ class Session {
   public:
     // Lays the image for `edition` and loads the plug-in; check Loaded().
     explicit Session(int edition, const char* pluginPath = DefaultPluginPath());
+    // The same with the other plug-in loaded into the image first (check its Loaded() too).
+    Session(int edition, Neighbour& loadedFirst, const char* pluginPath = DefaultPluginPath());
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -21,6 +25,7 @@ class Session {
     [[nodiscard]] void* Handle() const { return handle_; }
 
   private:
+    void LoadPlugin(const char* pluginPath);
     void* handle_ = nullptr;
     const char* error_ = nullptr;
 };

@@ -1,10 +1,14 @@
 // Stand-ins for the Windows API functions the plug-in imports, with their Windows names, signatures
 // and calling convention. The executable exports them, so the plug-in's undefined references bind
 // to them when it is loaded.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +162,91 @@ SIM_WINAPI int VirtualProtect(void* address, unsigned long size, unsigned long n
 // The host executable's module is the image at its nominal base.
 SIM_WINAPI void* GetModuleHandleA(const char* name) {
     return name == nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(kImageBegin)) : nullptr;
+}
+
+namespace {
+
+constexpr unsigned long kFromAddress = 0x4;    // GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS
+constexpr unsigned long kUnchangedCount = 0x2; // GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT
+
+void* HostModule() {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(kImageBegin));
+}
+
+// Where the simulator's own executable is loaded. Under Windows the host range is a section of the
+// launcher, so the simulator's code and the host's are one module; here the image is mapped beside
+// the executable, and both count as the host's module.
+const void* ExecutableBase() {
+    static const void* base = [] {
+        Dl_info info{};
+        return dladdr(reinterpret_cast<const void*>(&ExecutableBase), &info) != 0 ? info.dli_fbase : nullptr;
+    }();
+    return base;
+}
+
+} // namespace
+
+// The module an address lies in, found by the loader's own record (dladdr): the host's for the host
+// image and the simulator's executable, a shared object's by where it is loaded, none (the call
+// fails) for memory that belongs to no loaded file, such as code another plug-in allocated. Only the
+// from-address form is there; a name is not looked up.
+SIM_WINAPI int GetModuleHandleExA(unsigned long flags, const char* name, void** module) {
+    if (module == nullptr) return 0;
+    *module = nullptr;
+    if ((flags & kFromAddress) == 0 || (flags & ~(kFromAddress | kUnchangedCount)) != 0) return 0;
+    const auto address = reinterpret_cast<uintptr_t>(name);
+    if (address >= kImageBegin && address < kImageEnd) {
+        *module = HostModule();
+        return 1;
+    }
+    Dl_info info{};
+    if (dladdr(name, &info) == 0 || info.dli_fbase == nullptr) return 0;
+    *module = info.dli_fbase == ExecutableBase() ? HostModule() : info.dli_fbase;
+    return 1;
+}
+
+namespace {
+
+// The file a loaded shared object came from, by where it is loaded (its lowest segment).
+struct FileQuery {
+    uintptr_t base;
+    const char* file;
+};
+int FindFile(dl_phdr_info* info, size_t, void* data) {
+    auto* query = static_cast<FileQuery*>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        if ((info->dlpi_addr + ph.p_vaddr) / kPage * kPage != query->base) return 0;
+        query->file = info->dlpi_name;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// The path of a module's file, as Windows gives it: cut to `size` - 1 characters and ended by a
+// zero; the length copied, 0 for a module that is not loaded. The host's module is the executable.
+SIM_WINAPI unsigned long GetModuleFileNameA(void* module, char* file, unsigned long size) {
+    if (file == nullptr || size == 0) return 0;
+    char executable[512];
+    const char* path = nullptr;
+    if (module == nullptr || module == HostModule()) {
+        const ssize_t n = readlink("/proc/self/exe", executable, sizeof executable - 1);
+        if (n <= 0) return 0;
+        executable[n] = '\0';
+        path = executable;
+    } else {
+        FileQuery query{reinterpret_cast<uintptr_t>(module), nullptr};
+        dl_iterate_phdr(FindFile, &query);
+        path = query.file;
+    }
+    if (path == nullptr || path[0] == '\0') return 0;
+    const size_t length = std::min<size_t>(std::strlen(path), size - 1);
+    std::memcpy(file, path, length);
+    file[length] = '\0';
+    return static_cast<unsigned long>(length);
 }
 
 // Bit 15 set while the key is held. A code past 255 is taken by its low byte and a negative one is never

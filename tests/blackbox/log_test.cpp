@@ -26,6 +26,7 @@
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
 #include "sim/world/models.h"
+#include "tests/host_bytes.h"
 #include "tests/settings_file_bytes.h"
 #include "vantorel_version.h"
 
@@ -57,17 +58,6 @@ std::string Lines(std::initializer_list<std::string> lines) {
 constexpr const char* kStarted = "started 2001-02-03 04:05:06 (local time)";
 std::string Head() {
     return std::string(kStarted) + "\r\nVantorel " + vt::kVersion;
-}
-
-// The host's bytes at an address, as the log writes them.
-std::string HostBytes(uint32_t address, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, i == 0 ? "%02X" : " %02X", sim::GetU8(address + i));
-        text += hex;
-    }
-    return text;
 }
 
 void Frames(int count) {
@@ -142,13 +132,13 @@ const StartCase kStartCases[] = {
          return Lines({Head(), kNoEdition,
                        std::string("  not 1.0: at 0x0046E715 the game has D9 84 7E 74 01 where 1.0 has ") +
                            kFirstCheckBytes,
-                       "  not 1.1: at 0x0046E6F5 the game has " + HostBytes(kFirstCheck11, 5) +
+                       "  not 1.1: at 0x0046E6F5 the game has " + host_bytes::Hex(kFirstCheck11, 5) +
                            " where 1.1 has " + kFirstCheckBytes});
      }},
     {"1.1 with one byte changed", sim::kEdition11, Image::FirstCheckChanged, AnimFile::None,
      [] {
          return Lines({Head(), kNoEdition,
-                       "  not 1.0: at 0x0046E715 the game has " + HostBytes(kFirstCheck10, 5) +
+                       "  not 1.0: at 0x0046E715 the game has " + host_bytes::Hex(kFirstCheck10, 5) +
                            " where 1.0 has " + kFirstCheckBytes,
                        std::string("  not 1.1: at 0x0046E6F5 the game has D9 84 7E 74 01 where 1.1 has ") +
                            kFirstCheckBytes});
@@ -157,7 +147,7 @@ const StartCase kStartCases[] = {
      [] {
          return Lines({Head(), kNoEdition,
                        "  not 1.0: nothing can be read at 0x00493329, where 1.0 has 74 05",
-                       "  not 1.1: at 0x0046E6F5 the game has " + HostBytes(kFirstCheck11, 5) +
+                       "  not 1.1: at 0x0046E6F5 the game has " + host_bytes::Hex(kFirstCheck11, 5) +
                            " where 1.1 has " + kFirstCheckBytes});
      }},
 };

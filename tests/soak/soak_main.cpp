@@ -7,13 +7,22 @@
 // (whole or cut short) or removed by "another program", a file obstacle put up or taken away
 // (file_obstacles.h: the file made read-only, a folder at the new file's name, the file held open by
 // another program with and without sharing), the other character processed inside the player's
-// steps, and the host's clock put back (a saved game loaded).
+// steps, the host's clock put back (a saved game loaded), and another plug-in (sim/neighbour/)
+// loaded at a random frame, which then now and then holds a place of first-person mode's patch set
+// with a jump of its own and gives it back.
 //
 // Checked all along:
 // - after every leave of first-person mode (the camera skip site holds the host's bytes again),
 //   every byte of the host's code and constant data equals what it was right after start-up:
 //   the patched instructions, both patched floats, the address operand, the weapon table and the
 //   punch words; and both camera floats hold the host's values;
+// - once the other plug-in is loaded: in every frame its handlers have run exactly as often as the
+//   host's code passed their places (a field-of-view and an entity-test call site, which the host's
+//   code passes every frame here, and the character processing entry), and every byte it wrote is as
+//   it wrote it; first-person mode never comes on while it holds the patch-set place; the code
+//   checks above take its bytes as the host's, and the place it holds is checked on its own: its jump
+//   while held, else the host's bytes, or the mode's two no-ops where it gave back bytes it had taken
+//   while the mode was on (until the mode is entered again, which takes them as its own, and left);
 // - after every character step, the weapon table and punch words hold the host's values, and so do
 //   the player's head object flags and scaled model value;
 // - after every frame, the settings file holds the record when the frame could write it, and is left
@@ -30,8 +39,10 @@
 //   start, so the count is exact and leaves no slack: from a tenth of the session on, the bytes it
 //   holds after a frame never exceed what it held then; no file it opened is open after a frame;
 //   after the host's shutdown it holds nothing it allocated since it was loaded;
-// - the session reached every path: the clock put back, nested steps, every obstacle, and a change
-//   of the record held back by a file that could not take it. A run too short for that fails.
+// - the session reached every path: the clock put back, nested steps, every obstacle, a change of
+//   the record held back by a file that could not take it, the other plug-in holding the place while
+//   the mode was on and while it was off, and the mode coming on after it gave the place back. A run
+//   too short for that fails.
 //
 // Usage: vantorel-soak [frames] [seed]
 #include <algorithm>
@@ -46,9 +57,11 @@
 #include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "sim/host/neighbour.h"
 #include "sim/host/plugin_chord.h"
 #include "sim/host/plugin_imports.h"
 #include "sim/host/plugin_symbols.h"
+#include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/host/winapi.h"
@@ -101,6 +114,107 @@ void CheckCharacterValues() {
 }
 SIM_STAGE(Weapons, 100, CheckCharacterValues);
 
+// The paths a session must have reached, by name, with how often it did.
+struct Reached {
+    const char* what;
+    long times;
+};
+
+// The other plug-in beside Vantorel, loaded at a random frame: what the host's code passed of its
+// places since, and the place of the patch set it holds now and then.
+class OtherPlugin {
+  public:
+    [[nodiscard]] bool Loaded() const { return other_.Loaded(); }
+    [[nodiscard]] bool Holding() const { return Loaded() && other_.State().holding; }
+
+    // Loads it while the mode is off; the code it changed becomes the code the checks expect.
+    bool Load() {
+        if (!other_.Load()) {
+            std::fprintf(stderr, "could not load the other plug-in: %s\n", other_.Error());
+            return false;
+        }
+        characterStart_ = sim::Routines.characterProcess.count;
+        g_baseline.assign(sim::At<uint8_t>(kCodeBegin), sim::At<uint8_t>(kCodeEnd));
+        return true;
+    }
+
+    // Holds the place or gives it back.
+    void Toggle(bool modeOn) {
+        const bool hold = !other_.State().holding;
+        other_.Hold(hold);
+        if (hold) {
+            ++(modeOn ? heldWhileOn_ : heldWhileOff_);
+            return;
+        }
+        givenBack_ = true;
+        // Bytes it took while the mode was on and gives back after the mode was left: the mode's two
+        // no-ops at the entry, until the mode is entered again.
+        const uint8_t* over = other_.State().heldOver;
+        leftover_ = !modeOn && over[1] == 0x90 && over[2] == 0x90;
+    }
+
+    // The host's code passes its two call sites, each with a few values, in every frame.
+    void PassSites() {
+        if (!Loaded()) return;
+        vt::CallCdecl<float>(sim::Pieces.fov[1], 70.0f);
+        vt::CallCdecl<bool>(sim::Pieces.entityTest[1], sim::World.player);
+        vt::CallCdecl<bool>(sim::Pieces.entityTest[1], sim::World.other);
+        ++fovPasses_;
+        entityPasses_ += 2;
+    }
+
+    // After every frame. `entered`: the mode came on in this frame.
+    void Check(bool entered) {
+        if (!Loaded()) return;
+        const sim::NeighbourState& s = other_.State();
+        if (s.fovCalls != fovPasses_ || s.entityCalls != entityPasses_ ||
+            s.characterCalls != sim::Routines.characterProcess.count - characterStart_)
+            Fault("the other plug-in's handlers did not run every time the host passed their places",
+                  sim::Frames.frame);
+        for (const sim::NeighbourPlace* p : {&s.fovSite, &s.entitySite, &s.tableEntry, &s.sizeOperand})
+            if (std::memcmp(sim::At<uint8_t>(p->address), p->bytes, p->count) != 0)
+                Fault("a byte the other plug-in wrote was changed", sim::Frames.frame);
+        if (s.holding && std::memcmp(sim::At<uint8_t>(s.held.address), s.held.bytes, 5) != 0)
+            Fault("the other plug-in's jump over the patch-set place was changed", sim::Frames.frame);
+        if (entered && s.holding)
+            Fault("first-person mode came on while the other plug-in holds a place", sim::Frames.frame);
+        if (entered) {
+            if (givenBack_) ++onAfterGiveBack_;
+            givenBack_ = leftover_ = false;
+        }
+        // The mode entered and left within one frame (resumed, then left for the mode byte) has
+        // taken the no-ops as its own and written the host's bytes back.
+        const uint32_t entry = s.held.address + 1;
+        if (leftover_ && !s.holding &&
+            std::memcmp(sim::At<uint8_t>(entry), g_baseline.data() + (entry - kCodeBegin), 2) == 0)
+            leftover_ = false;
+    }
+
+    // The code range but the place it holds is as `baseline`; that place as described above.
+    [[nodiscard]] bool CodeAsExpected(const std::vector<uint8_t>& baseline) const {
+        const uint8_t* code = sim::At<uint8_t>(kCodeBegin);
+        if (!Loaded()) return std::memcmp(code, baseline.data(), baseline.size()) == 0;
+        const uint32_t at = other_.State().held.address - kCodeBegin, entry = at + 1;
+        if (std::memcmp(code, baseline.data(), at) != 0 ||
+            std::memcmp(code + at + 5, baseline.data() + at + 5, baseline.size() - at - 5) != 0)
+            return false;
+        if (other_.State().holding) return true; // checked on its own
+        const uint8_t noOps[2] = {0x90, 0x90};
+        const uint8_t* entryBytes = leftover_ ? noOps : baseline.data() + entry;
+        return code[at] == baseline[at] && std::memcmp(code + entry, entryBytes, 2) == 0 &&
+               std::memcmp(code + entry + 2, baseline.data() + entry + 2, 2) == 0;
+    }
+
+    void Report(std::vector<Reached>& reached) const;
+
+  private:
+    sim::Neighbour other_;
+    long fovPasses_ = 0, entityPasses_ = 0;
+    int characterStart_ = 0;
+    long heldWhileOn_ = 0, heldWhileOff_ = 0, onAfterGiveBack_ = 0;
+    bool givenBack_ = false, leftover_ = false;
+};
+
 // Another program writes the settings file: a record of values in the window's ranges, now and then
 // cut short.
 void WriteSettings(std::mt19937& rng, soak::SettingsFileWatch& watch) {
@@ -132,11 +246,12 @@ std::filesystem::path MakeOwnFolder() {
     return {};
 }
 
-// The paths a session must have reached, by name, with how often it did.
-struct Reached {
-    const char* what;
-    long times;
-};
+void OtherPlugin::Report(std::vector<Reached>& reached) const {
+    reached.push_back({"the other plug-in loaded", Loaded() ? 1 : 0});
+    reached.push_back({"the other plug-in holding a place while the mode was on", heldWhileOn_});
+    reached.push_back({"the other plug-in holding a place while the mode was off", heldWhileOff_});
+    reached.push_back({"the mode on again after the other plug-in gave the place back", onAfterGiveBack_});
+}
 
 // One session in the working folder; the process exit code.
 int Soak(long frames, unsigned seed) {
@@ -160,6 +275,7 @@ int Soak(long frames, unsigned seed) {
     std::memcpy(g_tableBaseline, sim::At<uint8_t>(sim::kWeaponInfoTable), sizeof g_tableBaseline);
     const float floatA = sim::CameraFloatA(), floatB = sim::CameraFloatB();
 
+    OtherPlugin other;
     soak::SettingsFileWatch watch(record);
     std::mt19937 rng(seed);
     long enters = 0, leaves = 0, clockBacks = 0, nestedFrames = 0;
@@ -235,6 +351,14 @@ int Soak(long frames, unsigned seed) {
         case 20:
             if (rng() % 4 == 0) watch.Remove();
             break;
+        case 21: // the other plug-in is loaded at some frame while the mode is off, then holds a place
+            // (decided by the frame's own number, so the session's other inputs stay as they were)
+            if (!other.Loaded()) {
+                if ((r >> 6) % 8 == 0 && !ModeOn() && !other.Load()) return 1;
+            } else if ((r >> 6) % 4 == 0) {
+                other.Toggle(ModeOn());
+            }
+            break;
         default:
             break;
         }
@@ -254,15 +378,17 @@ int Soak(long frames, unsigned seed) {
         } else {
             sim::RunFrame(8 + rng() % 40);
         }
+        other.PassSites();
 
         const bool on = ModeOn();
+        other.Check(on && !wasOn);
         const bool leftNow = !on && wasOn;
         if (on && !wasOn) ++enters;
         if (leftNow) ++leaves;
         wasOn = on;
         // The whole code range after every leave (and now and then while the mode stays off).
         if (!on && (leftNow || f % 1000 == 0)) {
-            if (std::memcmp(sim::At<uint8_t>(kCodeBegin), g_baseline.data(), g_baseline.size()) != 0)
+            if (!other.CodeAsExpected(g_baseline))
                 Fault("host code differs from the host's while the mode is off", sim::Frames.frame);
             if (sim::CameraFloatA() != floatA || sim::CameraFloatB() != floatB)
                 Fault("camera floats differ from the host's while the mode is off", sim::Frames.frame);
@@ -295,6 +421,7 @@ int Soak(long frames, unsigned seed) {
         heldBack += watch.HeldBack(soak::Obstacle(o));
     }
     reached.push_back({"a change held back by a file that could not take it", heldBack});
+    other.Report(reached);
     for (const Reached& p : reached) {
         std::printf("  %-55s %ld\n", p.what, p.times);
         if (p.times == 0) {

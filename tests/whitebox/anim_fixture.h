@@ -48,9 +48,8 @@ class AnimHost : public ::testing::Test {
         dir_ = std::make_unique<ScratchDir>();
         vt::ModeState = {};
         vt::CustomAnimSet = {};
-        ASSERT_EQ(vt::InstallGroupTableSize(), vt::Status::Ok);
-        ASSERT_EQ(vt::InstallGroupDestructor(), vt::Status::Ok);
-        ASSERT_EQ(vt::InstallAnimationStore(), vt::Status::Ok);
+        ASSERT_EQ(vt::InstallAnimationRoom(), vt::Status::Ok);
+        ASSERT_EQ(vt::CustomAnimSet.room, vt::AnimRoom::Made);
         std::memset(vt::AnimationStoreBlock, 0, sizeof vt::AnimationStoreBlock);
     }
     // The host's set-up with the test file in the working folder, then the plug-in's load.

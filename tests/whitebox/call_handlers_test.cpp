@@ -3,6 +3,7 @@
 #include "anim_fixture.h"
 #include "animation/call_handlers.h"
 #include "animation/jump_handlers.h"
+#include "kit/call_chain.h"
 #include "kit/call_sites.h"
 #include "kit/host_call.h"
 #include "kit/patch.h"
@@ -194,6 +195,35 @@ TEST_F(CallSites, IdsBeyondTheGroupGoToTheHostAsAsked) {
         EXPECT_EQ(sim::GetU32(idle + sim::kAssocFlags), 530u);
         sim::ClearAssociations(Clump());
     }
+}
+
+// The two look-ups the plug-in answers itself, where another plug-in's call stood first: they call on
+// to it and keep its answer, unless that is a custom animation, which the host's code never gets.
+uint32_t g_otherAnswer = 0;
+int g_otherCalls = 0;
+__attribute__((cdecl)) uint32_t OtherLookUp(uint32_t, int32_t) {
+    ++g_otherCalls;
+    return g_otherAnswer;
+}
+
+TEST_F(CallSites, LookUpsCallOnAndKeepAnAnswerThatIsNoCustomAnimation) {
+    const uint32_t custom = sim::AppendAssociation(Clump(), 205, 530 | kPartial, 1.0f, 0.0f);
+    const uint32_t weak = sim::AppendAssociation(Clump(), 30, kPartial, 0.25f, 0.0f);
+    const uint32_t strong = sim::AppendAssociation(Clump(), 31, kPartial, 0.5f, 0.0f);
+    const uint32_t other = vt::CodeAddress(&OtherLookUp);
+    struct Case {
+        uint32_t answer;
+        uint32_t strongest, at; // what the host gets from each look-up, at position 0 for the second
+    };
+    for (const Case c : {Case{weak, weak, weak}, Case{0, 0, 0}, Case{custom, strong, 0}}) {
+        g_otherAnswer = c.answer;
+        g_otherCalls = 0;
+        EXPECT_EQ(vt::StrongestStandardPartialThrough(other, Clump()), c.strongest);
+        EXPECT_EQ(vt::StandardPartialAtThrough(other, Clump(), 0), c.at);
+        EXPECT_EQ(g_otherCalls, 2);
+    }
+    EXPECT_EQ(vt::StrongestStandardPartialThrough(0, Clump()), strong) << "without another plug-in";
+    EXPECT_EQ(vt::StandardPartialAtThrough(0, Clump(), 0), 0u);
 }
 
 TEST(ReloadAnimFor, KnowsTheCustomPairs) {

@@ -21,8 +21,16 @@ add_library(vantorel_sim_win_objects OBJECT ${CMAKE_SOURCE_DIR}/sim/programs/win
 set(VT_WIN_SIM_FLAGS -msse2 -mfpmath=sse -mincoming-stack-boundary=2 $<$<COMPILE_LANGUAGE:CXX>:${VT_WARNINGS}>)
 target_include_directories(vantorel_sim_win_objects PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(vantorel_sim_win_objects PRIVATE ${VT_WIN_SIM_FLAGS})
-# Next to the launcher, as an ASI loader finds plug-ins in the game's folder.
-target_compile_definitions(vantorel_sim_win_objects PRIVATE VT_PLUGIN_PATH="Vantorel.asi")
+# Next to the launcher, as an ASI loader finds plug-ins in the game's folder; so is the other plug-in
+# the tests load beside it (sim/neighbour/).
+target_compile_definitions(vantorel_sim_win_objects PRIVATE VT_PLUGIN_PATH="Vantorel.asi"
+  VT_NEIGHBOUR_PATH="Neighbour.asi")
+add_library(Neighbour SHARED ${CMAKE_SOURCE_DIR}/sim/neighbour/neighbour.cpp)
+target_include_directories(Neighbour PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(Neighbour PRIVATE -mincoming-stack-boundary=2 ${VT_WARNINGS})
+set_target_properties(Neighbour PROPERTIES PREFIX "" SUFFIX ".asi"
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(Neighbour PRIVATE -static-libgcc -static-libstdc++)
 # Debian's stb headers (libstb-dev) are plain C and serve the Windows build too; only their folder is
 # made visible, not the rest of /usr/include.
 if(EXISTS /usr/include/stb)
@@ -40,7 +48,7 @@ function(vt_windows_simulator target name)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
     -Wl,--image-base,0x400000 -Wl,--disable-dynamicbase -Wl,--disable-reloc-section
     -Wl,--section-start=.hostimg=0x401000 -Wl,-Ttext=0xA00000)
-  add_dependencies(${target} Vantorel)
+  add_dependencies(${target} Vantorel Neighbour)
 endfunction()
 
 file(GLOB VT_WIN_CROSSCHECK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sim/programs/crosscheck/*.cpp)
@@ -49,5 +57,8 @@ vt_windows_simulator(vantorel_soak_win vantorel-soak
   ${CMAKE_SOURCE_DIR}/tests/soak/soak_main.cpp ${CMAKE_SOURCE_DIR}/tests/soak/file_obstacles.cpp)
 vt_windows_simulator(vantorel_corpus_trace_win vantorel-corpus-trace
   ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus_trace_main.cpp ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_case.cpp)
+# Vantorel beside the other plug-in under the Windows loader (Wine.Coexist).
+vt_windows_simulator(vantorel_coexist_win vantorel-coexist ${CMAKE_SOURCE_DIR}/tests/coexist/coexist_main.cpp
+  ${CMAKE_SOURCE_DIR}/tests/coexist/coexist_session.cpp)
 # What the plug-in costs a frame under a Windows loader (`make bench-wine`).
 vt_windows_simulator(vantorel_frame_bench_win vantorel-frame-bench ${CMAKE_SOURCE_DIR}/bench/frame_bench.cpp)

@@ -1,0 +1,47 @@
+#include "sim/host/neighbour.h"
+
+#include <cstring>
+
+#include "sim/host/os.h"
+
+namespace sim {
+
+const char* DefaultNeighbourPath() {
+    return VT_NEIGHBOUR_PATH;
+}
+
+Neighbour::~Neighbour() {
+    if (handle_ != nullptr) UnloadPlugin(handle_);
+}
+
+bool Neighbour::Load(const char* path) {
+    if (handle_ != nullptr) return Loaded();
+    path_ = path;
+    handle_ = LoadPlugin(path);
+    if (handle_ == nullptr) {
+        error_ = LoaderError();
+        return false;
+    }
+    using StateFn = NeighbourState* (*)();
+    const auto state = reinterpret_cast<StateFn>(PluginProc(handle_, SIM_NEIGHBOUR_STATE));
+    hold_ = reinterpret_cast<int (*)(int)>(PluginProc(handle_, SIM_NEIGHBOUR_HOLD));
+    if (state == nullptr || hold_ == nullptr) {
+        error_ = "the other plug-in lacks its exports";
+        return false;
+    }
+    state_ = state();
+    return true;
+}
+
+const char* Neighbour::FileName() const {
+    const char* name = path_ != nullptr ? path_ : "";
+    for (const char* p = name; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\') name = p + 1;
+    return name;
+}
+
+bool Neighbour::Hold(bool hold) {
+    return hold_ != nullptr && hold_(hold ? 1 : 0) != 0;
+}
+
+} // namespace sim

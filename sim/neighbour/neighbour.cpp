@@ -1,0 +1,189 @@
+// The simulator's other plug-in: a small module that the simulated host loads before or after
+// Vantorel, as a game folder's many plug-ins are loaded, and that changes some of the places Vantorel
+// changes the way other plug-ins do. At load it redirects the second field-of-view call site and the
+// second entity-test call site (the latter through a jump in memory it allocates) to handlers that
+// count their calls and call on to what the sites called, replaces the character class table's
+// processing entry the same way, and makes the host's animation group table room for 32 groups. On
+// request (neighbour_hold) it writes a 5-byte jump over a place of first-person mode's patch set and
+// later gives the bytes back.
+//
+// It knows both editions' addresses itself, as another modder's plug-in would, and takes the edition
+// whose second field-of-view call site holds a call. The simulated host's code is writable, so it
+// writes without changing any protection. Built as neighbour.so and, for the Windows simulator, as
+// Neighbour.asi.
+#include <cstring>
+
+#if defined(_WIN32)
+#include <windows.h>
+#define NEIGHBOUR_EXPORT extern "C" __declspec(dllexport)
+#else
+#include <sys/mman.h>
+#define NEIGHBOUR_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+#include "sim/neighbour/neighbour_state.h"
+
+namespace {
+
+using sim::NeighbourPlace;
+
+struct Places {
+    uint32_t fovSite, entitySite, tableEntry, patchEntry;
+};
+// The second field-of-view and entity-test call sites, the character class table's processing entry
+// and the patch set's two-byte no-op entry (a short conditional jump of the host), per edition.
+constexpr Places kPlaces10 = {0x46EACE, 0x55FDB4, 0x5FA520, 0x493329};
+constexpr Places kPlaces11 = {0x46EAAE, 0x55FEE4, 0x5FA308, 0x4933E9};
+constexpr uint32_t kGroupTableSizeSite = 0x403911; // both editions
+
+sim::NeighbourState g_state;
+Places g_places;
+uint8_t* g_trampoline = nullptr;
+
+uint8_t* At(uint32_t address) {
+    return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
+}
+uint32_t Address(const void* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+uint32_t CallTarget(uint32_t site) {
+    uint32_t displacement = 0;
+    std::memcpy(&displacement, At(site + 1), 4);
+    return site + 5 + displacement;
+}
+
+// Writes `count` bytes at `address` and notes them as one of its places.
+void Write(NeighbourPlace& place, uint32_t address, const void* bytes, uint32_t count) {
+    place.address = address;
+    place.count = count;
+    std::memcpy(place.bytes, bytes, count);
+    std::memcpy(At(address), bytes, count);
+}
+
+void WriteRelative(NeighbourPlace& place, uint8_t opcode, uint32_t site, uint32_t target) {
+    uint8_t code[5] = {opcode};
+    const uint32_t displacement = target - (site + 5);
+    std::memcpy(code + 1, &displacement, 4);
+    Write(place, site, code, sizeof code);
+}
+
+using FovRoutine = float(__attribute__((cdecl)) *)(float);
+using EntityTest = bool(__attribute__((thiscall)) *)(void*);
+using CharacterStep = void(__attribute__((thiscall)) *)(void*);
+
+__attribute__((cdecl)) float NeighbourFov(float degrees) {
+    ++g_state.fovCalls;
+    return reinterpret_cast<FovRoutine>(g_state.fovNext)(degrees);
+}
+
+__attribute__((thiscall)) bool NeighbourEntityTest(void* entity) {
+    ++g_state.entityCalls;
+    return reinterpret_cast<EntityTest>(g_state.entityNext)(entity);
+}
+
+__attribute__((thiscall)) void NeighbourCharacterStep(void* character) {
+    ++g_state.characterCalls;
+    reinterpret_cast<CharacterStep>(g_state.characterNext)(character);
+}
+
+// Where its jump over the patch-set place leads; the host never runs that code while the jump is held
+// in the simulator, but it is the plug-in's own code, as another plug-in's jump would be.
+__attribute__((cdecl)) void NeighbourPatchedCode() {}
+
+uint8_t* AllocateCode(uint32_t size) {
+#if defined(_WIN32)
+    return static_cast<uint8_t*>(
+        VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+#else
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+#endif
+}
+
+void FreeCode(uint8_t* code, uint32_t size) {
+#if defined(_WIN32)
+    (void)size;
+    VirtualFree(code, 0, MEM_RELEASE);
+#else
+    munmap(code, size);
+#endif
+}
+
+constexpr uint32_t kTrampolineSize = 4096;
+
+void Load() {
+    g_state = {};
+    if (*At(kPlaces10.fovSite) == 0xE8 && *At(kPlaces10.entitySite) == 0xE8) {
+        g_state.edition = 100;
+        g_places = kPlaces10;
+    } else if (*At(kPlaces11.fovSite) == 0xE8 && *At(kPlaces11.entitySite) == 0xE8) {
+        g_state.edition = 110;
+        g_places = kPlaces11;
+    } else {
+        return;
+    }
+    g_trampoline = AllocateCode(kTrampolineSize);
+    if (g_trampoline == nullptr) {
+        g_state.edition = 0;
+        return;
+    }
+    g_state.fovHandler = Address(reinterpret_cast<const void*>(&NeighbourFov));
+    g_state.characterHandler = Address(reinterpret_cast<const void*>(&NeighbourCharacterStep));
+    g_state.entityTrampoline = Address(g_trampoline);
+
+    g_state.fovNext = CallTarget(g_places.fovSite);
+    WriteRelative(g_state.fovSite, 0xE8, g_places.fovSite, g_state.fovHandler);
+
+    NeighbourPlace jump{};
+    WriteRelative(jump, 0xE9, g_state.entityTrampoline,
+                  Address(reinterpret_cast<const void*>(&NeighbourEntityTest)));
+    g_state.entityNext = CallTarget(g_places.entitySite);
+    WriteRelative(g_state.entitySite, 0xE8, g_places.entitySite, g_state.entityTrampoline);
+
+    std::memcpy(&g_state.characterNext, At(g_places.tableEntry), 4);
+    Write(g_state.tableEntry, g_places.tableEntry, &g_state.characterHandler, 4);
+
+    Write(g_state.sizeOperand, kGroupTableSizeSite, &sim::kNeighbourGroupTableSize, 4);
+    g_state.held.address = g_places.patchEntry - 1; // where it holds the patch set, when asked
+    g_state.held.count = 5;
+}
+
+void Unload() {
+    if (g_trampoline != nullptr) FreeCode(g_trampoline, kTrampolineSize);
+    g_trampoline = nullptr;
+}
+
+} // namespace
+
+NEIGHBOUR_EXPORT sim::NeighbourState* neighbour_state() {
+    return &g_state;
+}
+
+NEIGHBOUR_EXPORT int neighbour_hold(int hold) {
+    if (g_state.edition == 0 || (hold != 0) == g_state.holding) return 0;
+    const uint32_t at = g_places.patchEntry - 1;
+    if (hold != 0) {
+        std::memcpy(g_state.heldOver, At(at), sizeof g_state.heldOver);
+        WriteRelative(g_state.held, 0xE9, at, Address(reinterpret_cast<const void*>(&NeighbourPatchedCode)));
+    } else {
+        std::memcpy(At(at), g_state.heldOver, sizeof g_state.heldOver);
+    }
+    g_state.holding = hold != 0;
+    return 1;
+}
+
+#if defined(_WIN32)
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) Load();
+    if (reason == DLL_PROCESS_DETACH) Unload();
+    return TRUE;
+}
+#else
+__attribute__((constructor)) static void NeighbourLoad() {
+    Load();
+}
+__attribute__((destructor)) static void NeighbourUnload() {
+    Unload();
+}
+#endif

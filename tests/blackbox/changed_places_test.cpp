@@ -1,0 +1,303 @@
+// Places of the host's code that another plug-in changed before Vantorel loaded, or changes while
+// the game runs, each as one such plug-in would leave it: Vantorel leaves the place as it is, says in
+// the log where and what, and does all the rest as it does alone.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kit/host_call.h"
+#include "scratch_dir.h"
+#include "sim/draw/images.h"
+#include "sim/draw/render.h"
+#include "sim/host/frame.h"
+#include "sim/host/image.h"
+#include "sim/host/map.h"
+#include "sim/host/os.h"
+#include "sim/host/session.h"
+#include "sim/host/sites.h"
+#include "sim/world/animation.h"
+#include "sim/world/camera.h"
+#include "sim/world/weapons.h"
+#include "tests/host_bytes.h"
+
+namespace {
+
+constexpr uint8_t kSkipHostBytes[5] = {0x89, 0xD9, 0xFF, 0x74, 0x24};
+
+// Code of no module, as a plug-in allocates it for its hooks: a page of returns.
+uint32_t AllocatedCode() {
+    static const uint32_t page = [] {
+        void* p =
+            mmap(nullptr, 0x1000, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(p, MAP_FAILED);
+        std::memset(p, 0xC3, 0x1000);
+        return sim::Addr(p);
+    }();
+    return page;
+}
+
+// Another plug-in's 5-byte jump at `at` into its allocated code.
+void PutForeignJump(uint32_t at) {
+    sim::PutU8(at, 0xE9);
+    sim::PutU32(at + 1, AllocatedCode() - (at + 5));
+}
+
+// The line the log has for another plug-in's jump at `at` (over `place` when it is not the same).
+std::string JumpLine(uint32_t at, uint32_t place, const std::string& consequence) {
+    char line[200];
+    if (at == place)
+        std::snprintf(line, sizeof line,
+                      "at 0x%08X another plug-in's jump (%s) leads into code outside any module: ", at,
+                      host_bytes::Hex(at, 5).c_str());
+    else
+        std::snprintf(
+            line, sizeof line,
+            "at 0x%08X another plug-in's jump (%s) over 0x%08X leads into code outside any module: ", at,
+            host_bytes::Hex(at, 5).c_str(), place);
+    return line + consequence;
+}
+
+std::vector<std::string> LogLines() {
+    std::ifstream in("Vantorel.log", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+bool Logged(const std::string& line) {
+    const std::vector<std::string> lines = LogLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+uint32_t Target(uint32_t site) {
+    return site + 5 + sim::GetU32(site + 1);
+}
+
+bool ModeOn() {
+    return std::memcmp(sim::At<uint8_t>(sim::map::kCameraSkipSite), kSkipHostBytes, 5) != 0;
+}
+
+void Zoom(float zoom) {
+    sim::CameraNext.zoom = zoom;
+    sim::RunFrame(16);
+}
+
+class ChangedPlaces : public ::testing::Test {
+  protected:
+    ScratchDir dir_;
+    void SetUp() override { sim::WriteTestAnimationFile(); }
+    // Vantorel loads into the image as `change` left it, as the host's loader would.
+    void Load(int edition, void (*change)()) {
+        sim::LayHostImage(edition);
+        change();
+        plugin_ = sim::LoadPlugin(sim::DefaultPluginPath());
+        ASSERT_NE(plugin_, nullptr) << sim::LoaderError();
+        uint32_t end = 0;
+        ASSERT_TRUE(sim::PluginRange(plugin_, pluginBegin_, end));
+        pluginEnd_ = end;
+    }
+    void TearDown() override {
+        if (plugin_ == nullptr) return;
+        sim::DestroyGroupTable();
+        sim::UnloadPlugin(plugin_);
+    }
+    bool InPlugin(uint32_t a) const { return a >= pluginBegin_ && a < pluginEnd_; }
+    void* plugin_ = nullptr;
+    uint32_t pluginBegin_ = 0, pluginEnd_ = 0;
+};
+
+// A jump of another plug-in where start-up writes a jump or a call of its own: that place keeps the
+// other plug-in's jump, the others of its kind get Vantorel's, and first-person mode still comes on.
+struct JumpCase {
+    const char* what;
+    sim::Ed place;
+    const sim::Ed* others; // the other places written the same way, 0-ended
+    const char* consequence;
+};
+constexpr sim::Ed kOtherJumpSites[] = {sim::kGrenadeStartSite, sim::kGrenadeThrowSite, sim::kBatHitSite, {}};
+constexpr sim::Ed kOtherEntitySites[] = {
+    sim::map::kEntityTestSites[0], sim::map::kEntityTestSites[2], sim::map::kEntityTestSites[3], {}};
+constexpr sim::Ed kNone[] = {{}};
+const JumpCase kJumpCases[] = {
+    {"the projection's entry", sim::map::kProjectPoint, kNone,
+     "left alone, so sprites are projected without Vantorel"},
+    {"the reload choice", sim::kReloadSite, kOtherJumpSites,
+     "left alone, so the weapon code there stays the game's"},
+    {"an entity-test call site", sim::map::kEntityTestSites[1], kOtherEntitySites,
+     "left alone, so Vantorel's handler is not called there"},
+};
+
+TEST_F(ChangedPlaces, AnotherPluginsJumpStaysWhereStartUpWouldWrite) {
+    for (const JumpCase& c : kJumpCases)
+        for (int edition : {sim::kEdition10, sim::kEdition11}) {
+            SCOPED_TRACE(std::string(c.what) + (edition == sim::kEdition10 ? " 1.0" : " 1.1"));
+            TearDown();
+            static const JumpCase* current;
+            current = &c;
+            Load(edition, [] { PutForeignJump(current->place()); });
+            EXPECT_EQ(Target(c.place()), AllocatedCode()) << "the other plug-in's jump is still there";
+            for (const sim::Ed* o = c.others; o->v10 != 0; ++o)
+                EXPECT_TRUE(InPlugin(Target((*o)()))) << std::hex << (*o)();
+            EXPECT_TRUE(Logged(JumpLine(c.place(), c.place(), c.consequence)));
+            Zoom(4.0f);
+            Zoom(1.0f);
+            EXPECT_TRUE(ModeOn());
+            Zoom(4.0f);
+            EXPECT_FALSE(ModeOn());
+            EXPECT_EQ(Target(c.place()), AllocatedCode());
+        }
+}
+
+// Where another plug-in changed any place of the room for the first-person animations, none of the
+// room is written and the set is never built; the rest works.
+struct RoomCase {
+    const char* what;
+    void (*change)();
+    uint32_t place;
+    const char* found;    // the bytes the log shows there
+    const char* expected; // and those it expected, or null
+};
+constexpr uint32_t kStoreRefs[7] = {0x4011A3, 0x4033C8, 0x403509, 0x403C7A, 0x40434D, 0x4044B2, 0x40451D};
+const RoomCase kRoomCases[] = {
+    {"more groups",
+     [] {
+         sim::PutU8(0x403903, 30);
+         sim::PutU32(0x403911, 8 + 30 * 8);
+     },
+     0x403903, "1E", "19"},
+    {"its own destructor in allocated code", [] { sim::PutU32(0x4033F2, AllocatedCode()); }, 0x4033F2,
+     nullptr, "D0 12 40 00"},
+    {"one store reference moved", [] { sim::PutU32(kStoreRefs[4], sim::GetU32(kStoreRefs[4]) + 0x100); },
+     kStoreRefs[4], nullptr, nullptr},
+    {"the store moved into allocated memory",
+     [] {
+         for (uint32_t r : kStoreRefs)
+             sim::PutU32(r, AllocatedCode());
+     },
+     kStoreRefs[0], nullptr, nullptr},
+};
+
+TEST_F(ChangedPlaces, TheAnimationRoomIsAllOrNothing) {
+    for (const RoomCase& c : kRoomCases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        Load(sim::kEdition10, c.change);
+        std::vector<uint8_t> room;
+        for (uint32_t a : {0x403903u, 0x403911u, 0x4033F2u})
+            room.push_back(sim::GetU8(a));
+        const uint32_t store = sim::GetU32(kStoreRefs[0]);
+        EXPECT_FALSE(InPlugin(sim::GetU32(0x4033F2)));
+        EXPECT_FALSE(InPlugin(store));
+        EXPECT_EQ(sim::GetU32(0x403911), c.place == 0x403903 ? 248u : 208u) << "the size is not written";
+        const std::string found =
+            c.found != nullptr ? c.found : host_bytes::Hex(c.place, c.place == 0x403903 ? 1 : 4);
+        char line[200];
+        if (c.expected != nullptr || c.place == kStoreRefs[4]) {
+            const std::string expected =
+                c.expected != nullptr ? c.expected : host_bytes::Hex(kStoreRefs[0], 4);
+            std::snprintf(line, sizeof line,
+                          "at 0x%08X the game's code has %s where %s was, changed by another plug-in: ",
+                          c.place, found.c_str(), expected.c_str());
+        } else {
+            std::snprintf(line, sizeof line,
+                          "at 0x%08X the game's code has %s, changed by another plug-in: ", c.place,
+                          found.c_str());
+        }
+        EXPECT_TRUE(Logged(std::string(line) + "left alone, so the first-person animations are not loaded"));
+        vt::CallCdecl<void>(sim::Pieces.animSetup);
+        EXPECT_TRUE(Logged("first-person animations not loaded: another plug-in changed the game's animation "
+                           "tables; the game's own animations will play"));
+        EXPECT_EQ(sim::Anim.filesLoaded, 0) << "the file is not handed to the host";
+        Zoom(4.0f);
+        Zoom(1.0f);
+        EXPECT_TRUE(ModeOn());
+    }
+}
+
+// Another plug-in loaded after Vantorel gives the group table fewer groups again: the set is not
+// built into a table without its group.
+TEST_F(ChangedPlaces, AGroupTableMadeSmallerAfterStartUpIsNotBuiltInto) {
+    Load(sim::kEdition10, [] {});
+    ASSERT_EQ(sim::GetU8(0x403903), 26);
+    sim::PutU8(0x403903, 25);
+    vt::CallCdecl<void>(sim::Pieces.animSetup);
+    EXPECT_EQ(sim::GroupTableCount(), 25u);
+    EXPECT_EQ(sim::Anim.filesLoaded, 0);
+    EXPECT_TRUE(
+        Logged("first-person animations not loaded: another plug-in made the game's animation group table "
+               "smaller; the game's own animations will play"));
+}
+
+// The image reader's stream kind as another plug-in left it: no picture is read, the byte stays.
+TEST_F(ChangedPlaces, AStreamKindAnotherPluginChangedIsLeftAndNoPictureRead) {
+    Load(sim::kEdition10, [] {});
+    sim::PutU8(sim::StreamKindAddress(), 7);
+    sim::ReadyGraphics();
+    EXPECT_EQ(sim::GetU8(sim::StreamKindAddress()), 7);
+    EXPECT_TRUE(sim::Images.streamKinds.empty());
+    char line[200];
+    std::snprintf(
+        line, sizeof line,
+        "at 0x%08X the game's code has 07 where 02 was, changed by another plug-in: left alone, so the "
+        "settings window has no pictures",
+        sim::StreamKindAddress());
+    EXPECT_TRUE(Logged(line));
+    sim::ShutDownHost();
+}
+
+// A jump another plug-in put over the camera skip site keeps the mode off, once logged, until the
+// place is given back; a float and the operand it changed while the mode was on are left on leaving.
+TEST_F(ChangedPlaces, TheCameraSkipSiteAndTheValueEntries) {
+    Load(sim::kEdition11, [] {});
+    const uint32_t skip = sim::map::kCameraSkipSite;
+    uint8_t saved[6];
+    std::memcpy(saved, sim::At<uint8_t>(skip - 1), sizeof saved);
+    PutForeignJump(skip - 1);
+    const std::string jumpLine =
+        JumpLine(skip - 1, skip, "first-person mode stays off while it is there (the game's camera stays)");
+    Zoom(4.0f);
+    for (int i = 0; i < 3; ++i)
+        Zoom(1.0f);
+    EXPECT_EQ(Target(skip - 1), AllocatedCode());
+    EXPECT_EQ(sim::CameraFloatA(), sim::kStartFloatA) << "nothing of the mode was written";
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), jumpLine), 1) << "said once";
+    std::memcpy(sim::At<uint8_t>(skip - 1), saved, sizeof saved);
+    Zoom(1.0f);
+    ASSERT_TRUE(std::memcmp(sim::At<uint8_t>(skip), kSkipHostBytes, 5) != 0) << "on once given back";
+
+    const uint32_t floatB = 0x46BE81, operand = 0x5055EF;
+    ASSERT_EQ(sim::GetF32(floatB), 0.5f);
+    sim::PutF32(floatB, 0.625f);
+    sim::PutU32(operand, 0x6FAEB0);
+    Zoom(4.0f);
+    EXPECT_FALSE(ModeOn());
+    EXPECT_EQ(sim::GetF32(floatB), 0.625f);
+    EXPECT_EQ(sim::GetU32(operand), 0x6FAEB0u);
+    EXPECT_EQ(sim::GetF32(0x46BE77), 0.75f) << "the other float is the game's again";
+    char line[200];
+    std::snprintf(
+        line, sizeof line,
+        "at 0x%08X the game's code has 00 00 20 3F where 00 00 00 3F was, changed by another plug-in: left "
+        "as it is on leaving first-person mode",
+        floatB);
+    EXPECT_TRUE(Logged(line));
+    std::snprintf(
+        line, sizeof line,
+        "at 0x%08X the game's code has B0 AE 6F 00 where 94 AE 6F 00 was, changed by another plug-in: left "
+        "as it is on leaving first-person mode",
+        operand);
+    EXPECT_TRUE(Logged(line));
+}
+
+} // namespace

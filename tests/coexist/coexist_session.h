@@ -1,0 +1,35 @@
+// Vantorel beside another plug-in, as a player's game folder has it: the simulator's other plug-in
+// (sim/neighbour/) loaded before or after Vantorel, one scripted session each. The same session runs
+// vantorel.so in the black-box tests (tests/blackbox/coexist_test.cpp) and Vantorel.asi under Wine
+// (build/win32/vantorel-coexist.exe, the test Wine.Coexist).
+//
+// Checked in every frame: the other plug-in's handlers ran exactly as often as the host's code passed
+// their places (the field-of-view and entity-test sites and the character processing entry), in and
+// out of first-person mode, and Vantorel's handlers still do their part there; no byte the other
+// plug-in wrote and Vantorel does not keep in the chain (the group table's size operand, its jump over
+// the patch-set place) is changed; and the mode is on or off as the step says: it stays off while the
+// other plug-in holds the patch-set place and comes on once it gives the place back. At the end: the
+// game's own bytes at every patch-set place after the last leave, and the log, line by line, naming
+// the other plug-in's file and the memory of no module its jump lives in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace coexist {
+
+enum class Order { OtherFirst, VantorelFirst };
+
+struct Case {
+    const char* id; // a test's name
+    const char* name;
+    Order order;
+    int edition;
+};
+extern const Case kCases[4];
+
+// Runs the session of `c` in the working folder (which it fills with the settings file and the log);
+// one line for each fault found, none when all held.
+std::vector<std::string> RunSession(const Case& c);
+
+} // namespace coexist
