@@ -33,6 +33,16 @@ template <typename F> uint32_t CodeAddress(F* routine) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(routine));
 }
 
+// The address of Chain::Entry<site>, for a site from 0 to kMaxChainedSites - 1 (0 for any other).
+template <typename Chain, size_t... I> uint32_t EntryOf(int site, std::index_sequence<I...>) {
+    uint32_t entry = 0;
+    ((entry = static_cast<int>(I) == site ? CodeAddress(&Chain::template Entry<I>) : entry), ...);
+    return entry;
+}
+template <typename Chain> uint32_t EntryOf(int site) {
+    return EntryOf<Chain>(site, std::make_index_sequence<kMaxChainedSites>{});
+}
+
 // The per-site entries of a cdecl handler whose body is Body(next, arguments...): next is what the
 // site called before another plug-in's call was kept in the chain, 0 at a site that called the host's
 // own routine (the handler itself runs Body(0, ...)).
@@ -40,12 +50,7 @@ template <auto Body> struct CallChain;
 template <typename R, typename... A, R (*Body)(uint32_t, A...)> struct CallChain<Body> {
     static inline uint32_t next[kMaxChainedSites];
     template <size_t I> static VT_CDECL R Entry(A... a) { return Body(next[I], a...); }
-    static uint32_t EntryAt(int site) { return Pick(site, std::make_index_sequence<kMaxChainedSites>{}); }
-    template <size_t... I> static uint32_t Pick(int site, std::index_sequence<I...>) {
-        uint32_t entry = 0;
-        ((entry = static_cast<int>(I) == site ? CodeAddress(&Entry<I>) : entry), ...);
-        return entry;
-    }
+    static uint32_t EntryAt(int site) { return EntryOf<CallChain>(site); }
 };
 
 // The same for a thiscall handler, Body(next, object, arguments...).
@@ -53,12 +58,7 @@ template <auto Body> struct ThisCallChain;
 template <typename R, typename... A, R (*Body)(uint32_t, void*, A...)> struct ThisCallChain<Body> {
     static inline uint32_t next[kMaxChainedSites];
     template <size_t I> static VT_THISCALL R Entry(void* self, A... a) { return Body(next[I], self, a...); }
-    static uint32_t EntryAt(int site) { return Pick(site, std::make_index_sequence<kMaxChainedSites>{}); }
-    template <size_t... I> static uint32_t Pick(int site, std::index_sequence<I...>) {
-        uint32_t entry = 0;
-        ((entry = static_cast<int>(I) == site ? CodeAddress(&Entry<I>) : entry), ...);
-        return entry;
-    }
+    static uint32_t EntryAt(int site) { return EntryOf<ThisCallChain>(site); }
 };
 
 // Redirects the sites of `list` to `handler`, with the entries of Body for the sites another plug-in

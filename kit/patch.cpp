@@ -25,11 +25,8 @@ template <typename F> Status Unprotected(uint32_t address, size_t count, F acces
 }
 
 Status WriteRelative(uint32_t site, uint8_t opcode, uint32_t target) {
-    uint8_t code[kRelativeLength];
-    code[0] = opcode;
-    const uint32_t displacement = target - (site + kRelativeLength);
-    std::memcpy(code + 1, &displacement, 4);
-    return WriteBytes(site, code, sizeof code);
+    const RelativeCode code = RelativeBytes(site, opcode, target);
+    return WriteBytes(site, code.bytes, sizeof code.bytes);
 }
 
 } // namespace
@@ -69,6 +66,13 @@ Status WritePointer(uint32_t address, const void* value) {
 Status FillNop(uint32_t address, size_t count) {
     if (address == 0 || count == 0) return Status::Ok;
     return Unprotected(address, count, [&](void* p) { std::memset(p, 0x90, count); });
+}
+
+RelativeCode RelativeBytes(uint32_t site, uint8_t opcode, uint32_t target) {
+    RelativeCode code{{opcode}};
+    const uint32_t displacement = target - (site + kRelativeLength);
+    std::memcpy(code.bytes + 1, &displacement, 4);
+    return code;
 }
 
 bool HoldsCall(uint32_t site) {

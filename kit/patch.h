@@ -42,6 +42,12 @@ constexpr uint32_t kRelativeLength = 5;
 // True when `site` holds a 5-byte call (its first byte; a plain read, as Holds).
 [[nodiscard]] bool HoldsCall(uint32_t site);
 
+// The five bytes of a relative call or jump (`opcode`) at `site` to `target`, as they are written.
+struct RelativeCode {
+    uint8_t bytes[kRelativeLength];
+};
+[[nodiscard]] RelativeCode RelativeBytes(uint32_t site, uint8_t opcode, uint32_t target);
+
 // A 5-byte relative call (0xE8) at `site` to `target`.
 Status WriteCall(uint32_t site, uint32_t target);
 // A 5-byte relative jump (0xE9) at `site` to `target`.

@@ -1,7 +1,5 @@
 #include "plugin/host_patches.h"
 
-#include <cstring>
-
 #include "kit/host_call.h"
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
@@ -36,26 +34,15 @@ void LogOnce(bool (&logged)[kHostPatchCount + 1], int place, uint32_t site, cons
     LogChangedPlace(site, count, static_cast<const uint8_t*>(expected), consequence);
 }
 
-// A 5-byte jump from `site` to `target`, as bytes.
-struct JumpBytes {
-    uint8_t bytes[kRelativeLength];
-};
-JumpBytes JumpFrom(uint32_t site, uint32_t target) {
-    JumpBytes j{{kJumpOpcode}};
-    const uint32_t displacement = target - (site + kRelativeLength);
-    std::memcpy(j.bytes + 1, &displacement, 4);
-    return j;
-}
-
 // What applying writes at a jump or bytes entry.
-const uint8_t* AppliedBytes(const HostPatch& p, JumpBytes& jump) {
+const uint8_t* AppliedBytes(const HostPatch& p, RelativeCode& jump) {
     if (p.kind == PatchKind::Bytes) return p.apply;
-    jump = JumpFrom(p.site.Translate(), p.jumpTarget.Translate());
+    jump = RelativeBytes(p.site.Translate(), kJumpOpcode, p.jumpTarget.Translate());
     return jump.bytes;
 }
 
-JumpBytes CameraSkipJump() {
-    return JumpFrom(kCameraSkipSite.Translate(), kCameraSkipTarget.Translate());
+RelativeCode CameraSkipJump() {
+    return RelativeBytes(kCameraSkipSite.Translate(), kJumpOpcode, kCameraSkipTarget.Translate());
 }
 
 // Writes `bytes` back when the place still holds what applying wrote there; else leaves it.
@@ -72,13 +59,13 @@ bool HostPatchesFree() {
         const HostPatch& p = kHostPatchSet[i];
         if (p.kind != PatchKind::Jump && p.kind != PatchKind::Bytes) continue;
         const uint32_t site = p.site.Translate();
-        JumpBytes jump;
+        RelativeCode jump;
         if (Holds(site, p.revert, p.length) || Holds(site, AppliedBytes(p, jump), p.length)) continue;
         LogOnce(g_refusalLogged, i, site, p.revert, p.length, kRefused);
         return false;
     }
     const uint32_t skip = kCameraSkipSite.Translate();
-    const JumpBytes jump = CameraSkipJump();
+    const RelativeCode jump = CameraSkipJump();
     if (Holds(skip, kCameraSkipHostBytes, sizeof kCameraSkipHostBytes) ||
         Holds(skip, jump.bytes, kRelativeLength))
         return true;
@@ -97,7 +84,7 @@ Status ApplyHostPatches(bool apply) {
         switch (p.kind) {
         case PatchKind::Jump:
         case PatchKind::Bytes: {
-            JumpBytes jump;
+            RelativeCode jump;
             const uint8_t* applied = AppliedBytes(p, jump);
             result = FirstFailure(result, apply ? WriteBytes(site, applied, p.length)
                                                 : RevertIfApplied(i, site, applied, p.revert, p.length));
@@ -138,7 +125,7 @@ Status WriteCameraSkipJump() {
 }
 
 Status RevertCameraSkipJump() {
-    const JumpBytes jump = CameraSkipJump();
+    const RelativeCode jump = CameraSkipJump();
     return RevertIfApplied(kCameraSkipPlace, kCameraSkipSite.Translate(), jump.bytes, kCameraSkipHostBytes,
                            sizeof kCameraSkipHostBytes);
 }
