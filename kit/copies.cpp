@@ -118,10 +118,13 @@ void ShowFile(HMODULE module, ShownFile& shown) {
         if (folder > 0 && same == folder) from = path + folder;
     }
     const size_t rest = std::strlen(from);
-    if (rest <= kShownLength)
-        std::snprintf(shown, sizeof shown, "%s", from);
-    else
-        std::snprintf(shown, sizeof shown, "...%s", from + rest - (kShownLength - 3));
+    if (rest <= kShownLength) {
+        std::memcpy(shown, from, rest + 1);
+        return;
+    }
+    constexpr size_t kKept = kShownLength - 3;
+    std::memcpy(shown, "...", 3);
+    std::memcpy(shown + 3, from + rest - kKept, kKept + 1);
 }
 
 } // namespace
