@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/host_address.h"
 #include "kit/log.h"
+#include "kit/other_plugins.h"
 #include "kit/readable.h"
 #include "platform/winapi.h"
 
@@ -13,7 +15,6 @@ namespace vt {
 
 namespace {
 
-constexpr size_t kPathLength = 260; // a Windows path
 // A file as the log names it, at most this many characters: two of them and the rest of the line fit
 // in one log line.
 constexpr size_t kShownLength = 88;
@@ -37,23 +38,14 @@ void NameOfMark(MarkName& name) {
                   static_cast<unsigned long>(GetCurrentProcessId()));
 }
 
-HMODULE ModuleOf(uintptr_t address) {
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<const char*>(address), &module))
-        return nullptr;
-    return module;
+uint32_t ThisCopy() {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&g_thisCopy));
 }
 
-HMODULE ThisModule() {
-    return ModuleOf(reinterpret_cast<uintptr_t>(&g_thisCopy));
-}
-
-// The running copy's record the mark names, with the module it lies in; null when there is no mark,
-// when it names memory of no module or this copy's own module (a copy loaded and unloaded before, in
-// whose place this one was loaded), or memory that does not hold such a record.
-RunningCopy* RecordOfMark(HMODULE& module) {
+// The running copy's record the mark names; null when there is no mark, when it names memory of no
+// module or of this copy's own module (a copy loaded and unloaded before, in whose place this one was
+// loaded), or memory that does not hold such a record.
+RunningCopy* RecordOfMark() {
     MarkName name;
     NameOfMark(name);
     MarkValue value;
@@ -62,8 +54,8 @@ RunningCopy* RecordOfMark(HMODULE& module) {
     char* end = nullptr;
     const unsigned long address = std::strtoul(value, &end, 16);
     if (end == value || *end != '\0' || address == 0) return nullptr;
-    module = ModuleOf(address);
-    if (module == nullptr || module == ThisModule()) return nullptr;
+    const uint32_t module = ModuleOf(static_cast<uint32_t>(address));
+    if (module == 0 || module == ModuleOf(ThisCopy())) return nullptr;
     RunningCopy found;
     if (!ReadIfReadable(static_cast<uint32_t>(address), &found, sizeof found) ||
         std::memcmp(found.identity, g_thisCopy.identity, sizeof found.identity) != 0)
@@ -77,8 +69,7 @@ void LeaveMark() {
     MarkName name;
     NameOfMark(name);
     MarkValue value;
-    std::snprintf(value, sizeof value, "%08lX",
-                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&g_thisCopy)));
+    std::snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(ThisCopy()));
     SetEnvironmentVariableA(name, value);
 }
 
@@ -95,22 +86,19 @@ size_t FolderLength(const char* path) {
     return folder;
 }
 
-// The file of `module` as a player finds it: its path from the game's folder (the game executable's
-// folder, where plug-in loaders look, in it and in its subfolders) when it lies there, else its whole
-// path; a longer one than kShownLength keeps its end, after "...". Windows paths do not tell upper
-// from lower case, so neither does the comparison with the game's folder.
-void ShowFile(HMODULE module, ShownFile& shown) {
-    char path[kPathLength], game[kPathLength];
-    const DWORD length = GetModuleFileNameA(module, path, sizeof path);
-    if (length == 0 || length >= sizeof path) {
+// The file of the copy whose record is at `record`, as a player finds it: its path from the game's
+// folder (the game executable's folder, where plug-in loaders look, in it and in its subfolders) when
+// it lies there, else its whole path; a longer one than kShownLength keeps its end, after "...".
+// Windows paths do not tell upper from lower case, so neither does the comparison with the game's
+// folder.
+void ShowFile(uint32_t record, ShownFile& shown) {
+    char path[kModulePathLength], game[kModulePathLength];
+    if (!ModulePathOf(record, path)) {
         std::snprintf(shown, sizeof shown, "(a file whose path is too long)");
         return;
     }
-    path[length] = '\0';
     const char* from = path;
-    const DWORD gameLength = GetModuleFileNameA(nullptr, game, sizeof game);
-    if (gameLength > 0 && gameLength < sizeof game) {
-        game[gameLength] = '\0';
+    if (ModulePathOf(HostModuleBase(), game)) {
         const size_t folder = FolderLength(game);
         size_t same = 0;
         while (same < folder && SameLetter(path[same], game[same]))
@@ -130,15 +118,14 @@ void ShowFile(HMODULE module, ShownFile& shown) {
 } // namespace
 
 bool AnotherCopyRuns() {
-    HMODULE running = nullptr;
-    RunningCopy* record = RecordOfMark(running);
+    RunningCopy* record = RecordOfMark();
     if (record == nullptr) {
         LeaveMark();
         return false;
     }
     ShownFile runningFile, thisFile;
-    ShowFile(running, runningFile);
-    ShowFile(ThisModule(), thisFile);
+    ShowFile(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)), runningFile);
+    ShowFile(ThisCopy(), thisFile);
     std::memcpy(record->idleCopy, thisFile, sizeof thisFile);
     LogLine("Vantorel is loaded twice: %s runs and %s does nothing; remove one of the two files", runningFile,
             thisFile);
