@@ -4,9 +4,9 @@
 // (event_thunk.S, with the numbers it shares with the C++ in asm_shared.h), host calls and reads
 // (host_call.h), the host's objects and globals (host_*.h), its call sites and patch bytes
 // (call_sites.h, patch_table.h), living beside other plug-ins (other_plugins.h: telling their code
-// from the host's; call_chain.h: redirecting a site another plug-in redirected first), the mode
-// state (mode_state.h), the before/after pairs' nesting guard (call_nesting.h) and the log (log.h).
-// It includes nothing but platform/.
+// from the host's; call_chain.h: redirecting a site another plug-in redirected first), one copy of
+// the plug-in per game (copies.h), the mode state (mode_state.h), the before/after pairs' nesting
+// guard (call_nesting.h) and the log (log.h). It includes nothing but platform/.
 //
 // Host editions and host addresses.
 //

@@ -17,34 +17,39 @@ void* AsPointer(uint32_t address) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
 }
 
-// The module handle of the module `address` lies in, or null.
-HMODULE ModuleOf(uint32_t address) {
+} // namespace
+
+uint32_t ModuleOf(uint32_t address) {
     HMODULE module = nullptr;
     if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                                 GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             static_cast<const char*>(AsPointer(address)), &module))
-        return nullptr;
-    return module;
+        return 0;
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(module));
 }
 
-} // namespace
+bool ModulePathOf(uint32_t address, char (&path)[kModulePathLength]) {
+    const uint32_t module = ModuleOf(address);
+    if (module == 0) return false;
+    const DWORD length = GetModuleFileNameA(static_cast<HMODULE>(AsPointer(module)), path, sizeof path);
+    if (length == 0 || length >= sizeof path) return false;
+    path[length] = '\0';
+    return true;
+}
 
 bool InHostModule(uint32_t address) {
-    const HMODULE module = ModuleOf(address);
-    return module != nullptr && module == AsPointer(HostModuleBase());
+    const uint32_t module = ModuleOf(address);
+    return module != 0 && module == HostModuleBase();
 }
 
 void ModuleNameOf(uint32_t address, char (&name)[kModuleNameLength]) {
     std::snprintf(name, sizeof name, "code outside any module");
-    const HMODULE module = ModuleOf(address);
-    if (module == nullptr) return;
-    char path[260];
-    const DWORD length = GetModuleFileNameA(module, path, sizeof path);
-    if (length == 0 || length >= sizeof path) {
+    if (ModuleOf(address) == 0) return;
+    char path[kModulePathLength];
+    if (!ModulePathOf(address, path)) {
         std::snprintf(name, sizeof name, "another module");
         return;
     }
-    path[length] = '\0';
     const char* file = path;
     for (const char* p = path; *p != '\0'; ++p)
         if (*p == '\\' || *p == '/') file = p + 1;

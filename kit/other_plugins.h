@@ -14,6 +14,14 @@ namespace vt {
 // True when `address` lies in the host's own module, the executable GetModuleHandleA(nullptr) names.
 [[nodiscard]] bool InHostModule(uint32_t address);
 
+// The module `address` lies in, as its handle (the address it is loaded at); 0 for memory of no module.
+[[nodiscard]] uint32_t ModuleOf(uint32_t address);
+
+// The path of the file of the module `address` lies in, as the system gives it; false for memory of no
+// module and for a path that does not fit a Windows path.
+constexpr size_t kModulePathLength = 260;
+[[nodiscard]] bool ModulePathOf(uint32_t address, char (&path)[kModulePathLength]);
+
 // The file name (without its folder) of the module `address` lies in, or "code outside any module"
 // ("another module" when its file's path does not fit a Windows path).
 constexpr size_t kModuleNameLength = 64;

@@ -38,6 +38,11 @@ VT_WINAPI HMODULE GetModuleHandleA(const char* moduleName);
 VT_WINAPI BOOL GetModuleHandleExA(DWORD flags, const char* moduleName, HMODULE* module);
 VT_WINAPI DWORD GetModuleFileNameA(HMODULE module, char* fileName, DWORD size);
 VT_WINAPI SHORT GetKeyState(int virtualKey);
+// The process's own environment: a variable's value (its length, or the size it needs when `size` is
+// too small; 0 when there is no such variable), and setting one.
+VT_WINAPI DWORD GetEnvironmentVariableA(const char* name, char* value, DWORD size);
+VT_WINAPI BOOL SetEnvironmentVariableA(const char* name, const char* value);
+VT_WINAPI DWORD GetCurrentProcessId();
 VT_WINAPI BOOL MoveFileExA(const char* existingName, const char* newName, DWORD flags);
 VT_WINAPI HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* security,
                              DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);

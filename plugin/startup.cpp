@@ -9,6 +9,7 @@
 #include "camera/projection.h"
 #include "kit/call_chain.h"
 #include "kit/call_sites.h"
+#include "kit/copies.h"
 #include "kit/edition.h"
 #include "kit/host_address.h"
 #include "kit/host_events.h"
@@ -135,8 +136,10 @@ constexpr InstallStep kInstallOrder[] = {
 } // namespace
 
 // A new log (the date and time, the plug-in's version and the edition), then every step of
-// installation, up to the first one that fails.
+// installation, up to the first one that fails. A copy of the plug-in loaded after another one does
+// none of it: it leaves the running copy's log and the game as they are, but for one line in the log.
 void StartUp() {
+    if (AnotherCopyRuns()) return;
     StartLog();
     LogLine("Vantorel %s", kVersion);
     const int edition = HostVersion();

@@ -5,7 +5,8 @@
 
 namespace vt {
 
-// Starts the log and installs every connection between the plug-in and the host, once, at load. On
+// Starts the log and installs every connection between the plug-in and the host, once, at load; a
+// second copy of the plug-in in the same game installs nothing and only adds a line to the log. On
 // a host edition it does not recognise it installs nothing and writes no byte of the host; a step
 // that fails (a place that cannot be written, no hook slot left) is logged and nothing after it is
 // installed.

@@ -25,6 +25,9 @@ void UnprotectHostImage();
 void* LoadPlugin(const char* path);
 bool UnloadPlugin(void* handle);
 const char* LoaderError();
+// The path of the running program's executable, as GetModuleFileNameA gives it for the host's module
+// (Linux: /proc/self/exe; Windows: the launcher's path); empty when it is not known.
+const char* ProgramFile();
 // A function a loaded module exports, by name (dlsym, GetProcAddress); nullptr when there is none.
 void* PluginProc(void* handle, const char* name);
 // True while the plug-in at `path` is still mapped in the process.

@@ -53,6 +53,15 @@ const char* LoaderError() {
     return dlerror();
 }
 
+const char* ProgramFile() {
+    static char path[512];
+    if (path[0] == '\0') {
+        const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        path[n > 0 ? n : 0] = '\0';
+    }
+    return path;
+}
+
 void* PluginProc(void* handle, const char* name) {
     return dlsym(handle, name);
 }

@@ -61,6 +61,15 @@ const char* LoaderError() {
     return g_error;
 }
 
+const char* ProgramFile() {
+    static char path[MAX_PATH];
+    if (path[0] == '\0') {
+        const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+        path[n < sizeof path ? n : 0] = '\0';
+    }
+    return path;
+}
+
 void* PluginProc(void* handle, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }

@@ -20,5 +20,8 @@ uintptr_t PluginVariable(void* pluginHandle, const char* mangledName);
 inline constexpr const char* kModeStateSymbol = "_ZN2vt9ModeStateE";
 inline constexpr const char* kSettingsWindowOpenSymbol = "_ZN2vt18settingsWindowOpenE";
 inline constexpr const char* kSettingsRecordSymbol = "_ZN2vt14SettingsRecordE";
+// vt::IdleCopyName(), a function: in the copy of the plug-in that runs, the file of a second copy that
+// found it and installed nothing (the tests of two copies in one game call it).
+inline constexpr const char* kIdleCopyNameSymbol = "_ZN2vt12IdleCopyNameEv";
 
 } // namespace sim

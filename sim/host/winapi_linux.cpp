@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
@@ -504,4 +505,29 @@ SIM_WINAPI void GetSystemTimeAsFileTime(FileTimeWords* now) {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     *now = Steps(t.tv_sec + SystemClockAhead(), t.tv_nsec);
+}
+
+// The process's environment is the C library's: a variable the plug-in sets is the process's own, as
+// under Windows, and the next plug-in loaded into the process reads it. As Windows does, the value is
+// copied whole or not at all: its length when it fits, else the size it needs with its ending zero.
+SIM_WINAPI unsigned long GetEnvironmentVariableA(const char* name, char* value, unsigned long size) {
+    const char* found = name != nullptr ? std::getenv(name) : nullptr;
+    if (found == nullptr) {
+        g_lastError = 203; // ERROR_ENVVAR_NOT_FOUND
+        return 0;
+    }
+    const size_t length = std::strlen(found);
+    if (value == nullptr || size <= length) return static_cast<unsigned long>(length + 1);
+    std::memcpy(value, found, length + 1);
+    return static_cast<unsigned long>(length);
+}
+
+// A null value removes the variable, as under Windows.
+SIM_WINAPI int SetEnvironmentVariableA(const char* name, const char* value) {
+    if (name == nullptr || name[0] == '\0' || std::strchr(name, '=') != nullptr) return 0;
+    return (value != nullptr ? setenv(name, value, 1) : unsetenv(name)) == 0 ? 1 : 0;
+}
+
+SIM_WINAPI unsigned long GetCurrentProcessId() {
+    return static_cast<unsigned long>(getpid());
 }

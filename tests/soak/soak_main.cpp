@@ -7,9 +7,10 @@
 // (whole or cut short) or removed by "another program", a file obstacle put up or taken away
 // (file_obstacles.h: the file made read-only, a folder at the new file's name, the file held open by
 // another program with and without sharing), the other character processed inside the player's
-// steps, the host's clock put back (a saved game loaded), and another plug-in (sim/neighbour/)
+// steps, the host's clock put back (a saved game loaded), another plug-in (sim/neighbour/)
 // loaded at a random frame, which then now and then holds a place of first-person mode's patch set
-// with a jump of its own and gives it back.
+// with a jump of its own and gives it back, and at another random frame a second copy of the plug-in
+// (its file copied as "Vantorel (1)"), in or out of first-person mode.
 //
 // Checked all along:
 // - after every leave of first-person mode (the camera skip site holds the host's bytes again),
@@ -23,6 +24,9 @@
 //   checks above take its bytes as the host's, and the place it holds is checked on its own: its jump
 //   while held, else the host's bytes, or the mode's two no-ops where it gave back bytes it had taken
 //   while the mode was on (until the mode is entered again, which takes them as its own, and left);
+// - the second copy installs nothing: loading it changes no byte of the host's code, and the checks
+//   above hold on against the code as it was before it loaded; it adds one line to the log, naming
+//   both files, and keeps every line before it;
 // - after every character step, the weapon table and punch words hold the host's values, and so do
 //   the player's head object flags and scaled model value;
 // - after every frame, the settings file holds the record when the frame could write it, and is left
@@ -50,7 +54,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kit/host_call.h"
@@ -59,6 +66,7 @@
 #include "sim/host/image.h"
 #include "sim/host/neighbour.h"
 #include "sim/host/plugin_chord.h"
+#include "sim/host/plugin_copy.h"
 #include "sim/host/plugin_imports.h"
 #include "sim/host/plugin_symbols.h"
 #include "sim/host/routines.h"
@@ -215,6 +223,58 @@ class OtherPlugin {
     bool givenBack_ = false, leftover_ = false;
 };
 
+// A second copy of the plug-in, loaded at a random frame as a second download beside the first.
+class SecondCopy {
+  public:
+    SecondCopy() = default;
+    ~SecondCopy() {
+        if (handle_ != nullptr) sim::UnloadPlugin(handle_);
+    }
+    SecondCopy(const SecondCopy&) = delete;
+    SecondCopy& operator=(const SecondCopy&) = delete;
+
+    [[nodiscard]] bool Loaded() const { return handle_ != nullptr; }
+
+    // Copies the plug-in's file into the working folder and loads the copy; checks what that changed.
+    bool Load() {
+        const std::filesystem::path file =
+            std::filesystem::absolute("Vantorel (1)" + sim::PluginFile().extension().string());
+        path_ = file.string();
+        if (!sim::CopyPlugin(file)) {
+            std::fprintf(stderr, "could not copy the plug-in to %s\n", path_.c_str());
+            return false;
+        }
+        const std::string logBefore = Log();
+        const std::vector<uint8_t> code(sim::At<uint8_t>(kCodeBegin), sim::At<uint8_t>(kCodeEnd));
+        handle_ = sim::LoadPlugin(path_.c_str());
+        if (handle_ == nullptr) {
+            std::fprintf(stderr, "could not load the second copy: %s\n", sim::LoaderError());
+            return false;
+        }
+        if (std::memcmp(code.data(), sim::At<uint8_t>(kCodeBegin), code.size()) != 0)
+            Fault("loading a second copy of the plug-in changed the host's code", sim::Frames.frame);
+        const std::string log = Log();
+        const std::string begins =
+            "Vantorel is loaded twice: " + sim::NamedInLog(sim::PluginFile()) + " runs and ";
+        const std::string ends = " does nothing; remove one of the two files\r\n";
+        const std::string added =
+            log.compare(0, logBefore.size(), logBefore) == 0 ? log.substr(logBefore.size()) : "";
+        if (added.size() < begins.size() + ends.size() || added.compare(0, begins.size(), begins) != 0 ||
+            added.compare(added.size() - ends.size(), ends.size(), ends) != 0 ||
+            added.find('\n') != added.size() - 1)
+            Fault("loading a second copy did not add its one line to the log", sim::Frames.frame);
+        return true;
+    }
+
+  private:
+    static std::string Log() {
+        std::ifstream in("Vantorel.log", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void* handle_ = nullptr;
+    std::string path_;
+};
+
 // Another program writes the settings file: a record of values in the window's ranges, now and then
 // cut short.
 void WriteSettings(std::mt19937& rng, soak::SettingsFileWatch& watch) {
@@ -276,6 +336,7 @@ int Soak(long frames, unsigned seed) {
     const float floatA = sim::CameraFloatA(), floatB = sim::CameraFloatB();
 
     OtherPlugin other;
+    SecondCopy copy;
     soak::SettingsFileWatch watch(record);
     std::mt19937 rng(seed);
     long enters = 0, leaves = 0, clockBacks = 0, nestedFrames = 0;
@@ -359,6 +420,9 @@ int Soak(long frames, unsigned seed) {
                 other.Toggle(ModeOn());
             }
             break;
+        case 22: // a second copy of the plug-in is loaded at some frame, the mode on or off
+            if (!copy.Loaded() && (r >> 6) % 8 == 0 && !copy.Load()) return 1;
+            break;
         default:
             break;
         }
@@ -422,6 +486,7 @@ int Soak(long frames, unsigned seed) {
     }
     reached.push_back({"a change held back by a file that could not take it", heldBack});
     other.Report(reached);
+    reached.push_back({"a second copy of the plug-in loaded", copy.Loaded() ? 1 : 0});
     for (const Reached& p : reached) {
         std::printf("  %-55s %ld\n", p.what, p.times);
         if (p.times == 0) {

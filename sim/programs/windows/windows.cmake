@@ -57,8 +57,9 @@ vt_windows_simulator(vantorel_soak_win vantorel-soak
   ${CMAKE_SOURCE_DIR}/tests/soak/soak_main.cpp ${CMAKE_SOURCE_DIR}/tests/soak/file_obstacles.cpp)
 vt_windows_simulator(vantorel_corpus_trace_win vantorel-corpus-trace
   ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus_trace_main.cpp ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_case.cpp)
-# Vantorel beside the other plug-in under the Windows loader (Wine.Coexist).
+# Vantorel beside the other plug-in, and beside a second copy of itself, under the Windows loader
+# (Wine.Coexist).
 vt_windows_simulator(vantorel_coexist_win vantorel-coexist ${CMAKE_SOURCE_DIR}/tests/coexist/coexist_main.cpp
-  ${CMAKE_SOURCE_DIR}/tests/coexist/coexist_session.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/coexist/coexist_session.cpp ${CMAKE_SOURCE_DIR}/tests/coexist/copies_session.cpp)
 # What the plug-in costs a frame under a Windows loader (`make bench-wine`).
 vt_windows_simulator(vantorel_frame_bench_win vantorel-frame-bench ${CMAKE_SOURCE_DIR}/bench/frame_bench.cpp)

@@ -1,0 +1,139 @@
+#include "kit/copies.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/host_address.h"
+#include "kit/log.h"
+#include "kit/other_plugins.h"
+#include "kit/readable.h"
+#include "platform/winapi.h"
+
+namespace vt {
+
+namespace {
+
+// A file as the log names it, at most this many characters: two of them and the rest of the line fit
+// in one log line.
+constexpr size_t kShownLength = 88;
+using ShownFile = char[kShownLength + 1];
+
+// What the running copy keeps for later copies. The identity tells the record from any other memory a
+// mark could come to name; a later copy writes its own file's name into idleCopy. A copy only takes a
+// record with its own identity, so a change of this layout goes with a new identity.
+struct RunningCopy {
+    char identity[32];
+    ShownFile idleCopy;
+};
+
+RunningCopy g_thisCopy = {"Vantorel's running copy, v1", {}};
+
+using MarkName = char[40];
+using MarkValue = char[16];
+
+void NameOfMark(MarkName& name) {
+    std::snprintf(name, sizeof name, "VANTOREL_RUNNING_COPY_%lu",
+                  static_cast<unsigned long>(GetCurrentProcessId()));
+}
+
+uint32_t ThisCopy() {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&g_thisCopy));
+}
+
+// The running copy's record the mark names; null when there is no mark, when it names memory of no
+// module or of this copy's own module (a copy loaded and unloaded before, in whose place this one was
+// loaded), or memory that does not hold such a record.
+RunningCopy* RecordOfMark() {
+    MarkName name;
+    NameOfMark(name);
+    MarkValue value;
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    if (length == 0 || length >= sizeof value) return nullptr;
+    char* end = nullptr;
+    const unsigned long address = std::strtoul(value, &end, 16);
+    if (end == value || *end != '\0' || address == 0) return nullptr;
+    const uint32_t module = ModuleOf(static_cast<uint32_t>(address));
+    if (module == 0 || module == ModuleOf(ThisCopy())) return nullptr;
+    RunningCopy found;
+    if (!ReadIfReadable(static_cast<uint32_t>(address), &found, sizeof found) ||
+        std::memcmp(found.identity, g_thisCopy.identity, sizeof found.identity) != 0)
+        return nullptr;
+    return reinterpret_cast<RunningCopy*>(static_cast<uintptr_t>(address));
+}
+
+// This copy becomes the one later copies find. Should the environment refuse the variable (it takes
+// memory), a later copy would install as well; there is nothing better to do about it at load.
+void LeaveMark() {
+    MarkName name;
+    NameOfMark(name);
+    MarkValue value;
+    std::snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(ThisCopy()));
+    SetEnvironmentVariableA(name, value);
+}
+
+bool SameLetter(char a, char b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
+}
+
+// The length of the folder part of `path`, up to and with its last separator.
+size_t FolderLength(const char* path) {
+    size_t folder = 0;
+    for (size_t i = 0; path[i] != '\0'; ++i)
+        if (path[i] == '\\' || path[i] == '/') folder = i + 1;
+    return folder;
+}
+
+// The file of the copy whose record is at `record`, as a player finds it: its path from the game's
+// folder (the game executable's folder, where plug-in loaders look, in it and in its subfolders) when
+// it lies there, else its whole path; a longer one than kShownLength keeps its end, after "...".
+// Windows paths do not tell upper from lower case, so neither does the comparison with the game's
+// folder.
+void ShowFile(uint32_t record, ShownFile& shown) {
+    char path[kModulePathLength], game[kModulePathLength];
+    if (!ModulePathOf(record, path)) {
+        std::snprintf(shown, sizeof shown, "(a file whose path is too long)");
+        return;
+    }
+    const char* from = path;
+    if (ModulePathOf(HostModuleBase(), game)) {
+        const size_t folder = FolderLength(game);
+        size_t same = 0;
+        while (same < folder && SameLetter(path[same], game[same]))
+            ++same;
+        if (folder > 0 && same == folder) from = path + folder;
+    }
+    const size_t rest = std::strlen(from);
+    if (rest <= kShownLength) {
+        std::memcpy(shown, from, rest + 1);
+        return;
+    }
+    constexpr size_t kKept = kShownLength - 3;
+    std::memcpy(shown, "...", 3);
+    std::memcpy(shown + 3, from + rest - kKept, kKept + 1);
+}
+
+} // namespace
+
+bool AnotherCopyRuns() {
+    RunningCopy* record = RecordOfMark();
+    if (record == nullptr) {
+        LeaveMark();
+        return false;
+    }
+    ShownFile runningFile, thisFile;
+    ShowFile(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)), runningFile);
+    ShowFile(ThisCopy(), thisFile);
+    std::memcpy(record->idleCopy, thisFile, sizeof thisFile);
+    LogLine("Vantorel is loaded twice: %s runs and %s does nothing; remove one of the two files", runningFile,
+            thisFile);
+    return true;
+}
+
+const char* IdleCopyName() {
+    return g_thisCopy.idleCopy[0] != '\0' ? g_thisCopy.idleCopy : nullptr;
+}
+
+} // namespace vt

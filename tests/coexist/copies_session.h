@@ -1,0 +1,34 @@
+// Two copies of Vantorel in one game, as players' game folders hold them: the game's folder and
+// scripts\ (the same file name in two folders), or a second download, "Vantorel (1)", beside the first;
+// either one loaded first. The same session runs vantorel.so in the black-box tests
+// (tests/blackbox/copies_test.cpp) and Vantorel.asi under Wine (build/win32/vantorel-coexist.exe, the
+// test Wine.Coexist).
+//
+// Checked: loading the second copy changes no byte of the host's image and adds exactly one line to
+// the first copy's log, naming both files (the one that runs, the one that does nothing); the copy
+// that runs knows the other's file (IdleCopyName). Then the game behaves as with one copy: the mouse
+// turns the view 5 degrees for 50 steps, the host sees the character's scale enlarged once (1.8), and
+// every time the mode goes off the camera's two values the mode saved are the host's again; the log at
+// the end holds nothing but what one copy writes and that line. Last, with both copies unloaded, each
+// file loaded alone installs as usual: a mark that outlived its copy keeps nothing from installing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace copies {
+
+struct Case {
+    const char* id; // a test's name
+    const char* name;
+    const char* first;  // the file loaded first, from the working folder, without its extension
+    const char* second; // the copy loaded after it
+    int edition;
+};
+extern const Case kCases[4];
+
+// Runs the session of `c` in the working folder, which it fills with both files, the settings file
+// and the log; one line for each fault found, none when all held.
+std::vector<std::string> RunSession(const Case& c);
+
+} // namespace copies
