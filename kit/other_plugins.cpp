@@ -34,21 +34,22 @@ bool InHostModule(uint32_t address) {
     return module != nullptr && module == AsPointer(HostModuleBase());
 }
 
-void ModuleNameOf(uint32_t address, char (&name)[kModuleNameLength]) {
+bool ModuleNameOf(uint32_t address, char (&name)[kModuleNameLength]) {
     std::snprintf(name, sizeof name, "code outside any module");
     const HMODULE module = ModuleOf(address);
-    if (module == nullptr) return;
+    if (module == nullptr) return false;
     char path[260];
     const DWORD length = GetModuleFileNameA(module, path, sizeof path);
     if (length == 0 || length >= sizeof path) {
         std::snprintf(name, sizeof name, "another module");
-        return;
+        return false;
     }
     path[length] = '\0';
     const char* file = path;
     for (const char* p = path; *p != '\0'; ++p)
         if (*p == '\\' || *p == '/') file = p + 1;
     std::snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof name - 1), file);
+    return true;
 }
 
 bool ForeignCodeAt(uint32_t address, ForeignCode& found) {
