@@ -171,7 +171,7 @@ TEST_F(Notice, EachReasonIsShownOnceForFiveSecondsFromTheFrameItArises) {
 TEST_F(Notice, TheLineIsDrawnInTheWindowsFontNearTheBottomAndTheHostsFontsArePutBack) {
     Host host(false);
     sim::SetScreenSize(800, 600);
-    sim::PutU8(sim::TextStateAddress() + 25, 1);
+    sim::PutU8(sim::TextStateAddress() + 25, 0);
     sim::PutU8(sim::TextStateAddress() + 26, 1);
     sim::SetHostModeByte(1);
     ZoomIn();
@@ -194,7 +194,7 @@ TEST_F(Notice, TheLineIsDrawnInTheWindowsFontNearTheBottomAndTheHostsFontsArePut
     EXPECT_LT(p.x + p.width / 2, 800.0f);
     EXPECT_EQ(sim::GetU32(sim::FontSpritesAddress()), sim::Addr(sim::HostFont(0)));
     EXPECT_EQ(sim::GetU32(sim::FontSpritesAddress() + 8), sim::Addr(sim::HostFont(2)));
-    EXPECT_EQ(sim::GetU8(sim::TextStateAddress() + 25), 1);
+    EXPECT_EQ(sim::GetU8(sim::TextStateAddress() + 25), 0);
     EXPECT_EQ(sim::GetU8(sim::TextStateAddress() + 26), 1);
     EXPECT_EQ(sim::QueuedTexts(), 0);
 }

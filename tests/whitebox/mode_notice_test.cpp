@@ -127,6 +127,8 @@ TEST_F(ModeNotice, TheClockGoingBackOrFarAheadWhileTheLineIsUp) {
 
     vt::ModeNotice = {};
     vt::ShowModeOffNotice(vt::ModeOffReason::CodeHeld, "Widescreen.asi");
+    for (int i = 0; i < 10; ++i)
+        ASSERT_NE(Frame(), "") << i;
     ASSERT_NE(Frame(0x7FFFFFF0), "");
     EXPECT_EQ(Frame(), "");
 }
