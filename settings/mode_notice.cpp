@@ -18,8 +18,8 @@ ModeNoticeBlock ModeNotice;
 
 namespace {
 
-// The top of the line in design units: one line of the window's text above the bottom edge, below
-// where the game's own texts sit.
+// The top of the line in design units: near the bottom edge, the line's 15 units of height and a
+// margin of 17 below it.
 constexpr float kLineTop = 416.0f;
 
 // A file name cut in its middle keeps this many characters of its end, so its extension shows.

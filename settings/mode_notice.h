@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "kit/other_plugins.h"
-
 namespace vt {
 
 // What keeps first-person mode off.
