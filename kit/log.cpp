@@ -9,7 +9,6 @@ namespace vt {
 
 namespace {
 
-constexpr const char* kLogFile = "Vantorel.log";
 constexpr size_t kLongestLine = 256;
 
 } // namespace

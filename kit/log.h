@@ -9,6 +9,9 @@
 
 namespace vt {
 
+// The log's file, named so in the working folder.
+constexpr const char* kLogFile = "Vantorel.log";
+
 // Starts a new log in place of the previous session's, with one line: the local date and time of
 // the start ("started 2024-05-17 21:04:09 (local time)").
 void StartLog();

@@ -42,18 +42,19 @@ bool InHostModule(uint32_t address) {
     return module != 0 && module == HostModuleBase();
 }
 
-void ModuleNameOf(uint32_t address, char (&name)[kModuleNameLength]) {
+bool ModuleNameOf(uint32_t address, char (&name)[kModuleNameLength]) {
     std::snprintf(name, sizeof name, "code outside any module");
-    if (ModuleOf(address) == 0) return;
+    if (ModuleOf(address) == 0) return false;
     char path[kModulePathLength];
     if (!ModulePathOf(address, path)) {
         std::snprintf(name, sizeof name, "another module");
-        return;
+        return false;
     }
     const char* file = path;
     for (const char* p = path; *p != '\0'; ++p)
         if (*p == '\\' || *p == '/') file = p + 1;
     std::snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof name - 1), file);
+    return true;
 }
 
 bool ForeignCodeAt(uint32_t address, ForeignCode& found) {

@@ -23,9 +23,10 @@ constexpr size_t kModulePathLength = 260;
 [[nodiscard]] bool ModulePathOf(uint32_t address, char (&path)[kModulePathLength]);
 
 // The file name (without its folder) of the module `address` lies in, or "code outside any module"
-// ("another module" when its file's path does not fit a Windows path).
+// ("another module" when its file's path does not fit a Windows path). True when `name` is the
+// module's file name.
 constexpr size_t kModuleNameLength = 64;
-void ModuleNameOf(uint32_t address, char (&name)[kModuleNameLength]);
+bool ModuleNameOf(uint32_t address, char (&name)[kModuleNameLength]);
 
 // A 5-byte call or jump (0xE8 or 0xE9 and a 32-bit displacement) that leads outside the host's module.
 struct ForeignCode {

@@ -52,9 +52,15 @@ Status RevertIfApplied(int place, uint32_t site, const void* applied, const void
     return Status::Ok;
 }
 
+// The file of the module whose call or jump holds [site, site + count), or "".
+void HolderOf(uint32_t site, size_t count, char (&holder)[kModuleNameLength]) {
+    ForeignCode foreign{};
+    if (!FindForeignCode(site, count, foreign) || !ModuleNameOf(foreign.target, holder)) holder[0] = '\0';
+}
+
 } // namespace
 
-bool HostPatchesFree() {
+bool HostPatchesFree(char (&holder)[kModuleNameLength]) {
     for (int i = 0; i < kHostPatchCount; ++i) {
         const HostPatch& p = kHostPatchSet[i];
         if (p.kind != PatchKind::Jump && p.kind != PatchKind::Bytes) continue;
@@ -62,6 +68,7 @@ bool HostPatchesFree() {
         RelativeCode jump;
         if (Holds(site, p.revert, p.length) || Holds(site, AppliedBytes(p, jump), p.length)) continue;
         LogOnce(g_refusalLogged, i, site, p.revert, p.length, kRefused);
+        HolderOf(site, p.length, holder);
         return false;
     }
     const uint32_t skip = kCameraSkipSite.Translate();
@@ -71,6 +78,7 @@ bool HostPatchesFree() {
         return true;
     LogOnce(g_refusalLogged, kCameraSkipPlace, skip, kCameraSkipHostBytes, sizeof kCameraSkipHostBytes,
             kRefused);
+    HolderOf(skip, sizeof kCameraSkipHostBytes, holder);
     return false;
 }
 

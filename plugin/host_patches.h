@@ -8,6 +8,7 @@
 // only what still holds what entering wrote, so a place another plug-in changed is never written over.
 #pragma once
 
+#include "kit/other_plugins.h"
 #include "kit/patch_table.h"
 #include "kit/status.h"
 
@@ -17,8 +18,9 @@ namespace vt {
 // the camera skip site hold the host's own bytes, or what entering writes (left by a leave that found
 // another plug-in there, which has given the place back since). The float and operand entries may
 // hold any value (they are saved and given back). A place that holds neither is another plug-in's:
-// the first one found is logged, once for each place.
-[[nodiscard]] bool HostPatchesFree();
+// the first one found is logged, once for each place, and `holder` gets the file name of the module
+// its call or jump leads into, or "" when that is not known (bytes, or code outside any module).
+[[nodiscard]] bool HostPatchesFree(char (&holder)[kModuleNameLength]);
 
 // Applying (after HostPatchesFree) writes every entry, on to the end past a failed one; the first
 // failure, or Ok. The host's values of the float and operand entries are kept on applying and written

@@ -5,6 +5,7 @@
 #include "animation/associations.h"
 #include "camera/frame.h"
 #include "camera/look_state.h"
+#include "kit/copies.h"
 #include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/host_camera.h"
@@ -12,6 +13,7 @@
 #include "kit/host_player.h"
 #include "kit/log.h"
 #include "plugin/host_patches.h"
+#include "settings/mode_notice.h"
 #include "settings/record.h"
 
 namespace vt {
@@ -82,10 +84,14 @@ void LogCodeFailure(const char* when, Status status) {
 // Called only by UpdateMode: entering while the mode is off, leaving while it is on. Resuming keeps
 // the host's zoom values; suspending marks the mode to be resumed. While another plug-in holds a place
 // of the patch set or the camera skip site, entering writes nothing, host values included, and the
-// mode stays off: UpdateMode tries again in the next frame that would enter, so the mode comes on
-// once the place is given back.
+// mode stays off, which the screen says once, with the other plug-in's file where it is known:
+// UpdateMode tries again in the next frame that would enter, so the mode comes on once the place is
+// given back.
 void EnterMode(bool resume) {
-    if (!HostPatchesFree()) return;
+    if (char holder[kModuleNameLength]; !HostPatchesFree(holder)) {
+        ShowModeOffNotice(ModeOffReason::CodeHeld, holder);
+        return;
+    }
     const uint32_t camera = HostCamera();
     ModeState.active = true;
     Status written = WriteCameraSkipJump();
@@ -103,6 +109,10 @@ void EnterMode(bool resume) {
     }
     LookState.footPitch = 0.0f;
     ModeState.currentFov = SettingsRecord.fieldOfView;
+    // A second copy of the plug-in that found this one running does nothing; the player is told the
+    // first time the mode comes on, which is when it would otherwise go unnoticed.
+    if (const char* idle = IdleCopyName(); idle != nullptr)
+        ShowModeOffNotice(ModeOffReason::SecondCopy, idle);
 }
 
 void LeaveMode(bool suspend) {
@@ -132,12 +142,14 @@ bool ZoomCallsForMode(uint32_t camera) {
     return ModeState.zoomFourSeen && HostField<float>(camera, kCameraZoom) == kZoomNearest;
 }
 
-// A player who zooms in with the classic controls sees nothing happen; the log says why, once.
+// A player who zooms in with the classic controls sees nothing happen; the log and the screen say
+// why, once.
 void NoteClassicControls(uint32_t camera) {
     if (ModeState.classicControlsLogged || !ZoomCallsForMode(camera)) return;
     ModeState.classicControlsLogged = true;
     LogLine("first-person mode kept off: the game's controls are set to the classic configuration, and "
             "first-person mode needs the standard one");
+    ShowModeOffNotice(ModeOffReason::ClassicControls);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/winapi.h"
 #include "settings/file.h"
+#include "settings/mode_notice.h"
 #include "settings/record.h"
 #include "settings/window.h"
 
@@ -41,6 +42,7 @@ void SettingsFrame() {
     if (settingsWindowOpen != 0) {
         DrawSettingsWindow();
     }
+    DrawModeOffNotice();
     // A file that is there but could not be read is not written over: what it holds is unknown.
     if (readable) WriteSettingsFile();
 }

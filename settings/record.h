@@ -1,6 +1,7 @@
 // The settings feature: the record (this file), the settings file (file.cpp), the per-frame handler
-// (frame.cpp), the window (window.cpp), its images (window_images.cpp, window_pictures.S) and the
-// mouse capture while it is open (mouse_capture.cpp). It stands on the kit only.
+// (frame.cpp), the window (window.cpp), its images (window_images.cpp, window_pictures.S), the
+// mouse capture while it is open (mouse_capture.cpp) and the line on the screen that says why
+// first-person mode stays off (mode_notice.cpp). It stands on the kit only.
 //
 // The settings record: every user setting in one 884-byte block, byte for byte the settings file.
 #pragma once

@@ -258,24 +258,39 @@ void MoveCursor() {
     if (s.cursorY < 0.0f) s.cursorY = 0.0f;
 }
 
-// The text set-up, the heading and the title, left-aligned; the scale set last holds for every
-// later text.
-void DrawHeadings() {
+// The scale of every text of the window after its heading and title, in design units.
+constexpr float kTextScaleX = 0.36f;
+constexpr float kTextScaleY = 0.6f;
+
+void ReadScreen() {
+    const uint32_t screen = kHostScreen.Translate();
+    g_screenW = static_cast<float>(HostField<int32_t>(screen, kScreenWidth));
+    g_screenH = static_cast<float>(HostField<int32_t>(screen, kScreenHeight));
+}
+
+// The text set-up, left-aligned, in the given font, colour and design scale.
+void BeginText(int32_t font, const uint8_t* colour, float scaleX, float scaleY) {
     const uint32_t textState = kHostTextState.Translate();
     HostField<uint8_t>(textState, kTextCentred) = 0;
     HostField<uint8_t>(textState, kTextCentredNext) = 0;
     CallCdecl<void>(kHostTextBegin.Translate());
-    SetFont(2);
-    SetColour(kHeadingGold);
-    SetScale(0.546f, 0.78f);
+    SetFont(font);
+    SetColour(colour);
+    SetScale(scaleX, scaleY);
     CallCdecl<void>(kHostTextOption.Translate());
     CallCdecl<void>(kHostTextSetWidth.Translate(), g_screenW);
+}
+
+// The text set-up, the heading and the title, left-aligned; the scale set last holds for every
+// later text.
+void DrawHeadings() {
+    BeginText(2, kHeadingGold, 0.546f, 0.78f);
     WindowText("first person settings", 1.0f, 1.0f);
     SetFont(0);
     SetColour(kWhite);
     SetScale(0.28f, 0.4f);
     WindowText("Vantorel by Corvane", 1.0f, 438.0f);
-    SetScale(0.36f, 0.6f);
+    SetScale(kTextScaleX, kTextScaleY);
 }
 
 // The controls, row by row: the checkbox labels left-aligned, every later text centred; the aiming
@@ -367,9 +382,7 @@ void WindowOffsetSlider(uint8_t id, float* value, float centreX, float y) {
 void DrawSettingsWindow() {
     SettingsWindowStateBlock& s = SettingsWindowState;
     if (s.mouseCopy == nullptr) return;
-    const uint32_t screen = kHostScreen.Translate();
-    g_screenW = static_cast<float>(HostField<int32_t>(screen, kScreenWidth));
-    g_screenH = static_cast<float>(HostField<int32_t>(screen, kScreenHeight));
+    ReadScreen();
 
     const HostFonts hostFonts = UseWindowFonts();
     MoveCursor();
@@ -379,6 +392,21 @@ void DrawSettingsWindow() {
     DrawControls();
     CallCdecl<void>(kHostTextFlush.Translate()); // the texts, then the cursor over everything
     DrawImage(s.cursorImage, s.cursorX, s.cursorY, s.cursorX + 25.0f, s.cursorY + 25.0f);
+    RestoreHostFonts(hostFonts);
+}
+
+void DrawWindowLine(const char* text, float y) {
+    ReadScreen();
+    const HostFonts hostFonts = UseWindowFonts();
+    const uint32_t textState = kHostTextState.Translate();
+    const uint8_t centred = HostField<uint8_t>(textState, kTextCentred);
+    const uint8_t centredNext = HostField<uint8_t>(textState, kTextCentredNext);
+    BeginText(0, kWhite, kTextScaleX, kTextScaleY);
+    HostField<uint8_t>(textState, kTextCentred) = 1;
+    WindowText(text, kDesignWidth * 0.5f, y);
+    CallCdecl<void>(kHostTextFlush.Translate());
+    HostField<uint8_t>(textState, kTextCentred) = centred;
+    HostField<uint8_t>(textState, kTextCentredNext) = centredNext;
     RestoreHostFonts(hostFonts);
 }
 

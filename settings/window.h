@@ -44,6 +44,11 @@ extern SettingsWindowStateBlock SettingsWindowState;
 // Draws and runs the window for one frame; nothing while the mouse copy does not exist.
 void DrawSettingsWindow();
 
+// One 8-bit text by itself, centred across the screen with its top at design height y, drawn and
+// flushed as the window draws its texts: the window's fonts installed (font 0), white, the scale of
+// the window's controls. The host's fonts and text alignment are put back afterwards.
+void DrawWindowLine(const char* text, float y);
+
 // An 8-bit text at a design position, in the current font, colour, scale and alignment.
 void WindowText(const char* text, float x, float y);
 // A checkbox over the 15 x 15 box at (x, y): +1 ticked, -1 not.

@@ -1,5 +1,6 @@
 #include "tests/coexist/copies_session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "kit/host_call.h"
+#include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
@@ -64,6 +66,21 @@ void Frame(const sim::CameraWrites& writes = {}) {
     sim::RunFrame(16);
 }
 
+// Whether the host was given, in the frame just run, the line that says a second copy does nothing,
+// naming a file that ends as `file` does.
+bool PrintedNotice(const std::string& file) {
+    const std::string begin = "Vantorel is installed twice: ", end = " does nothing, keep only one copy";
+    const std::string fileEnd = file.substr(file.size() - std::min<size_t>(file.size(), 6));
+    for (const sim::PrintedText& p : sim::Render.printed) {
+        const std::string& t = p.text;
+        if (t.size() > begin.size() + end.size() && t.rfind(begin, 0) == 0 &&
+            t.compare(t.size() - end.size(), end.size(), end) == 0 &&
+            t.compare(t.size() - end.size() - fileEnd.size(), fileEnd.size(), fileEnd) == 0)
+            return true;
+    }
+    return false;
+}
+
 float HeadingDegrees() {
     return sim::GetF32(sim::World.player + sim::kCharacterHeadingA) * kDegrees;
 }
@@ -103,6 +120,11 @@ void Session::PlayAsWithOneCopy() {
             Fault("round %d: first-person mode did not come on", round);
             return;
         }
+        // The player is told on the screen, on the frame the mode first comes on, with the idle copy's
+        // file (shortened in its middle when the line would not fit the screen, so its end is kept).
+        if (round == 1 && !PrintedNotice(sim::NamedInLog(second_)))
+            Fault("the frame the mode came on drew no line naming %s, the copy that does nothing",
+                  sim::NamedInLog(second_).c_str());
         const float before = HeadingDegrees();
         sim::Mouse.dx = -50.0f;
         Frame();

@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"NotANumber", "walk fast\n", "line 1: \"fast\" is not a number"},
                       Refused{"NotASwitch", "aim yes\n", "line 1: \"yes\" is neither on nor off"},
                       Refused{"NotAKey", "key ? on\n", "line 1: \"?\" is not a key"},
+                      Refused{"NotAControlConfiguration", "controls modern\n",
+                              "line 1: \"modern\" is neither classic nor standard"},
                       Refused{"KeyOutOfRange", "key 300 on\n", "line 1: \"300\" is not a key"},
                       Refused{"WeaponSlotOutOfRange", "weapon 13\n", "line 1: a weapon slot is 0 to 12"},
                       Refused{"PadAxisBeyondTheHostsRange", "pad 0 171\n",

@@ -32,6 +32,7 @@ struct Row {
     bool firstPerson; // the plug-in's camera skip jump is in the host's code
     bool inVehicle;
     bool windowDrawn; // the plug-in asked the host to draw
+    bool lineDrawn;   // the plug-in printed a text with the window closed: the line on why the mode is off
     float fov;        // what the host's field-of-view routine received last
     float cameraToPlayer;
 };
@@ -56,8 +57,8 @@ std::vector<Row> RunBuiltInSession() {
         const demo::Frame player = demo::ReadMatrix(sim::World.player + demo::kObjectMatrix);
         rows.push_back({sim::Frames.frame - 1, demo::CurrentCaption(),
                         sim::GetU8(sim::map::kCameraSkipSite) == 0xE9, demo::PlayerInCar(),
-                        !sim::Render.draws.empty(), demo::HostFieldOfView(),
-                        demo::Length(camera - player.origin)});
+                        !sim::Render.draws.empty(), sim::Render.draws.empty() && !sim::Render.printed.empty(),
+                        demo::HostFieldOfView(), demo::Length(camera - player.origin)});
     };
     demo::RunScenario(scenario, hooks);
     sim::DestroyGroupTable(); // the host's shutdown: its group table first
@@ -120,6 +121,27 @@ TEST_F(BuiltInSession, TheHostCameraZoomsOutAndBackInBeforeFirstPersonModeComesO
     EXPECT_LT(rows_[on - 1].cameraToPlayer, rows_[farthest].cameraToPlayer - 1.0f) << "and back in";
     for (size_t i = farthest + 1; i < on; ++i)
         EXPECT_LT(rows_[i].cameraToPlayer, rows_[i - 1].cameraToPlayer) << "frame " << rows_[i].frame;
+}
+
+// The line on why first-person mode stays off is on the screen for the 5 s from the frame the zoom
+// asks for the mode with the classic controls, under the caption that speaks of it, and on no other
+// frame of the session.
+TEST_F(BuiltInSession, TheLineOnTheClassicControlsShowsUnderItsCaptionOnly) {
+    const std::string caption = "The mode stays off, and a line at the bottom says why for 5 s";
+    size_t first = 0;
+    while (first < rows_.size() && rows_[first].caption != caption)
+        ++first;
+    ASSERT_LT(first, rows_.size());
+    int shown = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const bool expected = i >= first && i < first + 5000 / 40;
+        EXPECT_EQ(rows_[i].lineDrawn, expected) << "frame " << rows_[i].frame;
+        if (expected) {
+            EXPECT_EQ(rows_[i].caption, caption) << "frame " << rows_[i].frame;
+        }
+        shown += rows_[i].lineDrawn;
+    }
+    EXPECT_EQ(shown, 5000 / 40);
 }
 
 // Every caption of the session ends before the right edge of the bar under the picture.

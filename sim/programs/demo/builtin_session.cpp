@@ -136,6 +136,16 @@ run 0.8
 caption Zoom out: first-person mode ends and the host's camera is back, at its nearest zoom
 zoom 4
 run 1.2
+caption The game's controls set to classic: zoom out and back in
+controls classic
+zoom 4
+run 0.4
+caption The mode stays off, and a line at the bottom says why for 5 s
+zoom 1
+run 5.4
+caption Back to the standard controls: first-person mode comes on
+controls standard
+run 1.0
 )";
 }
 

@@ -33,7 +33,7 @@ void EditSettingsFieldOfView(float degrees) {
 
 namespace {
 
-enum class Arg : uint8_t { Number, Switch, Key, Text };
+enum class Arg : uint8_t { Number, Switch, Key, Text, Controls };
 
 struct CommandShape {
     const char* name;
@@ -59,6 +59,7 @@ const std::vector<CommandShape>& CommandShapes() {
         {"zoom", {Arg::Number}, 0},
         {"vehicle-zoom", {Arg::Number}, 0},
         {"cutscene", {Arg::Switch}, 0},
+        {"controls", {Arg::Controls}, 0},
         {"edit-fov", {Arg::Number}, 0},
         {"enter-vehicle", {}, 0},
         {"leave-vehicle", {}, 0},
@@ -146,6 +147,8 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
                 if (shape->args[i] == Arg::Switch && a != "on" && a != "off")
                     return fail("\"" + a + "\" is neither on nor off");
                 if (shape->args[i] == Arg::Key && KeyCode(a) == 0) return fail("\"" + a + "\" is not a key");
+                if (shape->args[i] == Arg::Controls && a != "classic" && a != "standard")
+                    return fail("\"" + a + "\" is neither classic nor standard");
             }
         }
         if (c.name == "weapon" && (Number(c.args[0]) < 0 || Number(c.args[0]) > 12 ||
@@ -232,6 +235,10 @@ void RunScenario(const Scenario& s, const ScenarioHooks& hooks) {
             // The host takes the camera over for a cut-scene (its special camera mode 7) and gives
             // it back (its ordinary follow camera, 4).
             sim::CameraNext.mode = static_cast<uint16_t>(on(c) ? 7 : 4);
+        } else if (n == "controls") {
+            // The player picks the game's control configuration in its options: the classic one sets
+            // the host's mode byte.
+            sim::SetHostModeByte(c.args[0] == "classic" ? 1 : 0);
         } else if (n == "edit-fov") {
             // Another program changes the field of view in the settings file between two frames.
             EditSettingsFieldOfView(num(c, 0));
