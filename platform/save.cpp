@@ -2,13 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "platform/files.h"
 #include "platform/winapi.h"
@@ -16,44 +9,6 @@
 namespace vt {
 
 namespace {
-
-#if defined(_WIN32)
-// The file as it stands, for reading and writing, neither made nor cut. The C runtime has no way to
-// refuse a link here, so the caller's look at the file (its reparse-point attribute) refuses it first.
-int OpenExisting(const char* path) {
-    return _open(path, _O_RDWR | _O_BINARY);
-}
-std::FILE* Stream(int fd) {
-    return _fdopen(fd, "r+b");
-}
-void CloseDescriptor(int fd) {
-    _close(fd);
-}
-bool CutTo(std::FILE* f, size_t size) {
-    return _chsize(_fileno(f), static_cast<long>(size)) == 0;
-}
-bool IsLinkError(int) {
-    return false;
-}
-#else
-// The file as it stands, for reading and writing, neither made nor cut; a link is not opened (ELOOP),
-// dangling or not.
-int OpenExisting(const char* path) {
-    return open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-}
-std::FILE* Stream(int fd) {
-    return fdopen(fd, "r+b");
-}
-void CloseDescriptor(int fd) {
-    close(fd);
-}
-bool CutTo(std::FILE* f, size_t size) {
-    return ftruncate(fileno(f), static_cast<off_t>(size)) == 0;
-}
-bool IsLinkError(int error) {
-    return error == ELOOP;
-}
-#endif
 
 SaveStepFailed Failure(SaveStep step, int error) {
     return {step, error, 0};
@@ -94,18 +49,9 @@ SaveStepFailed ReplaceWithNewFile(const char* path, const void* bytes, size_t si
 // made here that could not be written whole is removed again.
 SaveStepFailed WriteInPlace(const char* path, const void* bytes, size_t size, bool& made, bool& leftUnknown) {
     errno = 0;
-    std::FILE* f = nullptr;
-    const int fd = OpenExisting(path);
-    if (fd >= 0) {
-        f = Stream(fd);
-        if (f == nullptr) {
-            const int error = errno;
-            CloseDescriptor(fd);
-            return Failure(SaveStep::OpenFile, error);
-        }
-    } else if (IsLinkError(errno)) {
-        return Failure(SaveStep::Link, errno);
-    } else if (errno == ENOENT) {
+    std::FILE* f = OpenExistingFile(path);
+    if (f == nullptr && IsLinkRefusal(errno)) return Failure(SaveStep::Link, errno);
+    if (f == nullptr && errno == ENOENT) {
         errno = 0;
         f = OpenNewFile(path);
         made = f != nullptr;
@@ -116,7 +62,7 @@ SaveStepFailed WriteInPlace(const char* path, const void* bytes, size_t size, bo
     int error = errno;
     if (written) {
         errno = 0;
-        written = std::fflush(f) == 0 && CutTo(f, size);
+        written = CutFile(f, size);
         error = errno;
     }
     const bool closed = std::fclose(f) == 0;

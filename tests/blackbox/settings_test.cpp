@@ -118,6 +118,10 @@ class SettingsFile : public ::testing::Test {
         fs::last_write_time(kFile, FileClock::now() - std::chrono::hours(1));
         Frame();
     }
+    // The plug-in's own write, from a settled file and the clock as it is: another program puts a
+    // field of view that is not a number into the file, which the frame replaces in the record and so
+    // writes back (PreviousFileSaved).
+    void OwnWrite();
 };
 
 TEST_F(SettingsFile, NoFileGivesTheDefaults) {
@@ -815,14 +819,27 @@ TEST_F(SettingsFile, ASecondEditInOneTickIsReadAfterAPause) {
 
 // ---- After the plug-in's own write ----
 
-// A file the plug-in has just written holds what it wrote: it is not read back in every frame of the
-// seconds in which its last write is near the clock, but once, when the clock has moved 3 s on.
-TEST_F(SettingsFile, AfterItsOwnWriteTheFileIsReadOnceWhenItsStampHasSettled) {
+void SettingsFile::OwnWrite() {
+    sim::SetSystemClockAhead(0);
     WriteFile(kFile, Custom());
     Frame();
     Age();
     WriteFile(kFile, PreviousFile());
-    Frame(); // read, and written back with the field of view 100
+    Frame();
+}
+
+// Another program's edit of the field of view within the same tick of a coarse clock as the file's
+// last write: the size and every time stamp stay as they were.
+void EditFovInTheSameTick(float fov) {
+    const fs::file_time_type written = fs::last_write_time(kFile);
+    EditFov(fov);
+    fs::last_write_time(kFile, written);
+}
+
+// A file the plug-in has just written holds what it wrote: it is not read back in every frame of the
+// seconds in which its last write is near the clock, but once, when the clock has moved 3 s on.
+TEST_F(SettingsFile, AfterItsOwnWriteTheFileIsReadOnceWhenItsStampHasSettled) {
+    OwnWrite();
     ASSERT_EQ(ReadFile(kFile), PreviousFileSaved());
     int opens = sim::PluginImports().fileOpens;
     for (int i = 0; i < 180; ++i)
@@ -859,20 +876,11 @@ TEST_F(SettingsFile, AnEditRightAfterItsOwnWriteIsInUse) {
              fs::last_write_time(kFile, written + seconds(1));
          }},
         {"within the same tick: size and time stamps as the plug-in left them", false,
-         [] {
-             const fs::file_time_type written = fs::last_write_time(kFile);
-             EditFov(75.0f);
-             fs::last_write_time(kFile, written);
-         }},
+         [] { EditFovInTheSameTick(75.0f); }},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(e.what);
-        sim::SetSystemClockAhead(0);
-        WriteFile(kFile, Custom());
-        Frame();
-        Age();
-        WriteFile(kFile, PreviousFile());
-        Frame(); // the plug-in's own write
+        OwnWrite();
         e.edit();
         if (!e.atOnce) sim::SetSystemClockAhead(3);
         EXPECT_EQ(FovInMode(), 75.0f);
@@ -889,19 +897,12 @@ TEST_F(SettingsFile, AnEditAfterTheClockWentBackIsInUse) {
     } steps[] = {{"3 s back", 3}, {"an hour back", 3600}};
     for (const auto& c : steps) {
         SCOPED_TRACE(c.what);
-        sim::SetSystemClockAhead(0);
-        WriteFile(kFile, Custom());
-        Frame();
-        Age();
-        WriteFile(kFile, PreviousFile());
-        Frame(); // the plug-in's own write
+        OwnWrite();
         sim::SetSystemClockAhead(3);
         Frame(); // the stamp has settled
         Frame();
         sim::SetSystemClockAhead(3 - c.back);
-        const fs::file_time_type written = fs::last_write_time(kFile);
-        EditFov(75.0f);
-        fs::last_write_time(kFile, written); // the same tick as the plug-in's own write
+        EditFovInTheSameTick(75.0f); // the tick of the plug-in's own write
         Frame();
         sim::SetSystemClockAhead(3 - c.back + 3);
         EXPECT_EQ(FovInMode(), 75.0f);
