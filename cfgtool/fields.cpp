@@ -208,13 +208,13 @@ std::string FloatProblem(const Field& f, float v, bool& unusable) {
 
 // A field the window sets from fov whenever it is open, set to something else: what the player
 // should know about it.
-std::string FollowsNote(const Field& f, const SettingsRecordBlock& r, float v, const std::string& text) {
+std::string FollowsNote(const Field& f, const SettingsRecordBlock& r, float v) {
     if (f.belowFieldOfView <= 0) return "";
     const float kept = GameFloat(r, offsetof(SettingsRecordBlock, fieldOfView)) - f.belowFieldOfView;
     if (v == kept) return "";
     return std::string(f.name) + ": the settings window sets this to fov - " +
            NumberText(f.belowFieldOfView) + " (" + NumberText(kept) + ") in every frame it is open, so " +
-           text + " holds until the window is next opened";
+           NumberText(v) + " holds until the window is next opened";
 }
 
 // A value of the file that show marks: outside the window's range, or one that set refuses to write
@@ -452,7 +452,7 @@ std::string SetField(SettingsRecordBlock& record, const std::string& name,
         NeedValues(f, values, 1);
         const float v = CheckValue(f, label, values[0], force, warnings, problems);
         Put(changed, offset, v);
-        const std::string note = FollowsNote(f, record, v, values[0]);
+        const std::string note = FollowsNote(f, record, v);
         if (problems.empty() && !note.empty()) warnings.push_back(note);
         break;
     }
