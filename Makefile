@@ -7,7 +7,8 @@ ASAN := build/asan32
 FUZZ := build/fuzz32
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps linux win asan fuzz soak soak-wine asi release test demo demo-pictures bench bench-wine clean format
+.PHONY: all deps linux win asan fuzz soak soak-wine asi release release-archive test demo demo-pictures bench bench-wine clean \
+	format
 
 all: linux win
 
@@ -51,11 +52,16 @@ soak-wine: win
 
 # What the plug-in costs the host per frame: vantorel.so here, and Vantorel.asi under Wine, where
 # every file operation is a round trip to the Wine server (BENCH_FRAMES per situation).
+# Their builds are reported as make test reports its own.
 BENCH_FRAMES ?= 3000
-bench: linux
-	$(LINUX)/vantorel-frame-bench $(BENCH_FRAMES)
-bench-wine: win
-	tools/wine_run.sh $(WIN)/vantorel-frame-bench.exe $(BENCH_FRAMES)
+bench: deps
+	@mkdir -p build
+	@tools/build_quietly.py build/build.log $(MAKE) --no-print-directory linux
+	@$(LINUX)/vantorel-frame-bench $(BENCH_FRAMES)
+bench-wine: deps
+	@mkdir -p build
+	@tools/build_quietly.py build/build.log $(MAKE) --no-print-directory win
+	@tools/wine_run.sh $(WIN)/vantorel-frame-bench.exe $(BENCH_FRAMES)
 
 linux: deps $(LINUX)/CMakeCache.txt
 	cmake --build $(LINUX) -j $(JOBS)
@@ -68,8 +74,15 @@ asi: deps $(WIN)/CMakeCache.txt
 	cmake --build $(WIN) -j $(JOBS) --target Vantorel
 
 # The players' archive build/release/Vantorel-VERSION.zip and, beside it, the DLL's debug
-# information (the Windows build makes both; this builds only what they need).
-release: deps $(WIN)/CMakeCache.txt
+# information (the Windows build makes both; this builds only what they need). Reported as make test
+# reports its build, the archive's path last.
+VERSION := $(shell sed -n 's/^project.Vantorel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+release: deps
+	@mkdir -p build
+	@tools/build_quietly.py build/build.log $(MAKE) --no-print-directory release-archive
+	@echo "debug information: build/release/Vantorel-$(VERSION).asi.debug"
+	@echo "release: build/release/Vantorel-$(VERSION).zip"
+release-archive: deps $(WIN)/CMakeCache.txt
 	cmake --build $(WIN) -j $(JOBS) --target release
 
 # The Windows simulator runs under Wine in the tests (32-bit Wine only: the launcher is PE32). The
@@ -83,7 +96,7 @@ test: deps
 	@rm -f $(TEST_SUMMARY); status=0; \
 	tools/run_tests.py --summary $(TEST_SUMMARY) $(LINUX) -j $(JOBS) || status=1; \
 	tools/run_tests.py --summary $(TEST_SUMMARY) $(ASAN) -j $(JOBS) -E '^(Artifacts|Release|Wine)' || status=1; \
-	echo; cat $(TEST_SUMMARY); exit $$status
+	echo; cat $(TEST_SUMMARY); tools/run_tests.py --verdict $(TEST_SUMMARY) || status=1; exit $$status
 
 # The demo writes into out/demo/ and runs the plug-in there (its settings file lands there too). Its
 # build is reported as make test reports it: the output in build/build.log, a line for the tree.

@@ -11,6 +11,12 @@
 // by the plug-in's code after start-up are counted too (sim/host/plugin_imports.h), and so are the
 // files it opens over 10,000 quiet frames.
 //
+// After them, the frames that follow a save as a player meets them: the settings file's work per frame
+// over the 3 s after the plug-in saved the file (mean, at 60 frames a second, with the files opened),
+// and beside the frame with an edit the least the system's calls of a save cost: one exclusive
+// create, one write of a record, one replace and one attribute query, made by this program in the
+// same folder.
+//
 // The same program runs the shared object on Linux and the DLL under a Windows loader (Wine), where
 // every file operation is a round trip to the system: the figures to judge the settings file by.
 //
@@ -21,11 +27,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <limits>
+#include <thread>
 #include <vector>
 
 #if defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
+#else
+#include <unistd.h>
+
+#include "platform/winapi.h" // the simulator's stand-ins, which the plug-in calls here
 #endif
 
 #include "kit/host_call.h"
@@ -60,18 +75,18 @@ using GetKey = short(VT_STDCALL*)(int);
 GetAttributesEx g_getAttributesEx = nullptr;
 GetClock g_getClock = nullptr;
 GetKey g_getKey = nullptr;
-double g_fileSystemNs = 0, g_keyNs = 0;
+double g_attributesNs = 0, g_clockNs = 0, g_keyNs = 0;
 
 int VT_STDCALL TimedGetAttributesEx(const char* name, int level, void* data) {
     const double t0 = sim::NowNs();
     const int result = g_getAttributesEx(name, level, data);
-    g_fileSystemNs += sim::NowNs() - t0;
+    g_attributesNs += sim::NowNs() - t0;
     return result;
 }
 void VT_STDCALL TimedGetClock(void* now) {
     const double t0 = sim::NowNs();
     g_getClock(now);
-    g_fileSystemNs += sim::NowNs() - t0;
+    g_clockNs += sim::NowNs() - t0;
 }
 short VT_STDCALL TimedGetKey(int key) {
     const double t0 = sim::NowNs();
@@ -142,15 +157,16 @@ struct Costs {
     double beforeDrawing; // the host's input, camera, character and weapon calls
     double drawing;       // the drawing call
     double hostDrawing;   // time inside the host's 2D and text routines (called by the window)
-    double fileSystem;    // time inside the system's file attribute and clock functions (when timed)
+    double attributes;    // time inside the system's file attribute function (when timed)
+    double clock;         // time inside the system's clock function (when timed)
     double keyState;      // time inside the system's key state function (when timed)
 };
 
 Costs Measure(Situation s, int frames) {
-    std::vector<double> beforeDrawing, drawing, hostDrawing, fileSystem, keyState;
+    std::vector<double> beforeDrawing, drawing, hostDrawing, attributes, clock, keyState;
     for (int i = 0; i < frames; ++i) {
         sim::ResetHostDrawingNs();
-        g_fileSystemNs = g_keyNs = 0;
+        g_attributesNs = g_clockNs = g_keyNs = 0;
         if (s == Entering) {
             for (int out = 0; out < 2; ++out) {
                 sim::CameraNext.zoom = 4.0f;
@@ -170,11 +186,12 @@ Costs Measure(Situation s, int frames) {
         beforeDrawing.push_back(t.input + t.camera + t.characters + t.weapons);
         drawing.push_back(t.drawing);
         hostDrawing.push_back(sim::HostDrawingNs());
-        fileSystem.push_back(g_fileSystemNs);
+        attributes.push_back(g_attributesNs);
+        clock.push_back(g_clockNs);
         keyState.push_back(g_keyNs);
     }
-    return {Median(beforeDrawing), Median(drawing), Median(hostDrawing), Median(fileSystem),
-            Median(keyState)};
+    return {Median(beforeDrawing), Median(drawing), Median(hostDrawing),
+            Median(attributes),    Median(clock),   Median(keyState)};
 }
 
 void Setup() {
@@ -218,6 +235,92 @@ Costs WithPlugin(Situation s, int frames, long* allocations, int* opens = nullpt
 
 constexpr int kQuietFramesCounted = 10000;
 
+// The frames after a save, at 60 a second: the settings file's work in them (the drawing call less
+// the host's own), as a mean over the frames of the 3 s after the save, and the files the plug-in
+// opened in the frames after the save until half a second past those 3 s (a file read again once its
+// stamp has settled shows there). The save is the plug-in's own: another program writes a mouse sensitivity
+// that is not a number, which the plug-in replaces by its default and writes back.
+struct AfterSave {
+    double meanNs;
+    int frames;
+    int opens;
+};
+constexpr int kSavesAfterWhich = 3;
+constexpr double kFrameNs = 1e9 / 60;
+constexpr double kSettleNs = 3e9;
+constexpr double kPastSettleNs = 0.5e9;
+
+AfterSave FramesAfterASave(double hostDrawingNs) {
+    sim::Session session(sim::kEdition10);
+    if (!session.Loaded()) {
+        std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
+        std::exit(1);
+    }
+    Setup();
+    Prepare(ModeOff);
+    std::vector<double> means;
+    int opens = 0, frames = 0;
+    for (int save = 0; save < kSavesAfterWhich; ++save) {
+        std::FILE* f = std::fopen("Vantorel.cfg", "r+b");
+        if (f == nullptr) break;
+        const float notANumber = std::numeric_limits<float>::quiet_NaN();
+        std::fseek(f, 20, SEEK_SET); // the mouse sensitivity
+        std::fwrite(&notANumber, sizeof notANumber, 1, f);
+        std::fclose(f);
+        sim::RunFrame(16); // reads the edit and saves the record
+        const double saved = sim::NowNs();
+        const int openedBefore = sim::PluginImports().fileOpens;
+        double sum = 0;
+        int counted = 0;
+        for (int i = 1;; ++i) {
+            const double due = saved + i * kFrameNs;
+            if (due - saved > kSettleNs + kPastSettleNs) break;
+            while (sim::NowNs() < due - 2e6)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (sim::NowNs() < due) {
+            }
+            sim::RunFrame(16);
+            if (due - saved <= kSettleNs) {
+                sum += sim::LastFrameTimings.drawing - hostDrawingNs;
+                ++counted;
+            }
+        }
+        opens += sim::PluginImports().fileOpens - openedBefore;
+        frames = counted;
+        means.push_back(sum / counted);
+    }
+    return {Median(means), frames, opens / kSavesAfterWhich};
+}
+
+// The least the system's calls of one save cost, timed by this program in the current folder: an
+// exclusive create of a new file, one write of a record into it and its close, the replace of a file
+// by it in one step, and one attribute query of the file after it.
+double SaveFloorNs(int count) {
+    static const char kRecord[884] = {};
+    constexpr const char* kNew = "floor.cfg.tmp";
+    constexpr const char* kTarget = "floor.cfg";
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        const double t0 = sim::NowNs();
+#if defined(_WIN32)
+        const int fd = _open(kNew, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0 || _write(fd, kRecord, sizeof kRecord) != static_cast<int>(sizeof kRecord)) break;
+        _close(fd);
+#else
+        const int fd = open(kNew, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 || write(fd, kRecord, sizeof kRecord) != static_cast<ssize_t>(sizeof kRecord)) break;
+        close(fd);
+#endif
+        if (MoveFileExA(kNew, kTarget, MOVEFILE_REPLACE_EXISTING) == 0) break;
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExA(kTarget, GetFileExInfoStandard, &data) == 0) break;
+        times.push_back(sim::NowNs() - t0);
+    }
+    std::remove(kNew);
+    std::remove(kTarget);
+    return Median(times);
+}
+
 // One table: every situation with the settings file in `folder`.
 void Report(const std::filesystem::path& folder, int frames) {
     InFolder(folder);
@@ -248,13 +351,21 @@ void Report(const std::filesystem::path& folder, int frames) {
     }
     std::printf("settings file, quiet frame (nothing changed): %.2f us\n", quiet / 1000);
     std::printf(
-        "  in the system's functions, median over %d quiet frames: the file's attributes and the clock "
-        "%.2f us, the chord's key state %.2f us\n",
-        kQuietFramesCounted, quietFrames.fileSystem / 1000, quietFrames.keyState / 1000);
+        "  in the system's functions, median over %d quiet frames: the file's attributes %.2f us, the "
+        "clock %.2f us, the chord's key state %.2f us\n",
+        kQuietFramesCounted, quietFrames.attributes / 1000, quietFrames.clock / 1000,
+        quietFrames.keyState / 1000);
     std::printf("settings file, frame with an edit (slider dragged): %.2f us\n", edited / 1000);
+    std::printf("  the system's calls of a save at the least (exclusive create, write, replace, attribute "
+                "query): %.2f us\n",
+                SaveFloorNs(frames) / 1000);
     std::printf("whole drawing call while the slider is dragged (window, file and chord): %.2f us\n",
                 with[SliderDragged].drawing / 1000);
     std::printf("files opened over %d quiet frames: %d\n", kQuietFramesCounted, opens);
+    const AfterSave after = FramesAfterASave(host[ModeOff].drawing);
+    std::printf("settings file, frames in the 3 s after a save (60 a second; median of %d saves): %.2f us a "
+                "frame over %d frames; files opened in the frames of the 3.5 s after it: %d\n",
+                kSavesAfterWhich, after.meanNs / 1000, after.frames, after.opens);
 }
 
 // This program's folder: the settings file lies on a disk there (the build tree), where the

@@ -47,37 +47,70 @@ struct Field {
     const char* unit;
     const WindowRange* range; // the window's, or none
     const Limit* limit;       // what the plug-in can use, or none (any finite value)
-    const char* window;       // what the window does with it, when it has no range
+    const char* window;       // what the window does with it, when it has no range or sets it itself
     const char* values;       // what `set` takes, for help
     const char* help;         // one or two lines for help; the window's range follows from `range`
+    float belowFieldOfView;   // > 0: the window sets it to fov less this whenever it is open
 };
 
 // Every field is set on its own: setting fov leaves the two aiming values as they are (the window
-// re-derives them while it is open).
+// re-derives them while it is open, so their range is what it gives them from fov's).
 const Field kFields[] = {
     {"chord", Kind::Chord, offsetof(SettingsRecordBlock, toggleKey1), "keys", nullptr, nullptr, "none",
-     "KEY+KEY", "the two different keys that, held together, open and close the window"},
+     "KEY+KEY", "the two different keys that, held together, open and close the window", 0},
     {"fov", Kind::Number, offsetof(SettingsRecordBlock, fieldOfView), "degrees", &vt::kFieldOfViewRange,
-     &kFieldOfViewLimit, "", "DEGREES", "the field of view when not aiming"},
-    {"fov-aim-a", Kind::Number, offsetof(SettingsRecordBlock, fieldOfViewAimA), "degrees", nullptr,
-     &kFieldOfViewLimit, "kept at fov - 15", "DEGREES",
-     "aiming with a weapon of slot 2, 3 or 4; the window keeps it at fov - 15"},
-    {"fov-aim-b", Kind::Number, offsetof(SettingsRecordBlock, fieldOfViewAimB), "degrees", nullptr,
-     &kFieldOfViewLimit, "kept at fov - 30", "DEGREES",
-     "aiming with a weapon of slot 5 or 6; the window keeps it at fov - 30"},
+     &kFieldOfViewLimit, "", "DEGREES", "the field of view when not aiming", 0},
+    {"fov-aim-a", Kind::Number, offsetof(SettingsRecordBlock, fieldOfViewAimA), "degrees",
+     &vt::kFieldOfViewAimARange, &kFieldOfViewLimit, "kept at fov - 15", "DEGREES",
+     "aiming with a weapon of slot 2, 3 or 4; while the window is open it keeps\nthis at fov - 15",
+     vt::kAimABelowFieldOfView},
+    {"fov-aim-b", Kind::Number, offsetof(SettingsRecordBlock, fieldOfViewAimB), "degrees",
+     &vt::kFieldOfViewAimBRange, &kFieldOfViewLimit, "kept at fov - 30", "DEGREES",
+     "aiming with a weapon of slot 5 or 6; while the window is open it keeps\nthis at fov - 30",
+     vt::kAimBBelowFieldOfView},
     {"mouse-sensitivity", Kind::Number, offsetof(SettingsRecordBlock, mouseSensitivity), "x",
-     &vt::kMouseSensitivityRange, &kSensitivityLimit, "", "NUMBER", "multiplier of mouse look"},
+     &vt::kMouseSensitivityRange, &kSensitivityLimit, "", "NUMBER", "multiplier of mouse look", 0},
     {"gamepad-sensitivity", Kind::Number, offsetof(SettingsRecordBlock, gamepadSensitivity), "x",
-     &vt::kGamepadSensitivityRange, &kSensitivityLimit, "", "NUMBER", "multiplier of gamepad look"},
+     &vt::kGamepadSensitivityRange, &kSensitivityLimit, "", "NUMBER", "multiplier of gamepad look", 0},
     {"invert-mouse", Kind::Invert, offsetof(SettingsRecordBlock, invertMouse), "on/off", nullptr, nullptr,
-     "on/off", "on|off", "on: moving the mouse forward looks down"},
+     "on/off", "on|off", "on: moving the mouse forward looks down", 0},
     {"invert-gamepad", Kind::Invert, offsetof(SettingsRecordBlock, invertGamepad), "on/off", nullptr, nullptr,
-     "on/off", "on|off", "on: pushing the stick forward looks down"},
+     "on/off", "on|off", "on: pushing the stick forward looks down", 0},
     {"foot-offset", Kind::Offset, offsetof(SettingsRecordBlock, cameraOffset), "units", &vt::kOffsetRange,
-     nullptr, "", "X Y Z", "the camera offset on foot along the view's right, forward and up axes"},
+     nullptr, "", "X Y Z",
+     "the camera offset on foot along the view's right, forward and up axes,\nin the game's units of "
+     "length (about a metre each: 0.1 is 10 cm)",
+     0},
     {"vehicle-offset", Kind::VehicleOffset, offsetof(SettingsRecordBlock, vehicleOffsets), "units",
-     &vt::kOffsetRange, nullptr, "", "MODEL X Y Z", "the same in vehicles of model MODEL (90..159)"},
+     &vt::kOffsetRange, nullptr, "", "MODEL X Y Z", "the same in vehicles of model MODEL (90..159)", 0},
 };
+
+// The width of the console the tool writes for.
+constexpr size_t kConsoleWidth = 80;
+
+// `text` in lines of at most kConsoleWidth columns, the second and later indented by two; words are
+// not split.
+std::string ConsoleLines(const std::string& text) {
+    std::string out;
+    size_t column = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (column > 0 && column + 1 + word.size() > kConsoleWidth) {
+            out += "\n  ";
+            column = 2;
+        } else if (column > 0) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        at = end + 1;
+    }
+    return out + "\n";
+}
 
 // What the three values of an offset are along.
 constexpr const char* kAxisNames[] = {"right", "forward", "up"};
@@ -167,7 +200,21 @@ std::string FloatProblem(const Field& f, float v, bool& unusable) {
         return std::string("cannot be used: ") + f.limit->rule;
     unusable = false;
     if (f.range == nullptr || (v >= f.range->min && v <= f.range->max)) return "";
+    if (f.belowFieldOfView > 0)
+        return "is outside the window's range " + RangeText(*f.range) + ": the window sets it to fov - " +
+               NumberText(f.belowFieldOfView);
     return "is outside the window's range " + RangeText(*f.range);
+}
+
+// A field the window sets from fov whenever it is open, set to something else: what the player
+// should know about it.
+std::string FollowsNote(const Field& f, const SettingsRecordBlock& r, float v) {
+    if (f.belowFieldOfView <= 0) return "";
+    const float kept = GameFloat(r, offsetof(SettingsRecordBlock, fieldOfView)) - f.belowFieldOfView;
+    if (v == kept) return "";
+    return std::string(f.name) + ": the settings window sets this to fov - " +
+           NumberText(f.belowFieldOfView) + " (" + NumberText(kept) + ") in every frame it is open, so " +
+           NumberText(v) + " holds until the window is next opened";
 }
 
 // A value of the file that show marks: outside the window's range, or one that set refuses to write
@@ -269,6 +316,15 @@ const Field& Find(const std::string& name) {
     throw BadInput("unknown field \"" + name + "\"" + closest);
 }
 
+// A key of the chord; what is wrong with it is said as the chord's.
+int32_t ChordKey(const std::string& text) {
+    try {
+        return ParseKey(text);
+    } catch (const BadInput& e) {
+        throw BadInput(std::string("chord: ") + e.what(), e.ownPointer);
+    }
+}
+
 void NeedValues(const Field& f, const std::vector<std::string>& values, size_t count) {
     if (values.size() != count)
         throw BadInput(std::string(f.name) + " takes " + std::to_string(count) + " value(s), not " +
@@ -306,21 +362,35 @@ std::string ShowRecord(const SettingsRecordBlock& record) {
     ForEachRow(record, [&](const Field& f, const std::string& label, size_t offset) {
         const std::vector<Mark> own = MarksOf(f, label, record, offset);
         marks.insert(marks.end(), own.begin(), own.end());
-        const std::string window =
-            f.range == nullptr ? f.window : RangeText(*f.range) + (f.kind == Kind::Number ? "" : " each");
+        const std::string window = f.range == nullptr || f.belowFieldOfView > 0
+                                       ? f.window
+                                       : RangeText(*f.range) + (f.kind == Kind::Number ? "" : " each");
         rows.push_back({label, ValueText(f, record, offset) + (own.empty() ? "" : " *"), f.unit,
                         ValueText(f, vt::kSettingsDefaults, offset), window});
     });
     constexpr size_t kLeast[] = {22, 16, 9, 16}; // the usual widths; the last column is not padded
     size_t widths[4];
+    size_t lastWidth = 0;
+    for (const auto& row : rows)
+        lastWidth = std::max(lastWidth, row[4].size());
     for (size_t c = 0; c < 4; ++c) {
         widths[c] = kLeast[c];
         for (const auto& row : rows)
             widths[c] = std::max(widths[c], row[c].size() + 1);
     }
+    // A value too wide for the console (a file that is no settings file holds huge numbers) stands
+    // on a line of its own, with the rest of its row under it in the columns of the others.
+    const size_t others = widths[0] + widths[2] + widths[3] + lastWidth;
+    if (others + widths[1] > kConsoleWidth)
+        widths[1] = std::max(kLeast[1], kConsoleWidth - std::min(others, kConsoleWidth));
     std::string out;
     for (const auto& row : rows) {
-        for (size_t c = 0; c < 4; ++c)
+        out += row[0] + std::string(widths[0] - row[0].size(), ' ');
+        if (row[1].size() + 1 > widths[1])
+            out += row[1] + "\n" + std::string(widths[0] + widths[1], ' ');
+        else
+            out += row[1] + std::string(widths[1] - row[1].size(), ' ');
+        for (size_t c = 2; c < 4; ++c)
             out += row[c] + std::string(widths[c] - row[c].size(), ' ');
         out += row[4] + "\n";
     }
@@ -331,7 +401,7 @@ std::string ShowRecord(const SettingsRecordBlock& record) {
         out += "\n";
         bool unusable = false;
         for (const Mark& m : marks) {
-            out += "* " + m.label + ": " + m.text + "\n";
+            out += ConsoleLines("* " + m.label + ": " + m.text);
             unusable = unusable || m.unusable;
         }
         if (unusable)
@@ -372,15 +442,18 @@ std::string SetField(SettingsRecordBlock& record, const std::string& name,
         if (plus == std::string::npos || plus + 1 >= chord.size() ||
             chord.find('+', plus + 1) != std::string::npos)
             throw BadInput("chord: \"" + chord + "\" is not two keys joined by + (e.g. alt+b)");
-        changed.toggleKey1 = ParseKey(chord.substr(0, plus));
-        changed.toggleKey2 = ParseKey(chord.substr(plus + 1));
+        changed.toggleKey1 = ChordKey(chord.substr(0, plus));
+        changed.toggleKey2 = ChordKey(chord.substr(plus + 1));
         if (changed.toggleKey1 == changed.toggleKey2)
             throw BadInput("chord: \"" + chord + "\" is one key twice; a chord needs two different keys");
         break;
     }
     case Kind::Number: {
         NeedValues(f, values, 1);
-        Put(changed, offset, CheckValue(f, label, values[0], force, warnings, problems));
+        const float v = CheckValue(f, label, values[0], force, warnings, problems);
+        Put(changed, offset, v);
+        const std::string note = FollowsNote(f, record, v);
+        if (problems.empty() && !note.empty()) warnings.push_back(note);
         break;
     }
     case Kind::Invert: {

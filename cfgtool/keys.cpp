@@ -50,6 +50,11 @@ int32_t ParseKey(const std::string& text) {
         if (key == k.name) return k.code;
     int32_t code = 0;
     const bool hex = key.size() > 2 && key.compare(0, 2, "0x") == 0;
+    // "07" is no key: a one-digit key is that digit's key, and a code is written without leading zeros.
+    if (!hex && key.size() > 1 && key[0] == '0')
+        throw BadInput("key \"" + text +
+                       "\" has a leading zero: a key code is written without one (or in 0x "
+                       "hexadecimal), and the digit keys as one digit (0..9)");
     const bool isCode = hex ? ParseCode(key.substr(2), 16, code) : ParseCode(key, 10, code);
     if (!isCode)
         throw BadInput("unknown key name \"" + text + "\" (vantorel-cfg help lists the names)", true);

@@ -1,6 +1,7 @@
 // vantorel-cfg: shows and changes the plug-in's settings file by field name.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
@@ -42,12 +43,30 @@ bool IsOption(const std::string& arg) {
            std::isalpha(static_cast<unsigned char>(arg[2]));
 }
 
+// "-" and a letter, as other programs write their short options ("-f"): no value, unless it is one of
+// the words a number may be ("-inf"), which the field then refuses as a number.
+bool IsShortOption(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-' || !std::isalpha(static_cast<unsigned char>(arg[1]))) return false;
+    float value = 0;
+    const char* end = arg.data() + arg.size();
+    return std::from_chars(arg.data(), end, value).ptr != end;
+}
+
 CommandLine Parse(const std::vector<std::string>& args) {
     CommandLine line;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string option = cfgtool::Lower(args[i]);
-        if (line.words.empty() && (option == "-h" || option == "/?")) {
+        if (option == "-h" || (line.words.empty() && option == "/?")) {
             line.help = true;
+        } else if (IsShortOption(args[i])) {
+            // The options have long names only: point to the ones it may stand for ("-f": --file).
+            std::string asLong = option.substr(0, option.find('='));
+            asLong.insert(asLong.begin(), '-');
+            const std::string closest = cfgtool::DidYouMean(asLong, kOptions);
+            throw cfgtool::BadInput(
+                "unknown option \"" + args[i] + "\"" +
+                    (closest.empty() ? " (vantorel-cfg help lists the options)" : closest),
+                closest.empty());
         } else if (!IsOption(args[i])) {
             line.words.push_back(args[i]);
         } else if (option == "--help") {
@@ -113,13 +132,18 @@ void Print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
 }
 
-cfgtool::BadInput UnknownCommand(const std::string& command) {
+// A command that is no command; a field given as one is shown how to set it, with the values given.
+cfgtool::BadInput UnknownCommand(const std::string& command, const std::vector<std::string>& values) {
     const std::string lower = cfgtool::Lower(command);
     const std::vector<std::string> fields = cfgtool::FieldNames();
-    if (std::find(fields.begin(), fields.end(), lower) != fields.end())
-        return cfgtool::BadInput("unknown command \"" + command +
-                                     "\"; to change that field: vantorel-cfg set " + lower + " VALUE",
+    if (std::find(fields.begin(), fields.end(), lower) != fields.end()) {
+        std::string set = "vantorel-cfg set " + lower;
+        for (const std::string& v : values)
+            set += " " + v;
+        return cfgtool::BadInput("unknown command \"" + command + "\"; to change that field: " + set +
+                                     (values.empty() ? " VALUE" : ""),
                                  true);
+    }
     const std::string closest = cfgtool::DidYouMean(command, kCommands);
     if (closest.empty()) return cfgtool::BadInput("unknown command \"" + command + "\"");
     return cfgtool::BadInput("unknown command \"" + command + "\"" + closest);
@@ -201,7 +225,7 @@ int Run(const std::vector<std::string>& args, bool& saved) {
         Print(change + "\n" + (how.empty() ? "" : how + "\n"));
         return kExitDone;
     }
-    throw UnknownCommand(line.words[0]);
+    throw UnknownCommand(line.words[0], rest);
 }
 
 } // namespace

@@ -11,6 +11,10 @@ namespace cfgtool {
 
 namespace {
 
+// A number so near to zero that a float cannot hold it (nearer than the smallest normal float); zero
+// itself can be written as 0.
+constexpr const char* kTooNearToZero = " is too near to zero for the settings file (0 itself is fine)";
+
 bool IsSign(char c) {
     return c == '+' || c == '-';
 }
@@ -74,10 +78,10 @@ float ParseNumber(const std::string& label, const std::string& text) {
         double d = 0.0;
         const auto wide = std::from_chars(begin, end, d);
         const bool large = wide.ec == std::errc() ? std::fabs(d) > 1.0 : LargeBeyondDouble(begin, end);
-        throw BadInput(quoted + (large ? " is too large" : " is too small (too near to zero)"));
+        throw BadInput(quoted + (large ? " is too large" : kTooNearToZero));
     }
     if (!std::isfinite(v)) throw BadInput(quoted + " is not a finite number");
-    if (v != 0.0f && std::fabs(v) < FLT_MIN) throw BadInput(quoted + " is too small (too near to zero)");
+    if (v != 0.0f && std::fabs(v) < FLT_MIN) throw BadInput(quoted + kTooNearToZero);
     return v;
 }
 

@@ -4,14 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include "cfgtool/errors.h"
 #include "cfgtool/names.h"
 #include "cfgtool/place.h"
 #include "platform/files.h"
+#include "platform/save.h"
 #include "settings/fields.h"
 #include "settings/file.h"
 
@@ -85,75 +82,35 @@ std::string NewFileProblem(const std::string& name, int error) {
     }
 }
 
-// The record as the whole of `f`, a file just made at `name` (nullptr: none could be made, with errno
-// set), closed. On failure `problem` says why, and the file made is removed.
-bool WriteMadeFile(std::FILE* f, const std::string& name, const vt::SettingsRecordBlock& record,
-                   std::string& problem) {
-    if (f == nullptr) {
-        problem = NewFileProblem(name, errno);
-        return false;
+// Windows' error for a refused replace that the C library's errors have a word for.
+constexpr unsigned long kWindowsAccessDenied = 5; // ERROR_ACCESS_DENIED
+
+// Why no new file took PATH's place, in the tool's words.
+std::string NotReplacedText(const std::string& path, const vt::SaveStepFailed& failed,
+                            const std::string& made) {
+    switch (failed.step) {
+    case vt::SaveStep::MakeNewFile:
+        if (failed.error == EEXIST)
+            return "something stands at " + path + ".tmp and at each of the names after it up to " + made;
+        return NewFileProblem(made, failed.error);
+    case vt::SaveStep::WriteNewFile:
+        return made + " could not be written (" + Reason(failed.error) + ")";
+    default: {
+        const std::string why = failed.error != 0 ? Reason(failed.error)
+                                : failed.systemError == kWindowsAccessDenied
+                                    ? Reason(EACCES)
+                                    : "Windows error " + std::to_string(failed.systemError);
+        return made + " could not take the place of " + path + " (" + why + ")";
     }
-    errno = 0;
-    const bool written = std::fwrite(&record, 1, sizeof record, f) == sizeof record;
-    int error = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written && closed) return true;
-    if (written) error = errno;
-    std::remove(name.c_str());
-    problem = name + " could not be written (" + Reason(error) + ")";
-    return false;
+    }
 }
 
-// The record as the whole of a new file that is to take PATH's place, made new (never through what
-// stood there) under PATH.tmp or, when something the tool did not make stands there, under the next
-// free replacement name, which `made` receives. Whatever stood in the way is left as it is: under
-// Wine a link to a file looks like a plain file, and removing it would remove the file it points to.
-bool WriteReplacement(const std::string& path, const vt::SettingsRecordBlock& record, std::string& made,
-                      std::string& problem) {
-    std::string name(vt::ReplacementNameSize(path.size()), '\0');
-    errno = 0;
-    std::FILE* f = vt::OpenReplacementFile(path.c_str(), name.data(), name.size());
-    name.resize(std::strlen(name.c_str()));
-    made = name;
-    if (f == nullptr && errno == EEXIST) {
-        problem = "something stands at " + path + ".tmp and at each of the names after it up to " + name;
-        return false;
-    }
-    return WriteMadeFile(f, name, record, problem);
-}
-
-// The same one-step replace as the plug-in's: MoveFileExA on Windows, rename on Linux.
-bool Replace(const std::string& from, const std::string& to, std::string& problem) {
-#ifdef _WIN32
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
-    const DWORD error = GetLastError();
-    const std::string why =
-        error == ERROR_ACCESS_DENIED ? Reason(EACCES) : "Windows error " + std::to_string(error);
-#else
-    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-    const std::string why = Reason(errno);
-#endif
-    problem = from + " could not take the place of " + to + " (" + why + ")";
-    return false;
-}
-
-// The record over the file itself in one write from its start. A file at most a record long is not
-// cut first, so it never passes through an empty state; a longer one is cut to the record.
-bool WriteInPlace(const std::string& path, uint64_t size, const vt::SettingsRecordBlock& record,
-                  std::string& problem) {
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), size <= kRecordSize ? "r+b" : "wb");
-    if (f == nullptr) {
-        problem = Reason(errno);
-        return false;
-    }
-    errno = 0;
-    const bool written = std::fwrite(&record, 1, sizeof record, f) == sizeof record;
-    int error = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written && !closed) error = errno;
-    problem = Reason(error);
-    return written && closed;
+// Why the record did not go over PATH itself.
+std::string NotWrittenText(const vt::SaveStepFailed& failed) {
+    if (failed.step == vt::SaveStep::Link) return "it is a link, and links are neither followed nor replaced";
+    if (failed.step == vt::SaveStep::OpenFile && failed.error == EEXIST)
+        return "something that is not a file stands at its name";
+    return Reason(failed.error);
 }
 
 } // namespace
@@ -198,29 +155,33 @@ std::string SizeWarning(const std::string& path, const FileRecord& file, bool se
 
 std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record) {
     const Place place = Checked(path);
-    if (place.kind == Kind::File && place.readOnly)
-        throw FileError(path + " is read-only (locked), so it was not changed; " + kUnlock + " to change it");
+    std::string made(vt::ReplacementNameSize(path.size()), '\0');
+    const vt::SaveAnswer answer =
+        vt::SaveFile(path.c_str(), &record, sizeof record,
+                     vt::FileAsFound{place.readOnly, place.kind == Kind::Link}, made.data(), made.size());
+    made.resize(std::strlen(made.c_str()));
     const std::string usual = path + ".tmp";
-    std::string made, why;
-    if (WriteReplacement(path, record, made, why)) {
-        if (Replace(made, path, why))
-            return made == usual ? ""
-                                 : "something this tool did not make stands at " + usual +
-                                       ", so it was left as it is and the new file was made as " + made;
-        std::remove(made.c_str());
+    switch (answer.outcome) {
+    case vt::SaveOutcome::Locked:
+        throw FileError(path + " is read-only (locked), so it was not changed; " + kUnlock + " to change it");
+    case vt::SaveOutcome::Replaced:
+        return made == usual ? ""
+                             : "something this tool did not make stands at " + usual +
+                                   ", so it was left as it is and the new file was made as " + made;
+    case vt::SaveOutcome::WrittenInPlace:
+        return path + (answer.made ? " was made directly: " : " was written over in place: ") +
+               NotReplacedText(path, answer.notReplaced, made);
+    case vt::SaveOutcome::Failed:
+        break;
     }
-    if (place.kind == Kind::Missing) {
-        // Nothing to write over: the file itself is made new, as the plug-in would make it.
-        std::string direct;
-        if (!WriteMadeFile(vt::OpenNewFile(path.c_str()), path, record, direct))
-            throw FileError("cannot make " + path + ": " + direct);
-        return path + " was made directly: " + why;
-    }
-    std::string inPlace;
-    if (!WriteInPlace(path, place.size, record, inPlace))
-        throw FileError("cannot write " + path + ": " + why + ", and " + path +
-                        " itself cannot be written (" + inPlace + ")");
-    return path + " was written over in place: " + why;
+    if (place.kind == Kind::Missing)
+        throw FileError("cannot make " + path + ": " +
+                        (answer.notWritten.step == vt::SaveStep::WriteFile
+                             ? path + " could not be written (" + Reason(answer.notWritten.error) + ")"
+                             : NewFileProblem(path, answer.notWritten.error)));
+    throw FileError("cannot write " + path + ": " + NotReplacedText(path, answer.notReplaced, made) +
+                    ", and " + path + " itself cannot be written (" + NotWrittenText(answer.notWritten) +
+                    ")");
 }
 
 } // namespace cfgtool

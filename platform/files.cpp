@@ -19,8 +19,8 @@ namespace {
 int CreateExclusive(const char* path) {
     return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
-std::FILE* Stream(int fd) {
-    return _fdopen(fd, "wb");
+std::FILE* Stream(int fd, const char* mode) {
+    return _fdopen(fd, mode);
 }
 void CloseDescriptor(int fd) {
     _close(fd);
@@ -28,18 +28,30 @@ void CloseDescriptor(int fd) {
 int RemoveMade(const char* path) {
     return _unlink(path);
 }
+int OpenExisting(const char* path) {
+    return _open(path, _O_RDWR | _O_BINARY);
+}
+bool Cut(std::FILE* f, size_t size) {
+    return _chsize(_fileno(f), static_cast<long>(size)) == 0;
+}
 #else
 int CreateExclusive(const char* path) {
     return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
-std::FILE* Stream(int fd) {
-    return fdopen(fd, "wb");
+std::FILE* Stream(int fd, const char* mode) {
+    return fdopen(fd, mode);
 }
 void CloseDescriptor(int fd) {
     close(fd);
 }
 int RemoveMade(const char* path) {
     return unlink(path);
+}
+int OpenExisting(const char* path) {
+    return open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+}
+bool Cut(std::FILE* f, size_t size) {
+    return ftruncate(fileno(f), static_cast<off_t>(size)) == 0;
 }
 #endif
 
@@ -51,20 +63,24 @@ bool ReplacementName(const char* path, int n, char* name, size_t size) {
     return length >= 0 && static_cast<size_t>(length) < size;
 }
 
-} // namespace
-
-std::FILE* OpenNewFile(const char* path) {
-    const int fd = CreateExclusive(path);
+// A stream over `fd`, a descriptor of the file at `path` just opened; when none can be had the
+// descriptor is closed, and a file that was `made` by the open is removed, errno kept.
+std::FILE* StreamOrClose(int fd, const char* path, const char* mode, bool made) {
     if (fd < 0) return nullptr;
-    std::FILE* f = Stream(fd);
+    std::FILE* f = Stream(fd, mode);
     if (f == nullptr) {
-        // The file was made here a moment ago, so it is this call's to remove.
         const int error = errno;
         CloseDescriptor(fd);
-        RemoveMade(path);
+        if (made) RemoveMade(path);
         errno = error;
     }
     return f;
+}
+
+} // namespace
+
+std::FILE* OpenNewFile(const char* path) {
+    return StreamOrClose(CreateExclusive(path), path, "wb", true);
 }
 
 std::FILE* OpenReplacementFile(const char* path, char* made, size_t madeSize) {
@@ -78,6 +94,23 @@ std::FILE* OpenReplacementFile(const char* path, char* made, size_t madeSize) {
         if (f != nullptr || errno != EEXIST) return f;
     }
     return nullptr;
+}
+
+std::FILE* OpenExistingFile(const char* path) {
+    return StreamOrClose(OpenExisting(path), path, "r+b", false);
+}
+
+bool IsLinkRefusal(int error) {
+#if defined(_WIN32)
+    (void)error;
+    return false;
+#else
+    return error == ELOOP;
+#endif
+}
+
+bool CutFile(std::FILE* f, size_t size) {
+    return std::fflush(f) == 0 && Cut(f, size);
 }
 
 } // namespace vt

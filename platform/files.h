@@ -1,7 +1,9 @@
-// Files the plug-in makes new. The C library's fopen("wb") opens whatever stands at a name, a link
-// included, and writes through it; a file made here is created exclusively, so it is never anything
-// but a new file. Nothing that stands at a name is removed to make room either: under Wine a link to
-// a file looks like a plain file, and removing it removes the file it points to.
+// Files the plug-in makes new or writes in place. The C library's fopen("wb") opens whatever stands
+// at a name, a link included, and writes through it; a file made here is created exclusively, so it
+// is never anything but a new file, and a file opened here to be written in place is never opened
+// through a link where the system can tell one. Nothing that stands at a name is removed to make room
+// either: under Wine a link to a file looks like a plain file, and removing it removes the file it
+// points to.
 #pragma once
 
 #include <cstddef>
@@ -27,5 +29,15 @@ constexpr size_t ReplacementNameSize(size_t pathLength) {
 // could be made). nullptr, with errno set, when no new file could be made: EEXIST when something
 // stands at every name.
 std::FILE* OpenReplacementFile(const char* path, char* made, size_t madeSize);
+
+// The file at `path` as it stands, opened for reading and writing in binary mode, neither made nor
+// cut. nullptr, with errno set, when it cannot be opened: ENOENT when nothing is there, and on Linux
+// ELOOP for a link, dangling or not (IsLinkRefusal). Windows' C runtime cannot refuse a link here:
+// the caller's look at the file's attributes does.
+std::FILE* OpenExistingFile(const char* path);
+bool IsLinkRefusal(int error);
+
+// Cuts the file `f` to `size` bytes (flushed first, so what was written stays).
+bool CutFile(std::FILE* f, size_t size);
 
 } // namespace vt

@@ -106,5 +106,6 @@ VT_WINAPI void GetLocalTime(SYSTEMTIME* time);
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 #define FILE_ATTRIBUTE_READONLY 0x1
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x400
 #define ERROR_FILE_NOT_FOUND 2
 #endif

@@ -40,5 +40,10 @@ constexpr WindowRange kOffsetRange{-0.2f, 0.2f};
 // Whenever the window is drawn it sets the two aiming fields of view this far below the field of view.
 constexpr float kAimABelowFieldOfView = 15.0f;
 constexpr float kAimBBelowFieldOfView = 30.0f;
+// So the values the window gives them, from the ends of the field of view's range.
+constexpr WindowRange kFieldOfViewAimARange{kFieldOfViewRange.min - kAimABelowFieldOfView,
+                                            kFieldOfViewRange.max - kAimABelowFieldOfView};
+constexpr WindowRange kFieldOfViewAimBRange{kFieldOfViewRange.min - kAimBBelowFieldOfView,
+                                            kFieldOfViewRange.max - kAimBBelowFieldOfView};
 
 } // namespace vt

@@ -1,7 +1,7 @@
 // The settings file's input and output. Under a Windows loader every open of a file is a round trip
 // to the system (under Wine to its server, hundreds of microseconds, and on Windows past every file
 // system filter), while asking for a file's attributes opens nothing; so a frame in which nothing
-// changed asks only for the attributes, and reads or writes nothing.
+// changed asks only for the attributes and the clock, and reads or writes nothing.
 #include "settings/file.h"
 
 #include <cerrno>
@@ -13,6 +13,7 @@
 
 #include "kit/log.h"
 #include "platform/files.h"
+#include "platform/save.h"
 #include "platform/winapi.h"
 #include "settings/fields.h"
 #include "settings/record.h"
@@ -25,12 +26,27 @@ constexpr size_t kRecordSize = sizeof(SettingsRecordBlock);
 constexpr const SettingsRecordBlock& kDefaults = kSettingsDefaults;
 
 // A file whose last write lies this near to the clock reading taken when the plug-in last read or
-// wrote it, on either side, is read again in the next frame: time stamps can be as coarse as two
+// wrote it, on either side, may change again without a sign: time stamps can be as coarse as two
 // seconds (FAT), so a second edit within one step of the file system's clock, of the same size,
 // leaves the attributes exactly as the first edit left them. The reading is the one taken at that
 // read or write, not the clock now: after a pause in which no frame ran (a loading screen) the clock
 // has moved on, but the edit may still be one the plug-in has not read.
 constexpr int64_t kRecentWrite = 3 * 10'000'000; // 3 s in the 100 ns steps of a FILETIME
+
+// When the file is read again while its attributes stay as they were.
+enum class Recheck : uint8_t {
+    // Its last write lay kRecentWrite or more from the clock reading taken with the attributes: only
+    // a change of them is read.
+    Never,
+    // A file another program wrote near the clock: read in every frame until a read finds it settled,
+    // so that a second edit within the same tick is in use in the next frame.
+    EveryFrame,
+    // What the file holds is known (the plug-in's own write, or the clock went back since it was
+    // read): read once, as soon as the clock lies kRecentWrite from its last write, for an edit by
+    // another program within the same tick. Reading it in every frame until then would only read
+    // back what the plug-in wrote.
+    WhenSettled,
+};
 
 // What the file held when the plug-in last read or wrote it.
 enum class Known : uint8_t {
@@ -49,11 +65,12 @@ struct SettingsFileStateBlock {
     WIN32_FILE_ATTRIBUTE_DATA now;
     // The answer after the plug-in's last read or write of the file. `stampKnown` is false when the
     // next frame must read the file whatever the answer (never read, unreadable, or not queried).
-    // `settled` when the last write it gives lay kRecentWrite or more from the clock reading taken
-    // with it.
     bool stampKnown;
-    bool settled;
+    Recheck recheck;
     WIN32_FILE_ATTRIBUTE_DATA stamp;
+    // The latest clock reading, taken in every frame: one earlier than it means the clock went back
+    // (a time sync), after which an edit may get the very stamp the file has now.
+    FILETIME lastReading;
     // Set when a write into the settings file itself failed after the file was opened: what the file
     // holds is the plug-in's own doing, but not known (a part of the record over the old bytes).
     bool ownWriteUnknown;
@@ -96,15 +113,34 @@ bool Settled(const WIN32_FILE_ATTRIBUTE_DATA& a, const FILETIME& reading) {
 }
 
 // The attributes `a` as those of the file as the plug-in last read or wrote it, with the clock
-// reading taken then.
-void KeepStamp(const WIN32_FILE_ATTRIBUTE_DATA& a, const FILETIME& reading) {
+// reading taken then; `known` when the file holds what the plug-in knows it holds (its own write).
+void KeepStamp(const WIN32_FILE_ATTRIBUTE_DATA& a, const FILETIME& reading, bool known) {
     g_file.stamp = a;
     g_file.stampKnown = true;
-    g_file.settled = Settled(a, reading);
+    g_file.recheck = Settled(a, reading) ? Recheck::Never
+                     : known             ? Recheck::WhenSettled
+                                         : Recheck::EveryFrame;
 }
 
-bool MayHaveChanged() {
-    return !g_file.present || !g_file.stampKnown || !g_file.settled || !SameStamp(g_file.now, g_file.stamp);
+// A clock reading earlier than the last one makes the stamp unsettled once: the clock will pass the
+// file's last write again, and an edit then may leave every attribute as it is.
+void NoteClock(const FILETIME& reading) {
+    if (Steps(reading) < Steps(g_file.lastReading) && g_file.recheck == Recheck::Never)
+        g_file.recheck = Recheck::WhenSettled;
+    g_file.lastReading = reading;
+}
+
+bool MayHaveChanged(const FILETIME& reading) {
+    if (!g_file.present || !g_file.stampKnown || !SameStamp(g_file.now, g_file.stamp)) return true;
+    switch (g_file.recheck) {
+    case Recheck::Never:
+        return false;
+    case Recheck::EveryFrame:
+        return true;
+    case Recheck::WhenSettled:
+        return Settled(g_file.stamp, reading);
+    }
+    return true;
 }
 
 // Every field but the padding, which is left as it is.
@@ -185,115 +221,84 @@ bool ReadOnlyNow() {
     return g_file.present && (g_file.now.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-bool OverlongNow() {
-    return g_file.present && (g_file.now.nFileSizeHigh != 0 || g_file.now.nFileSizeLow > kRecordSize);
+bool LinkNow() {
+    return g_file.present && (g_file.now.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
-
-// How far writing the record into a new file got.
-enum class NewFile : uint8_t { NotMade, NotWritten, Written };
-
-// Writes the record as the whole of `f`, a file this call made at `path` (nullptr: none could be
-// made), and closes it; a file left not whole is removed. Unless written, `error` is the C library's
-// error of the step that failed.
-NewFile WriteWholeNewFile(std::FILE* f, const char* path, int& error) {
-    if (f == nullptr) {
-        error = errno;
-        return NewFile::NotMade;
-    }
-    errno = 0;
-    const bool written = std::fwrite(&SettingsRecord, 1, kRecordSize, f) == kRecordSize;
-    error = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written && closed) return NewFile::Written;
-    if (written) error = errno;
-    std::remove(path);
-    return NewFile::NotWritten;
-}
-
-// The record written over the settings file itself, in one write of the whole record. A file that is
-// at most a record long is written from its start without being cut first, so it never passes
-// through an empty state; an over-long one has to be cut to the record's length and is rewritten.
-// A write that fails once the file is open leaves in it what the plug-in cannot know (a part of the
-// record over the old bytes), which the next read must not take for another program's edit.
-bool WriteInPlace(int& error) {
-    std::FILE* f = OverlongNow() ? nullptr : std::fopen(kSettingsFileName, "r+b");
-    if (f == nullptr) {
-        errno = 0;
-        f = std::fopen(kSettingsFileName, "wb");
-    }
-    if (f == nullptr) {
-        error = errno;
-        return false;
-    }
-    errno = 0;
-    const bool written = std::fwrite(&SettingsRecord, 1, kRecordSize, f) == kRecordSize;
-    error = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written && !closed) error = errno;
-    if (!(written && closed)) g_file.ownWriteUnknown = true;
-    return written && closed;
-}
-
-// What a save came to.
-enum class Saved : uint8_t {
-    Locked, // the file is read-only: nothing was tried
-    Failed, // tried, and the record did not reach the file
-    Done,
-};
 
 constexpr size_t kNewFileNameSize = ReplacementNameSize(std::char_traits<char>::length(kSettingsFileName));
 
-// A new file put in the settings file's place in one step, so that the settings file is at every
-// moment the previous record or the new one. The new file is made where nothing stands: something
-// at its usual name (a stale file, a link, a folder) was not made by the plug-in in this session, so
-// it is left as it is and the file is made under the next free name. When no new file can be made,
-// or it may not take the settings file's place (another program has the file open), the record goes
-// over the settings file directly rather than not at all. A read-only settings file is the player's
-// lock on the settings: it is never written, replaced or made writable, and no new file is made for
-// it.
-Saved Save() {
-    if (ReadOnlyNow()) {
+// Why no new file took the settings file's place, for the log.
+void NotReplacedText(const SaveStepFailed& failed, const char* newFile, char* why, size_t size) {
+    switch (failed.step) {
+    case SaveStep::MakeNewFile:
+        if (failed.error == EEXIST)
+            std::snprintf(why, size, "%s and every name up to %s are taken", kSettingsTempFileName, newFile);
+        else
+            std::snprintf(why, size, "%s could not be made (%s)", newFile, ErrorText(failed.error));
+        return;
+    case SaveStep::WriteNewFile:
+        std::snprintf(why, size, "%s could not be written (%s)", newFile, ErrorText(failed.error));
+        return;
+    default:
+        std::snprintf(why, size, "%s could not take its place", newFile);
+        return;
+    }
+}
+
+// Why nothing could be written into the settings file itself, for the log.
+const char* NotWrittenText(const SaveStepFailed& failed) {
+    if (failed.step == SaveStep::Link) return "it is a link, never written through";
+    if (failed.step == SaveStep::OpenFile && failed.error == EEXIST)
+        return "something that is not a file stands at its name";
+    return ErrorText(failed.error);
+}
+
+// The log's words for what a save came to; each situation is said the first time only.
+void LogSave(const SaveAnswer& answer, const char* newFile) {
+    if (answer.outcome == SaveOutcome::Locked) {
         if (FirstTime(Event::ReadOnly))
             LogLine(
                 "settings not saved: %s is read-only, so it is left as it is; changes made in the settings "
                 "window last until the game ends",
                 kSettingsFileName);
-        return Saved::Locked;
+        return;
     }
-    char newFile[kNewFileNameSize];
-    std::FILE* f = OpenReplacementFile(kSettingsFileName, newFile, sizeof newFile);
-    if (f != nullptr && std::strcmp(newFile, kSettingsTempFileName) != 0 && FirstTime(Event::NameTaken))
+    if (answer.notReplaced.step != SaveStep::MakeNewFile &&
+        std::strcmp(newFile, kSettingsTempFileName) != 0 && FirstTime(Event::NameTaken))
         LogLine("settings: something that the plug-in did not make stands at %s, so it is left as it is and "
                 "the new settings file is made as %s",
                 kSettingsTempFileName, newFile);
-    int newFileError = 0;
-    const NewFile made = WriteWholeNewFile(f, newFile, newFileError);
-    if (made == NewFile::Written) {
-        if (MoveFileExA(newFile, kSettingsFileName, MOVEFILE_REPLACE_EXISTING) != 0) return Saved::Done;
-        std::remove(newFile);
-    }
-    // Why there is no new file in the settings file's place, for the log.
-    char why[96];
-    if (made == NewFile::Written)
-        std::snprintf(why, sizeof why, "%s could not take its place", newFile);
-    else
-        std::snprintf(why, sizeof why, "%s could not be %s (%s)", newFile,
-                      made == NewFile::NotMade ? "made" : "written", ErrorText(newFileError));
-    int inPlaceError = 0;
-    if (WriteInPlace(inPlaceError)) {
-        if (made == NewFile::Written && FirstTime(Event::ReplaceRefused))
+    if (answer.outcome == SaveOutcome::Replaced) return;
+    char why[160];
+    NotReplacedText(answer.notReplaced, newFile, why, sizeof why);
+    if (answer.outcome == SaveOutcome::WrittenInPlace) {
+        if (answer.notReplaced.step == SaveStep::Replace && FirstTime(Event::ReplaceRefused))
             LogLine("settings: %s could not be replaced in one step (another program may have it open), so "
                     "the settings were written straight into it",
                     kSettingsFileName);
-        if (made != NewFile::Written && FirstTime(Event::NoNewFile))
+        if (answer.notReplaced.step != SaveStep::Replace && FirstTime(Event::NoNewFile))
             LogLine("settings: %s, so the settings were written straight into %s", why, kSettingsFileName);
-        return Saved::Done;
+        return;
     }
     if (FirstTime(Event::NotSaved))
         LogLine("settings not saved: %s could not be written (%s; %s); the settings in use are kept and "
                 "saved as soon as the file can be written",
-                kSettingsFileName, ErrorText(inPlaceError), why);
-    return Saved::Failed;
+                kSettingsFileName, NotWrittenText(answer.notWritten), why);
+}
+
+// Saves the record by the one save of the settings file (platform/save.h): a read-only settings file
+// is the player's lock; otherwise a new file takes its place in one step, or else the record goes
+// over it directly rather than not at all.
+SaveOutcome Save() {
+    char newFile[kNewFileNameSize] = "";
+    const SaveAnswer answer = SaveFile(kSettingsFileName, &SettingsRecord, kRecordSize,
+                                       FileAsFound{ReadOnlyNow(), LinkNow()}, newFile, sizeof newFile);
+    LogSave(answer, newFile);
+    // What a write into the settings file that failed once the file was open left in it is the
+    // plug-in's own doing (a part of the record over the old bytes), which the next read must not
+    // take for another program's edit.
+    if (answer.leftUnknown) g_file.ownWriteUnknown = true;
+    return answer.outcome;
 }
 
 bool FileHoldsRecord() {
@@ -310,7 +315,12 @@ SettingsRecordBlock SettingsRecord = kDefaults;
 bool ReadSettingsFile() {
     g_file.present = GetFileAttributesExA(kSettingsFileName, GetFileExInfoStandard, &g_file.now) != 0;
     const DWORD queryError = g_file.present ? 0 : GetLastError();
-    if (!MayHaveChanged()) return true;
+    // Taken after the query and before any read, so that an edit made after the read lies later
+    // than the reading.
+    FILETIME reading;
+    GetSystemTimeAsFileTime(&reading);
+    NoteClock(reading);
+    if (!MayHaveChanged(reading)) return true;
     // Attributes as the plug-in's own failed write left them: what the file holds now is that write's.
     const bool ownWrite =
         g_file.ownWriteUnknown && g_file.present && g_file.stampKnown && SameStamp(g_file.now, g_file.stamp);
@@ -322,9 +332,6 @@ bool ReadSettingsFile() {
         return true;
     }
     if ((g_file.now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Unreadable("it is a folder");
-    // Taken before the read, so that an edit made after it lies later than the reading.
-    FILETIME reading;
-    GetSystemTimeAsFileTime(&reading);
     errno = 0;
     std::FILE* f = std::fopen(kSettingsFileName, "rb");
     if (f == nullptr) return Unreadable(ErrorText(errno));
@@ -339,22 +346,25 @@ bool ReadSettingsFile() {
     else
         TakeBytes(block, got);
     // The attributes were asked before the read, so an edit made in between shows as a change.
-    KeepStamp(g_file.now, reading);
+    KeepStamp(g_file.now, reading, false);
     return true;
 }
 
 void WriteSettingsFile() {
     if (FileHoldsRecord()) return;
-    const Saved saved = Save();
-    if (saved == Saved::Locked) return;
-    if (saved == Saved::Done) KeepBytes(reinterpret_cast<const uint8_t*>(&SettingsRecord), kRecordSize);
+    const SaveOutcome saved = Save();
+    if (saved == SaveOutcome::Locked) return;
+    const bool done = saved != SaveOutcome::Failed;
+    if (done) KeepBytes(reinterpret_cast<const uint8_t*>(&SettingsRecord), kRecordSize);
     // After every attempt, failed ones too, the file's attributes are the plug-in's own: only a later
-    // change by another program is read as an edit.
+    // change by another program is read as an edit. After a save the file holds the record, so it is
+    // read again only once its stamp has settled, or at once when the attributes change.
     FILETIME reading;
     GetSystemTimeAsFileTime(&reading);
+    NoteClock(reading);
     WIN32_FILE_ATTRIBUTE_DATA after;
     if (GetFileAttributesExA(kSettingsFileName, GetFileExInfoStandard, &after) != 0)
-        KeepStamp(after, reading);
+        KeepStamp(after, reading, done);
     else
         g_file.stampKnown = false;
 }

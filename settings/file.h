@@ -12,12 +12,14 @@ constexpr const char* kSettingsFileName = "Vantorel.cfg";
 constexpr const char* kSettingsTempFileName = "Vantorel.cfg.tmp";
 
 // Brings the record up to date with the file at the start of a frame. The file is opened only when
-// it may hold something the record does not: its attributes are asked for every frame (no open), and
-// it is read when they differ from those after the plug-in's last read or write, or when its last
-// write lay within a few seconds of the clock at that read or write (coarse time stamps could hide a
-// second edit). Only a file the attribute query reports as not found gives the defaults. Returns
-// false when the file cannot be opened or read, or the query fails otherwise: the record stays as it
-// is, and the frame must not write the file.
+// it may hold something the record does not: its attributes and the clock are asked for every frame
+// (no open), and it is read when the attributes differ from those after the plug-in's last read or
+// write, or, while its last write lies within a few seconds of the clock reading taken at that read
+// or write (coarse time stamps could hide a second edit), in every frame after a read and once, when
+// the clock has moved on, after the plug-in's own write. A clock that goes back counts the file as
+// recently written once more. Only a file the attribute query reports as not found gives the
+// defaults. Returns false when the file cannot be opened or read, or the query fails otherwise: the
+// record stays as it is, and the frame must not write the file.
 bool ReadSettingsFile();
 
 // Writes the record to the file at the end of a frame when the file does not hold it. When nothing

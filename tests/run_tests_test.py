@@ -90,6 +90,29 @@ class RunTests(unittest.TestCase):
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("NO TESTS RAN", written)
 
+    def verdict(self):
+        summary = os.path.join(self.dir.name, "summary.txt")
+        return subprocess.run([sys.executable, RUN_TESTS, "--verdict", summary], capture_output=True, text=True)
+
+    def test_the_verdict_adds_up_every_tree_of_the_summary(self):
+        # Two trees' lines in one summary, as make test leaves it: a failing run, then one that passes.
+        _, first = self.run_tests("-j", "4", "-E", "^Other")
+        _, second = self.run_tests("-R", "Passes|LeftOut")
+        summary = os.path.join(self.dir.name, "summary.txt")
+        with open(summary, "w") as f:
+            f.write(first + second)
+        run = self.verdict()
+        self.assertEqual(run.stdout, "tests: 3 passed, 1 failed, 2 skipped\n")
+        self.assertNotEqual(run.returncode, 0)
+        with open(summary, "w") as f:
+            f.write(second)
+        run = self.verdict()
+        self.assertEqual((run.stdout, run.returncode), ("tests: 2 passed, 0 failed\n", 0))
+        self.run_tests("-R", "NothingIsCalledThis")
+        run = self.verdict()
+        self.assertEqual(run.stdout, "tests: 0 passed, 0 failed\n")
+        self.assertNotEqual(run.returncode, 0, "a tree that ran no test")
+
 
 # Many tests with long names skipped for one reason, and a failing one among them.
 WIDE_FIXTURE = r"""

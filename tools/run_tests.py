@@ -2,6 +2,7 @@
 """Runs the tests of one build tree with ctest and reports them compactly.
 
     tools/run_tests.py [--summary FILE] TREE [CTEST OPTIONS...]
+    tools/run_tests.py --verdict FILE
 
 While ctest runs it prints its progress on one line (a terminal) or a line each quarter (a log),
 and each failing test's name as it fails. Afterwards it prints the whole output of every failing
@@ -11,6 +12,10 @@ which were skipped and why (the reason each test gave). No line of it is longer 
 longer one goes on in lines indented under it. With --summary the summary is appended to FILE
 instead (`make test` prints those of all its trees at the end). The exit status is ctest's, and
 non-zero when no test ran.
+
+With --verdict it reads such a FILE and prints the one line for all its trees together, "tests: N
+passed, N failed" (and ", N skipped" when some were); the exit status is non-zero when a test
+failed or a tree ran none.
 """
 import os
 import re
@@ -123,7 +128,33 @@ def selection_options(options):
     return chosen
 
 
+# A tree's line of the summary: "build/linux32: 478 of 480 passed, 1 FAILED, 1 skipped, ...".
+TREE_LINE = re.compile(r"^\S+: (\d+) of (\d+) passed(?:, (\d+) FAILED)?(?:, (\d+) skipped)?")
+
+
+def verdict(summary_file):
+    """The line for every tree of `summary_file` together, and whether all of them passed."""
+    passed = failed = skipped = trees = 0
+    none_ran = False
+    with open(summary_file, encoding="utf-8") as f:
+        for line in f:
+            found = TREE_LINE.match(line)
+            if not found:
+                continue
+            trees += 1
+            passed += int(found.group(1))
+            failed += int(found.group(3) or 0)
+            skipped += int(found.group(4) or 0)
+            none_ran = none_ran or int(found.group(2)) == 0
+    line = f"tests: {passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else "")
+    return line, trees > 0 and failed == 0 and not none_ran
+
+
 def main(argv):
+    if len(argv) == 2 and argv[0] == "--verdict":
+        line, ok = verdict(argv[1])
+        print(line)
+        return 0 if ok else 1
     summary_file = None
     if len(argv) >= 2 and argv[0] == "--summary":
         summary_file, argv = argv[1], argv[2:]

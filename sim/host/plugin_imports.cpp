@@ -108,14 +108,19 @@ std::FILE* PluginFopen(const char* path, const char* mode) {
     return f;
 }
 
-// The permission argument is there only with O_CREAT; passing on one word more does no harm.
+// The permission argument is there only with O_CREAT; passing on one word more does no harm. A file
+// held open by another program refuses what its sharing does not allow, as fopen's does.
 int PluginOpen(const char* path, int flags, ...) {
     ++g_counts.fileOpens;
     va_list rest;
     va_start(rest, flags);
     const int permissions = va_arg(rest, int);
     va_end(rest);
-    const int refused = LostShareError() != 0 ? ENOENT : (flags & O_CREAT) != 0 ? g_newFileError : 0;
+    const bool write = (flags & (O_WRONLY | O_RDWR)) != 0;
+    const int refused = HeldFileRefuses(path, write) ? EACCES
+                        : LostShareError() != 0      ? ENOENT
+                        : (flags & O_CREAT) != 0     ? g_newFileError
+                                                     : 0;
     if (refused != 0) {
         errno = refused;
         return -1;

@@ -1,9 +1,9 @@
 // The loaded plug-in's calls into the C runtime as the simulator sees them. Every session points the
 // plug-in's imports of malloc, calloc, realloc and free, of fopen, fdopen, fwrite and fclose, and of
-// the low-level open it makes new files with, at the simulator's own functions (os.h,
-// ReplacePluginImport), which count them and pass them on, or fail them as a test asks (below); on
-// Linux the file opens also refuse what a file held open by another program (winapi.h, HoldFile) or a
-// share that does not answer (winapi.h, LoseShare) would make Windows refuse. Both builds link
+// the low-level open it makes new files and opens a file to write it in place with, at the
+// simulator's own functions (os.h, ReplacePluginImport), which count them and pass them on, or fail them as a
+// test asks (below); on Linux the file opens also refuse what a file held open by another program (winapi.h,
+// HoldFile) or a share that does not answer (winapi.h, LoseShare) would make Windows refuse. Both builds link
 // libstdc++ into the plug-in, so its operator new reaches malloc through the same import. What the
 // process allocates or opens besides (the simulator, the C runtime's own buffers behind a FILE) is not
 // counted, so the counts are the plug-in's alone and the same under Linux and Windows.
@@ -19,7 +19,7 @@ struct PluginImportCounts {
     long liveBlocks;  // blocks allocated since the counts began and not yet freed
     int64_t liveBytes;
     long openStreams; // files opened (fopen, fdopen) and not yet closed
-    int fileOpens;    // files opened (fopen) or created (open), refused ones included
+    int fileOpens;    // files opened (fopen, open) or created (open), refused ones included
 };
 
 // Starts watching the plug-in just loaded (the session does it), every count at 0.

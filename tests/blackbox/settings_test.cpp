@@ -118,6 +118,10 @@ class SettingsFile : public ::testing::Test {
         fs::last_write_time(kFile, FileClock::now() - std::chrono::hours(1));
         Frame();
     }
+    // The plug-in's own write, from a settled file and the clock as it is: another program puts a
+    // field of view that is not a number into the file, which the frame replaces in the record and so
+    // writes back (PreviousFileSaved).
+    void OwnWrite();
 };
 
 TEST_F(SettingsFile, NoFileGivesTheDefaults) {
@@ -620,6 +624,44 @@ TEST_F(SettingsFile, WhatStandsAtTheNewFilesNameIsLeftAsItIs) {
     EXPECT_EQ(text.find(line), text.rfind(line)) << "said once";
 }
 
+// A link at the settings file's own name when no new file can be made (something stands at each of
+// the ten names a new file is tried under): the write in place goes through no link, neither into
+// the file it points to nor by making one where it points to nothing, and the log says why nothing
+// was written.
+TEST_F(SettingsFile, ALinkAtTheFileIsNeverWrittenThrough) {
+    constexpr const char* kTarget = "elsewhere/Vantorel.cfg";
+    const Bytes taken = {1, 2, 3};
+    std::vector<std::string> names = {kTemp};
+    for (int n = 1; n <= 9; ++n)
+        names.push_back("Vantorel.cfg." + std::to_string(n) + ".tmp");
+    fs::create_directory("elsewhere");
+    for (bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling ? "a link to nothing" : "a link to a file");
+        fs::remove(kFile);
+        fs::remove(kTarget);
+        for (const std::string& name : names)
+            WriteFile(name, taken);
+        if (!dangling) WriteFile(kTarget, PreviousFile()); // a record to write
+        ASSERT_EQ(symlink(kTarget, kFile), 0);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_TRUE(fs::is_symlink(kFile));
+        if (dangling) {
+            EXPECT_FALSE(fs::exists(kTarget)) << "made through the link";
+        } else {
+            EXPECT_EQ(ReadFile(kTarget), PreviousFile()) << "written through the link";
+        }
+        for (const std::string& name : names)
+            EXPECT_EQ(ReadFile(name), taken) << name;
+    }
+    const std::string log = LogText();
+    const std::string line =
+        "settings not saved: Vantorel.cfg could not be written (it is a link, never written through; "
+        "Vantorel.cfg.tmp and every name up to Vantorel.cfg.9.tmp are taken); the settings in use are kept "
+        "and saved as soon as the file can be written\r\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+}
+
 TEST_F(SettingsFile, AFolderThatIsGoneStopsNothing) {
     Frame();
     ASSERT_TRUE(fs::exists(kFile));
@@ -773,6 +815,98 @@ TEST_F(SettingsFile, ASecondEditInOneTickIsReadAfterAPause) {
     sim::SetSystemClockAhead(10);
     EXPECT_EQ(FovInMode(), 76.0f);
     EXPECT_EQ(F32(ReadFile(kFile), 8), 76.0f) << "not written over by the record";
+}
+
+// ---- After the plug-in's own write ----
+
+void SettingsFile::OwnWrite() {
+    sim::SetSystemClockAhead(0);
+    WriteFile(kFile, Custom());
+    Frame();
+    Age();
+    WriteFile(kFile, PreviousFile());
+    Frame();
+}
+
+// Another program's edit of the field of view within the same tick of a coarse clock as the file's
+// last write: the size and every time stamp stay as they were.
+void EditFovInTheSameTick(float fov) {
+    const fs::file_time_type written = fs::last_write_time(kFile);
+    EditFov(fov);
+    fs::last_write_time(kFile, written);
+}
+
+// A file the plug-in has just written holds what it wrote: it is not read back in every frame of the
+// seconds in which its last write is near the clock, but once, when the clock has moved 3 s on.
+TEST_F(SettingsFile, AfterItsOwnWriteTheFileIsReadOnceWhenItsStampHasSettled) {
+    OwnWrite();
+    ASSERT_EQ(ReadFile(kFile), PreviousFileSaved());
+    int opens = sim::PluginImports().fileOpens;
+    for (int i = 0; i < 180; ++i)
+        Frame();
+    EXPECT_EQ(sim::PluginImports().fileOpens - opens, 0) << "read back while its stamp was near the clock";
+    sim::SetSystemClockAhead(3);
+    opens = sim::PluginImports().fileOpens;
+    Frame();
+    EXPECT_EQ(sim::PluginImports().fileOpens - opens, 1) << "read once when its stamp had settled";
+    opens = sim::PluginImports().fileOpens;
+    for (int i = 0; i < 100; ++i)
+        Frame();
+    EXPECT_EQ(sim::PluginImports().fileOpens - opens, 0);
+}
+
+// What another program does to the file right after the plug-in wrote it is in use at once when the
+// size or a time stamp shows it, and within 3 s when neither does (an edit within the same tick of a
+// coarse clock).
+TEST_F(SettingsFile, AnEditRightAfterItsOwnWriteIsInUse) {
+    using std::chrono::seconds;
+    Bytes longer = PreviousFileSaved();
+    PutF32(longer, 8, 75.0f);
+    longer.push_back(0);
+    const struct {
+        const char* what;
+        bool atOnce;
+        std::function<void()> edit; // makes the field of view 75
+    } edits[] = {
+        {"of another size", true, [&] { WriteFile(kFile, longer); }},
+        {"with another last write", true,
+         [] {
+             const fs::file_time_type written = fs::last_write_time(kFile);
+             EditFov(75.0f);
+             fs::last_write_time(kFile, written + seconds(1));
+         }},
+        {"within the same tick: size and time stamps as the plug-in left them", false,
+         [] { EditFovInTheSameTick(75.0f); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        OwnWrite();
+        e.edit();
+        if (!e.atOnce) sim::SetSystemClockAhead(3);
+        EXPECT_EQ(FovInMode(), 75.0f);
+    }
+}
+
+// The clock going back (a time sync) after the file's stamp had settled: the clock will pass the
+// file's last write again, so an edit by another program may leave the very stamp the plug-in's own
+// write left. Such an edit is in use within 3 s of the clock's new time.
+TEST_F(SettingsFile, AnEditAfterTheClockWentBackIsInUse) {
+    const struct {
+        const char* what;
+        int64_t back; // seconds
+    } steps[] = {{"3 s back", 3}, {"an hour back", 3600}};
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.what);
+        OwnWrite();
+        sim::SetSystemClockAhead(3);
+        Frame(); // the stamp has settled
+        Frame();
+        sim::SetSystemClockAhead(3 - c.back);
+        EditFovInTheSameTick(75.0f); // the tick of the plug-in's own write
+        Frame();
+        sim::SetSystemClockAhead(3 - c.back + 3);
+        EXPECT_EQ(FovInMode(), 75.0f);
+    }
 }
 
 } // namespace

@@ -120,10 +120,17 @@ TEST_F(CfgTool, EachCommandWritesItsFieldAndKeepsEveryOtherByte) {
     const SetCase cases[] = {
         {"set fov 90", [](Bytes& b) { PutF32(b, 8, 90.0f); }, nullptr},
         {"SET FOV 90", [](Bytes& b) { PutF32(b, 8, 90.0f); }, nullptr},
-        {"set fov-aim-a 72.5", [](Bytes& b) { PutF32(b, 12, 72.5f); }, nullptr},
-        {"set fov-aim-b +60", [](Bytes& b) { PutF32(b, 16, 60.0f); }, nullptr},
-        {"set fov-aim-b 20", [](Bytes& b) { PutF32(b, 16, 20.0f); },
-         nullptr}, // the window has no range for it
+        // The window sets the aiming values from fov whenever it is open: a value it would not set is
+        // taken with word of that, one outside what it ever sets only with --force.
+        {"set fov-aim-a 72.5", [](Bytes& b) { PutF32(b, 12, 72.5f); },
+         "fov-aim-a: the settings window sets this to fov - 15 (85) in every frame it is open, so 72.5 holds "
+         "until the window is next opened"},
+        {"set fov-aim-a 85", [](Bytes& b) { PutF32(b, 12, 85.0f); }, nullptr},
+        {"set fov-aim-b +60", [](Bytes& b) { PutF32(b, 16, 60.0f); }, "sets this to fov - 30 (70)"},
+        {"set fov-aim-a 10 --force", [](Bytes& b) { PutF32(b, 12, 10.0f); },
+         "fov-aim-a 10 is outside the window's range 55..105: the window sets it to fov - 15; written as it "
+         "is "
+         "(--force)"},
         {"set mouse-sensitivity 1.5", [](Bytes& b) { PutF32(b, 20, 1.5f); }, nullptr},
         {"set mouse-sensitivity 5", [](Bytes& b) { PutF32(b, 20, 5.0f); },
          nullptr}, // the range's ends are in it
@@ -234,6 +241,16 @@ TEST_F(CfgTool, AFileThatIsNotAWholeRecordIsNamedWithItsSize) {
         << "an over-long one";
     EXPECT_TRUE(Has(Tool("show").err, "its first 884 bytes"));
 
+    // A longer text fills the record with huge numbers, which show still prints for an 80-column
+    // console.
+    const std::string notes = "fov = 90\nmouse = 1.5\n# my settings, written by hand in a text editor\n";
+    WriteFile(kFile, Bytes(notes.begin(), notes.end()));
+    r = Tool("show");
+    EXPECT_EQ(r.status, 0);
+    std::istringstream shown(r.out);
+    for (std::string line; std::getline(shown, line);)
+        EXPECT_LE(line.size(), 80u) << line;
+
     writeText();
     r = Tool("reset");
     EXPECT_EQ(r.status, 0);
@@ -330,9 +347,10 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         {"set fov -inf", {"\"-inf\" is not a finite number"}},
         {"set fov 1e39", {"\"1e39\" is too large"}},
         {"set fov -1e400", {"\"-1e400\" is too large"}},
-        {"set foot-offset 0 1e-50 0 --force", {"foot-offset forward: \"1e-50\" is too small"}},
-        {"set foot-offset 0 1e-40 0 --force", {"\"1e-40\" is too small"}},
-        {"set foot-offset 0 0.000001e-400 0", {"is too small"}},
+        {"set foot-offset 0 1e-50 0 --force",
+         {"foot-offset forward: \"1e-50\" is too near to zero for the settings file (0 itself is fine)"}},
+        {"set foot-offset 0 1e-40 0 --force", {"\"1e-40\" is too near to zero"}},
+        {"set foot-offset 0 0.000001e-400 0", {"is too near to zero"}},
         // The window's range, and what the plug-in cannot use even with --force.
         {"set fov -5", {"fov -5 cannot be used: a field of view must be more than 0 and less than 180"}},
         {"set fov 0 --force", {"fov 0 cannot be used"}},
@@ -340,6 +358,9 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         {"set fov 180 --force", {"fov 180 cannot be used"}},
         {"set fov-aim-a 180 --force", {"fov-aim-a 180 cannot be used"}},
         {"set fov-aim-b -1", {"fov-aim-b -1 cannot be used"}},
+        {"set fov-aim-a 10",
+         {"fov-aim-a 10 is outside the window's range 55..105: the window sets it to fov - 15 (add --force"}},
+        {"set fov-aim-b 20", {"fov-aim-b 20 is outside the window's range 40..90"}},
         {"set fov 150",
          {"fov 150 is outside the window's range 70..120 (add --force to write it all the same)"}},
         {"set fov 69.9", {"fov 69.9 is outside the window's range 70..120"}},
@@ -360,11 +381,14 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         {"set vehicle-offset 89 0 0 0", {"model 89 is outside 90..159"}},
         {"set vehicle-offset 160 0 0 0", {"model 160 is outside 90..159"}},
         {"set vehicle-offset 1x 0 0 0", {"model \"1x\" is not a whole number"}},
-        {"set chord alt+foo", {"unknown key name \"foo\""}},
+        {"set chord alt+foo", {"chord: unknown key name \"foo\""}},
         {"set chord alt", {"\"alt\" is not two keys joined by +"}},
         {"set chord alt+b+c", {"is not two keys joined by +"}},
-        {"set chord alt+0x100", {"key code 0x100 is not a virtual-key code (1..254)"}},
-        {"set chord 00+b", {"key code 00 is not a virtual-key code"}},
+        {"set chord alt+0x100", {"chord: key code 0x100 is not a virtual-key code (1..254)"}},
+        {"set chord 00+b", {"chord: key \"00\" has a leading zero"}},
+        {"set chord 07+f",
+         {"chord: key \"07\" has a leading zero: a key code is written without one (or in 0x "
+          "hexadecimal), and the digit keys as one digit (0..9)"}},
         {"set chord alt+alt", {"chord: \"alt+alt\" is one key twice; a chord needs two different keys"}},
         {"set chord ctrl+Control", {"is one key twice"}},
         {"set chord g+0x47", {"is one key twice"}},
@@ -375,7 +399,11 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         {"frobnicate", {"unknown command \"frobnicate\""}},
         {"shwo", {"unknown command \"shwo\"; did you mean show?"}},
         {"rest", {"did you mean reset?"}},
-        {"fov 90", {"unknown command \"fov\"; to change that field: vantorel-cfg set fov VALUE"}},
+        {"fov 90", {"unknown command \"fov\"; to change that field: vantorel-cfg set fov 90"}},
+        {"foot-offset 0 0.1 0", {"to change that field: vantorel-cfg set foot-offset 0 0.1 0"}},
+        {"fov", {"to change that field: vantorel-cfg set fov VALUE"}},
+        {"-f x.cfg show", {"unknown option \"-f\"; did you mean --file or --force?"}},
+        {"show -file=x.cfg", {"did you mean --file?"}},
         {"--froce set fov 150", {"unknown option \"--froce\"; did you mean --force?"}},
         {"--file", {"--file needs a PATH"}},
         {"--file '' show", {"--file needs a PATH"}},
@@ -670,7 +698,7 @@ TEST_F(CfgTool, ShowNamesEveryFieldWithValueUnitDefaultAndRange) {
 
 // show gives the value the game uses (the default in place of a float that is not a finite number),
 // marks every value the game replaces, cannot use or the window cannot reach, and says why under the
-// table; a wide value widens its column for every row.
+// table; a wide value widens its column for every row, up to what an 80-column console holds.
 TEST_F(CfgTool, ShowMarksWhatTheGameDoesNotUseAsItIs) {
     Bytes b = Start();
     PutF32(b, 12, 4.8e30f);
@@ -682,29 +710,42 @@ TEST_F(CfgTool, ShowMarksWhatTheGameDoesNotUseAsItIs) {
     WriteFile(kFile, b);
     const Result r = Tool("show");
     ASSERT_EQ(r.status, 0) << r.err;
-    for (
-        const char* line : {
-            R"(fov-aim-a +4\.8e\+30 \* +degrees +85 +kept at fov - 15)",
-            R"(mouse-sensitivity +1 \* +x +1 +0\.1\.\.5)",
-            R"(gamepad-sensitivity +7 \* +x +1 +0\.1\.\.2)",
-            R"(vehicle-offset 120 +0 0 0 \* +units +0 0 0 +-0\.2\.\.0\.2 each)",
-            R"(\* fov-aim-a: 4\.8e\+30 cannot be used: a field of view must be more than 0 and less than 180)",
-            R"(\* mouse-sensitivity: the file holds nan, which the game replaces by the default, 1)",
-            R"(\* gamepad-sensitivity: 7 is outside the window's range 0\.1\.\.2)",
-            R"(\* vehicle-offset 120 right: the file holds -inf, which the game replaces by the default, 0)",
-        })
+    for (const char* line : {
+             R"(fov-aim-a +4\.8e\+30 \* +degrees +85 +kept at fov - 15)",
+             R"(mouse-sensitivity +1 \* +x +1 +0\.1\.\.5)",
+             R"(gamepad-sensitivity +7 \* +x +1 +0\.1\.\.2)",
+             R"(vehicle-offset 120 +0 0 0 \* +units +0 0 0 +-0\.2\.\.0\.2 each)",
+         })
         EXPECT_TRUE(std::regex_search(r.out, std::regex(std::string("(^|\n)") + line + "\n"))) << line << "\n"
                                                                                                << r.out;
+    // The notes under the table, each wrapped for the console.
+    const std::string notes = Unwrapped(r.out.substr(r.out.find("\n\n")));
+    for (const char* note : {
+             "\n* fov-aim-a: 4.8e+30 cannot be used: a field of view must be more than 0 and less than 180\n",
+             "\n* mouse-sensitivity: the file holds nan, which the game replaces by the default, 1\n",
+             "\n* gamepad-sensitivity: 7 is outside the window's range 0.1..2\n",
+             "\n* vehicle-offset 120 right: the file holds -inf, which the game replaces by the default, 0\n",
+         })
+        EXPECT_TRUE(Has(notes, note)) << note << "\n" << r.out;
     EXPECT_TRUE(Has(r.out, "set refuses to write\nback the values it cannot use")) << r.out;
-    // Every row of the table has its unit where the heading has it.
-    std::istringstream lines(r.out.substr(0, r.out.find("\n\n")));
-    std::string heading;
-    std::getline(lines, heading);
-    const size_t unit = heading.find("unit");
-    for (std::string line; std::getline(lines, line);) {
+    // Every row of the table has its unit where the heading has it; a value too wide for the console
+    // (the three offsets) stands on a line of its own, with the rest of its row under it.
+    std::istringstream table(r.out.substr(0, r.out.find("\n\n")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(table, line);)
+        lines.push_back(line);
+    const size_t unit = lines[0].find("unit");
+    EXPECT_TRUE(
+        std::regex_search(r.out, std::regex(R"(\nfoot-offset +-1\.1754944e-38 -1\.1754944e-38 )"
+                                            R"(-1\.1754944e-38\n +units +0 0 0 +-0\.2\.\.0\.2 each\n)")))
+        << r.out;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        EXPECT_LE(line.size(), 80u) << line;
+        if (i + 1 < lines.size() && lines[i + 1][0] == ' ') continue; // its row goes on below
         ASSERT_GT(line.size(), unit) << line;
         EXPECT_TRUE(line[unit - 1] == ' ' && line[unit] != ' ') << "the columns of\n"
-                                                                << heading << "\n"
+                                                                << lines[0] << "\n"
                                                                 << line;
     }
 }
@@ -725,7 +766,8 @@ TEST_F(CfgTool, VersionAndHelp) {
     for (const char* field :
          {"chord", "fov-aim-b", "gamepad-sensitivity", "invert-gamepad", "vehicle-offset", "--force"})
         EXPECT_TRUE(Has(help.out, std::string("\n  ") + field + " ")) << field;
-    for (const char* args : {"--help", "-h", "'/?'", "HELP", "--file x.cfg help", "set fov 90 --help"}) {
+    for (const char* args :
+         {"--help", "-h", "'/?'", "HELP", "--file x.cfg help", "set fov 90 --help", "show -h"}) {
         const Result r = Tool(args);
         EXPECT_EQ(r.status, 0) << args;
         EXPECT_EQ(r.out, help.out) << args;

@@ -118,6 +118,29 @@ TEST_F(DemoProgram, TheTraceShowsThePluginsViewAndWindow) {
         EXPECT_EQ(seen.count(value), 1u) << value;
 }
 
+// The edition is named as the other options take their values, after a space or an equals sign.
+TEST_F(DemoProgram, TakesTheEditionEitherWay) {
+    std::ofstream(dir_ / "one.txt") << "step 50\nrun 0.05\n";
+    const std::string run =
+        "--scenario '" + (dir_ / "one.txt").string() + "' --out '" + (dir_ / "out").string() + "' ";
+    const struct {
+        const char* option;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"--edition 1.1", 0, "host edition 1.1"},
+        {"--edition=1.1", 0, "host edition 1.1"},
+        {"--edition 1.0", 0, "host edition 1.0"},
+        {"--edition 2.0", 2, "--edition takes 1.0 or 1.1, not 2.0"},
+        {"--edition", 2, "--edition takes 1.0 or 1.1\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunDemo(run + c.option, dir_ / "log.txt"), c.status) << c.option;
+        EXPECT_NE(Read(dir_ / "log.txt").find(c.said), std::string::npos) << c.option << "\n"
+                                                                          << Read(dir_ / "log.txt");
+    }
+}
+
 TEST_F(DemoProgram, RefusesAFaultyScenarioWithItsLine) {
     std::ofstream(dir_ / "bad.txt") << "run 1\nfly 3\n";
     EXPECT_EQ(

@@ -158,8 +158,11 @@ void RunWindowScript() {
 
 static int ModeTrace(int argc, char** argv) {
     int edition = sim::kEdition10;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--edition=1.1") == 0) edition = sim::kEdition11;
+    for (int i = 1; i < argc; ++i) {
+        const int named = demo::EditionOption(argc, argv, i);
+        if (named < 0) return 2;
+        if (named > 0) edition = named;
+    }
 
     std::remove(kSettingsFile);
     sim::WriteTestAnimationFile();

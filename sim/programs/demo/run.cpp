@@ -51,10 +51,31 @@ struct Options {
 
 void Usage() {
     std::printf(
-        "usage: vantorel-sim [--scenario FILE] [--out FOLDER] [--png-every N] [--edition=1.1]\n"
+        "usage: vantorel-sim [--scenario FILE] [--out FOLDER] [--png-every N] [--edition 1.0|1.1]\n"
+        "       vantorel-sim --mode-trace [--edition 1.0|1.1]\n"
         "  Runs the built-in session (or the scenario FILE, see docs/demo.md) in the simulated host with\n"
-        "  the plug-in loaded and writes frames, a video, a trace and a plot to FOLDER (out/demo).\n");
+        "  the plug-in loaded and writes frames, a video, a trace and a plot to FOLDER (out/demo).\n"
+        "  --mode-trace prints the mode controller's text trace instead, into the current folder.\n");
 }
+
+} // namespace
+
+int EditionOption(int argc, char** argv, int& i) {
+    const std::string a = argv[i];
+    std::string value;
+    if (a == "--edition" && i + 1 < argc)
+        value = argv[++i];
+    else if (a.rfind("--edition=", 0) == 0)
+        value = a.substr(10);
+    else if (a != "--edition")
+        return 0;
+    if (value == "1.0") return sim::kEdition10;
+    if (value == "1.1") return sim::kEdition11;
+    std::fprintf(stderr, "--edition takes 1.0 or 1.1%s%s\n", value.empty() ? "" : ", not ", value.c_str());
+    return -1;
+}
+
+namespace {
 
 bool ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -65,10 +86,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--edition=1.1")
-            o.edition = sim::kEdition11;
-        else if (a == "--edition=1.0")
-            o.edition = sim::kEdition10;
+        const int edition = EditionOption(argc, argv, i);
+        if (edition > 0)
+            o.edition = edition;
+        else if (edition < 0)
+            return Usage(), false;
         else if (a == "--scenario" && value(o.scenarioFile))
             continue;
         else if (a == "--out" && value(o.folder))
@@ -190,8 +212,10 @@ int Main(int argc, char** argv) {
     DrawWorldEachFrame(true);
 
     const int total = CountFrames(scenario);
-    std::printf("Vantorel demo: %s, host edition %s, %d frames of %dx%d into %s\n", name.c_str(),
-                o.edition == sim::kEdition11 ? "1.1" : "1.0", total, w, h, o.folder.c_str());
+    std::printf("Vantorel demo: %s, host edition %s, %d frames of %dx%d (the host's %dx%d screen over a "
+                "caption band) into %s\n",
+                name.c_str(), o.edition == sim::kEdition11 ? "1.1" : "1.0", total, w, h + kBarHeight, w, h,
+                o.folder.c_str());
     std::fflush(stdout);
     uint32_t firstStep = 40;
     for (const Command& c : scenario.commands)
