@@ -1,6 +1,7 @@
 // The simulator's operating-system needs under Windows. The host range is part of the launcher's
 // own image (host_range.S, linked at 0x401000 in a launcher based at 0x400000), so "mapping" it
-// means checking it is where it must be and adding execute to it.
+// means checking it is where it must be; laying it gives its pages their protections
+// (winapi_windows.cpp).
 #include <windows.h>
 
 #include <direct.h>
@@ -20,25 +21,14 @@ namespace {
 bool g_mapped = false;
 char g_error[160];
 
-void* At(uint32_t address) {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
-}
-
 } // namespace
 
 bool MapHostImage() {
     if (g_mapped) return true;
     if (reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr)) != kImageBegin) return false;
     if (reinterpret_cast<uintptr_t>(launcher_host_range) != kLaidBegin) return false;
-    DWORD old = 0;
-    if (!VirtualProtect(At(kLaidBegin), kImageEnd - kLaidBegin, PAGE_EXECUTE_READWRITE, &old)) return false;
     g_mapped = true;
     return true;
-}
-
-void UnprotectHostImage() {
-    DWORD old = 0;
-    VirtualProtect(At(kLaidBegin), kImageEnd - kLaidBegin, PAGE_EXECUTE_READWRITE, &old);
 }
 
 void* LoadPlugin(const char* path) {

@@ -24,13 +24,23 @@ namespace {
 
 constexpr uint32_t kPage = 0x1000;
 constexpr uint32_t kPages = (kImageEnd - kImageBegin) / kPage;
-uint8_t g_protection[kPages]; // Windows protection constants, per image page
+constexpr uint32_t kGuard = 0x100; // PAGE_GUARD
+// The pages made guard pages, with the protection VirtualQuery gives them (PAGE_GUARD and the
+// protection they have once the guard is gone); 0 for every other page. A guard page is mapped
+// without access, so reading it faults as touching a guard page raises an exception under Windows.
+uint16_t g_guard[kPages];
 int16_t g_keys[256];
 int g_protectCalls = 0;
 uint32_t g_refusedPage = 0; // 0: none
 int g_moveFileCalls = 0;
 
+// The page permissions of a Windows protection constant; a guard page has none. -1 for a constant the
+// stand-in does not give (copy-on-write, caching modifiers).
 int ToPosix(uint32_t windowsProtection) {
+    if ((windowsProtection & kGuard) != 0) {
+        const uint32_t after = windowsProtection & ~kGuard;
+        return after != 0x01 && ToPosix(after) >= 0 ? PROT_NONE : -1;
+    }
     switch (windowsProtection) {
     case 0x01:
         return PROT_NONE;
@@ -49,6 +59,14 @@ int ToPosix(uint32_t windowsProtection) {
     }
 }
 
+bool InImage(uint64_t address) {
+    return address >= kImageBegin && address < kImageEnd;
+}
+
+uint16_t& GuardOf(uint64_t page) {
+    return g_guard[(page - kImageBegin) / kPage];
+}
+
 } // namespace
 
 void SetKeyHeld(int virtualKey, bool held) {
@@ -58,18 +76,6 @@ void SetKeyHeld(int virtualKey, bool held) {
 void ReleaseAllKeys() {
     for (int16_t& k : g_keys)
         k = 0;
-}
-
-uint32_t PageProtection(uint32_t address) {
-    if (address < kImageBegin || address >= kImageEnd) return 0;
-    return g_protection[(address - kImageBegin) / kPage];
-}
-
-void ResetPageProtections() {
-    for (uint8_t& p : g_protection)
-        p = 0x40;
-    g_protectCalls = 0;
-    g_refusedPage = 0;
 }
 
 void RefuseProtection(uint32_t address) {
@@ -141,23 +147,201 @@ using namespace sim;
 
 #define SIM_WINAPI extern "C" __attribute__((stdcall, visibility("default"), used))
 
-// Page protection of the host image. Pages outside the image are refused, as Windows refuses
-// addresses that are not mapped.
+namespace {
+
+struct MemoryInfo { // MEMORY_BASIC_INFORMATION, 28 bytes on 32-bit
+    void* baseAddress;
+    void* allocationBase;
+    unsigned long allocationProtect;
+    unsigned long regionSize;
+    unsigned long state;
+    unsigned long protect;
+    unsigned long type;
+};
+static_assert(sizeof(MemoryInfo) == 28);
+
+constexpr unsigned long kMemCommit = 0x1000;
+constexpr unsigned long kMemFree = 0x10000;
+constexpr unsigned long kMemPrivate = 0x20000;
+
+// The Windows protection constant of a mapping's "rwx" permissions (x86 pages that can be written
+// can be read).
+unsigned long FromPosix(const char* perms) {
+    const bool r = perms[0] == 'r', w = perms[1] == 'w', x = perms[2] == 'x';
+    if (x) return w ? 0x40 : r ? 0x20 : 0x10;
+    if (w) return 0x04;
+    return r ? 0x02 : 0x01;
+}
+
+// Reads the process's mappings (/proc/self/maps) line by line into a buffer on the stack: the real
+// VirtualQuery allocates nothing, and the allocation counts of the tests must not see the stand-in.
+class MapsReader {
+  public:
+    MapsReader() : fd_(open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
+    ~MapsReader() {
+        if (fd_ >= 0) close(fd_);
+    }
+    MapsReader(const MapsReader&) = delete;
+    MapsReader& operator=(const MapsReader&) = delete;
+    [[nodiscard]] bool Open() const { return fd_ >= 0; }
+    // The next mapping: its range and its "rwxp" permissions.
+    bool Next(uint64_t& begin, uint64_t& end, char (&perms)[5]) {
+        char line[512];
+        while (NextLine(line, sizeof line)) {
+            unsigned long long b = 0, e = 0;
+            if (std::sscanf(line, "%llx-%llx %4s", &b, &e, perms) == 3) {
+                begin = b;
+                end = e;
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    bool NextLine(char* line, size_t size) {
+        size_t n = 0;
+        for (;;) {
+            if (pos_ == len_) {
+                const ssize_t got = read(fd_, buffer_, sizeof buffer_);
+                if (got <= 0) break;
+                pos_ = 0;
+                len_ = static_cast<size_t>(got);
+            }
+            const char c = buffer_[pos_++];
+            if (c == '\n') break;
+            if (n + 1 < size) line[n++] = c;
+        }
+        line[n] = '\0';
+        return n > 0;
+    }
+    int fd_;
+    char buffer_[4096];
+    size_t pos_ = 0, len_ = 0;
+};
+
+} // namespace
+
+namespace {
+
+// The Windows protection of the page at `at` (page-aligned) and the end of the run of pages from it
+// that VirtualQuery reports as one region: `mapped` false for a page of no mapping, with the run up to
+// the next mapping. Each mapping is a run of its own; within the image a guard page is a run apart.
+struct Run {
+    bool mapped;
+    unsigned long protect;
+    uint64_t allocationBase;
+    uint64_t end;
+};
+
+bool RunAt(uint64_t at, Run& run) {
+    MapsReader maps;
+    if (!maps.Open()) return false;
+    uint64_t begin = 0, end = 0;
+    char perms[5] = {};
+    run = {false, 0x01, 0, uint64_t{1} << 32};
+    while (maps.Next(begin, end, perms)) {
+        if (end <= at) continue;
+        if (begin > at) {
+            run.end = begin;
+            return true;
+        }
+        run = {true, FromPosix(perms), begin, end};
+        break;
+    }
+    if (!run.mapped || !InImage(at)) return true;
+    // A guard page is mapped without access; what VirtualQuery gives it is what made it one.
+    const uint16_t guard = run.protect == 0x01 ? GuardOf(at) : 0;
+    if (guard != 0) run.protect = guard;
+    for (uint64_t p = at + kPage; p < run.end; p += kPage)
+        if (!InImage(p) || GuardOf(p) != guard) {
+            run.end = p;
+            break;
+        }
+    return true;
+}
+
+// Sets the pages of [begin, end) of the image to `protection`, giving the first page's protection
+// before the change in `old`: what VirtualProtect does, without its count and its refusals.
+bool ChangeProtection(uint32_t begin, uint32_t end, uint32_t protection, unsigned long* old) {
+    const int posix = ToPosix(protection);
+    if (begin >= end || begin < kImageBegin || end > kImageEnd || posix < 0) return false;
+    Run first{};
+    if (!RunAt(begin, first)) return false;
+    if (mprotect(reinterpret_cast<void*>(static_cast<uintptr_t>(begin)), end - begin, posix) != 0)
+        return false;
+    if (old != nullptr) *old = first.protect;
+    for (uint32_t p = begin; p < end; p += kPage)
+        GuardOf(p) = static_cast<uint16_t>((protection & kGuard) != 0 ? protection : 0);
+    return true;
+}
+
+uint32_t PageBegin(const void* address) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) & ~(kPage - 1);
+}
+uint32_t PageEnd(const void* address, unsigned long size) {
+    return (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) + size + kPage - 1) & ~(kPage - 1);
+}
+
+} // namespace
+
+// Page protection of the host image, as Windows changes it: the pages really get the permissions the
+// protection gives (a guard page none), and `old` is what the first page had. Pages outside the image
+// are refused, as Windows refuses addresses that are not mapped.
 SIM_WINAPI int VirtualProtect(void* address, unsigned long size, unsigned long newProtect,
                               unsigned long* old) {
     ++g_protectCalls;
-    const uint32_t begin = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) & ~(kPage - 1);
-    const uint32_t end =
-        (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) + size + kPage - 1) & ~(kPage - 1);
-    const int posix = ToPosix(static_cast<uint32_t>(newProtect));
-    if (size == 0 || begin < kImageBegin || end > kImageEnd || posix < 0 || old == nullptr) return 0;
+    const uint32_t begin = PageBegin(address), end = PageEnd(address, size);
+    if (size == 0 || old == nullptr) return 0;
     if (g_refusedPage != 0 && begin <= g_refusedPage && g_refusedPage < end) return 0;
-    if (mprotect(reinterpret_cast<void*>(static_cast<uintptr_t>(begin)), end - begin, posix) != 0) return 0;
-    *old = g_protection[(begin - kImageBegin) / kPage];
-    for (uint32_t p = begin; p < end; p += kPage)
-        g_protection[(p - kImageBegin) / kPage] = static_cast<uint8_t>(newProtect);
-    return 1;
+    return ChangeProtection(begin, end, static_cast<uint32_t>(newProtect), old) ? 1 : 0;
 }
+
+// The region of pages holding `address`, as the pages are: a mapping is committed with its
+// permissions as protection (PROT_NONE as PAGE_NOACCESS, a guard page with PAGE_GUARD), a gap between
+// mappings is free. The region runs from the page of `address` to the end of its run (RunAt).
+SIM_WINAPI unsigned long VirtualQuery(const void* address, MemoryInfo* info, unsigned long length) {
+    if (info == nullptr || length < sizeof(MemoryInfo)) return 0;
+    const uint64_t at = PageBegin(address);
+    Run run{};
+    if (!RunAt(at, run)) return 0;
+    auto* const base = reinterpret_cast<void*>(static_cast<uintptr_t>(at));
+    const auto size = static_cast<unsigned long>(run.end - at);
+    if (run.mapped)
+        *info = {base,        reinterpret_cast<void*>(static_cast<uintptr_t>(run.allocationBase)),
+                 run.protect, size,
+                 kMemCommit,  run.protect,
+                 kMemPrivate};
+    else
+        *info = {base, nullptr, 0, size, kMemFree, 0x01, 0};
+    return sizeof(MemoryInfo);
+}
+
+namespace sim {
+
+uint32_t PageProtection(uint32_t address) {
+    Run run{};
+    if (!InImage(address) || !RunAt(address & ~(kPage - 1), run) || !run.mapped) return 0;
+    return static_cast<uint32_t>(run.protect);
+}
+
+bool ProtectPages(uint32_t address, uint32_t size, uint32_t protection, uint32_t* old) {
+    unsigned long was = 0;
+    const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
+    if (size == 0 || !ChangeProtection(PageBegin(at), PageEnd(at, size), protection, &was)) return false;
+    if (old != nullptr) *old = static_cast<uint32_t>(was);
+    return true;
+}
+
+void ResetPageProtections() {
+    for (uint16_t& g : g_guard)
+        g = 0;
+    g_protectCalls = 0;
+    g_refusedPage = 0;
+    ChangeProtection(kLaidBegin, kImageEnd, 0x04, nullptr);
+}
+
+} // namespace sim
 
 // The host executable's module is the image at its nominal base.
 SIM_WINAPI void* GetModuleHandleA(const char* name) {
@@ -271,118 +455,6 @@ SIM_WINAPI int MoveFileExA(const char* existing, const char* target, unsigned lo
         if ((st.st_mode & 0222) == 0 || S_ISDIR(st.st_mode)) return 0;
     }
     return std::rename(existing, target) == 0 ? 1 : 0;
-}
-
-namespace {
-
-struct MemoryInfo { // MEMORY_BASIC_INFORMATION, 28 bytes on 32-bit
-    void* baseAddress;
-    void* allocationBase;
-    unsigned long allocationProtect;
-    unsigned long regionSize;
-    unsigned long state;
-    unsigned long protect;
-    unsigned long type;
-};
-static_assert(sizeof(MemoryInfo) == 28);
-
-constexpr unsigned long kMemCommit = 0x1000;
-constexpr unsigned long kMemFree = 0x10000;
-constexpr unsigned long kMemPrivate = 0x20000;
-
-// The Windows protection constant of a mapping's "rwx" permissions (x86 pages that can be written
-// can be read).
-unsigned long FromPosix(const char* perms) {
-    const bool r = perms[0] == 'r', w = perms[1] == 'w', x = perms[2] == 'x';
-    if (x) return w ? 0x40 : r ? 0x20 : 0x10;
-    if (w) return 0x04;
-    return r ? 0x02 : 0x01;
-}
-
-// Reads the process's mappings (/proc/self/maps) line by line into a buffer on the stack: the real
-// VirtualQuery allocates nothing, and the allocation counts of the tests must not see the stand-in.
-class MapsReader {
-  public:
-    MapsReader() : fd_(open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
-    ~MapsReader() {
-        if (fd_ >= 0) close(fd_);
-    }
-    MapsReader(const MapsReader&) = delete;
-    MapsReader& operator=(const MapsReader&) = delete;
-    [[nodiscard]] bool Open() const { return fd_ >= 0; }
-    // The next mapping: its range and its "rwxp" permissions.
-    bool Next(uint64_t& begin, uint64_t& end, char (&perms)[5]) {
-        char line[512];
-        while (NextLine(line, sizeof line)) {
-            unsigned long long b = 0, e = 0;
-            if (std::sscanf(line, "%llx-%llx %4s", &b, &e, perms) == 3) {
-                begin = b;
-                end = e;
-                return true;
-            }
-        }
-        return false;
-    }
-
-  private:
-    bool NextLine(char* line, size_t size) {
-        size_t n = 0;
-        for (;;) {
-            if (pos_ == len_) {
-                const ssize_t got = read(fd_, buffer_, sizeof buffer_);
-                if (got <= 0) break;
-                pos_ = 0;
-                len_ = static_cast<size_t>(got);
-            }
-            const char c = buffer_[pos_++];
-            if (c == '\n') break;
-            if (n + 1 < size) line[n++] = c;
-        }
-        line[n] = '\0';
-        return n > 0;
-    }
-    int fd_;
-    char buffer_[4096];
-    size_t pos_ = 0, len_ = 0;
-};
-
-} // namespace
-
-// The region of pages holding `address`, from the process's mappings: a mapping is committed with
-// its permissions as protection (PROT_NONE as PAGE_NOACCESS), a gap between mappings is free. Each
-// mapping is its own region, from the page of `address` to the mapping's end.
-SIM_WINAPI unsigned long VirtualQuery(const void* address, MemoryInfo* info, unsigned long length) {
-    if (info == nullptr || length < sizeof(MemoryInfo)) return 0;
-    const uint64_t at = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{kPage - 1};
-    MapsReader maps;
-    if (!maps.Open()) return 0;
-    uint64_t begin = 0, end = 0;
-    char perms[5] = {};
-    uint64_t freeEnd = uint64_t{1} << 32; // where a gap around the address ends
-    while (maps.Next(begin, end, perms)) {
-        if (end <= at) continue;
-        if (begin > at) {
-            freeEnd = begin;
-            break;
-        }
-        const unsigned long protect = FromPosix(perms);
-        *info = {reinterpret_cast<void*>(static_cast<uintptr_t>(at)),
-                 reinterpret_cast<void*>(static_cast<uintptr_t>(begin)),
-                 protect,
-                 static_cast<unsigned long>(end - at),
-                 kMemCommit,
-                 protect,
-                 kMemPrivate};
-        return sizeof(MemoryInfo);
-    }
-    *info = {reinterpret_cast<void*>(static_cast<uintptr_t>(at)),
-             nullptr,
-             0,
-             static_cast<unsigned long>(freeEnd - at),
-             kMemFree,
-             0x01,
-             0};
-    return sizeof(MemoryInfo);
 }
 
 namespace {

@@ -93,15 +93,15 @@ class OtherExecutable : public ::testing::TestWithParam<std::tuple<int, OtherIma
   protected:
     void* Rest() const { return sim::At<void>(kOtherImageEnd); }
     static constexpr size_t kRestSize = sim::kImageEnd - kOtherImageEnd;
-    // The image range whole and read-write-execute again, as the simulator maps it.
+    // The image range whole again, with the protections the simulator gives it.
     void Restore() {
         const auto [edition, image] = GetParam();
         if (image.unmapped) {
-            ASSERT_EQ(mmap(Rest(), kRestSize, PROT_READ | PROT_WRITE | PROT_EXEC,
+            ASSERT_EQ(mmap(Rest(), kRestSize, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0),
                       Rest());
         }
-        sim::UnprotectHostImage();
+        sim::RestoreHostProtections();
     }
 };
 

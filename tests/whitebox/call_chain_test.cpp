@@ -129,7 +129,7 @@ TEST(OtherPlugins, RecognitionAllowsForAnotherPluginsJumps) {
         sim::LayHostImage(sim::kEdition10);
         c.change(code.Page());
         EXPECT_EQ(vt::RecogniseEdition(), c.edition);
-        sim::UnprotectHostImage();
+        sim::RestoreHostProtections();
     }
     const vt::Mismatch& m = vt::FirstMismatch(0);
     EXPECT_EQ(m.nominal, 0x403903u) << "the first place of that page start-up writes";

@@ -208,9 +208,10 @@ struct Sites {
 Sites LaySites() {
     sim::LayHostImage(sim::kEdition10);
     Sites s{};
-    s.thisSite = 0x9E8010;
-    s.floatSite = 0x9E8110;
-    s.innerSite = 0x9E8210;
+    const uint32_t code = sim::AllocCode(0x300);
+    s.thisSite = code + 0x10;
+    s.floatSite = code + 0x110;
+    s.innerSite = code + 0x210;
     s.tableEntry = 0x9E8300;
     const uint32_t thisTarget = sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&ThisTarget), "this");
     const uint32_t floatTarget =
