@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "sim/host/os.h"
 
@@ -31,10 +32,30 @@ bool MapHostImage() {
     return true;
 }
 
+namespace {
+
+// LoadLibraryA takes no path of MAX_PATH characters or more; a longer one is loaded as a loader that
+// reaches such a folder does, through the wide call and the long-path form of the full path.
+HMODULE LoadModule(const char* path) {
+    if (std::strlen(path) < MAX_PATH) return LoadLibraryA(path);
+    const int count = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (count <= 0) return nullptr;
+    std::wstring given(static_cast<size_t>(count), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path, -1, given.data(), count);
+    std::wstring full(32768, L'\0');
+    const DWORD length =
+        GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return nullptr;
+    full.resize(length);
+    return LoadLibraryW((L"\\\\?\\" + full).c_str());
+}
+
+} // namespace
+
 void* LoadPlugin(const char* path) {
-    HMODULE module = LoadLibraryA(path);
+    HMODULE module = LoadModule(path);
     if (module == nullptr)
-        std::snprintf(g_error, sizeof g_error, "LoadLibraryA(%s) failed, error %lu", path,
+        std::snprintf(g_error, sizeof g_error, "loading %s failed, error %lu", path,
                       static_cast<unsigned long>(GetLastError()));
     return reinterpret_cast<void*>(module);
 }

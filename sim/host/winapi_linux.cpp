@@ -410,8 +410,10 @@ int FindFile(dl_phdr_info* info, size_t, void* data) {
 
 } // namespace
 
-// The path of a module's file, as Windows gives it: cut to `size` - 1 characters and ended by a
-// zero; the length copied, 0 for a module that is not loaded. The host's module is the executable.
+// The path of a module's file, as Windows gives it: the length copied, 0 for a module that is not
+// loaded. A path that does not fit is cut to `size` - 1 characters and ended by a zero, and the call
+// answers `size` with ERROR_INSUFFICIENT_BUFFER (Windows XP and Wine leave the cut path without the
+// zero). The host's module is the executable.
 SIM_WINAPI unsigned long GetModuleFileNameA(void* module, char* file, unsigned long size) {
     if (file == nullptr || size == 0) return 0;
     char executable[512];
@@ -427,9 +429,14 @@ SIM_WINAPI unsigned long GetModuleFileNameA(void* module, char* file, unsigned l
         path = query.file;
     }
     if (path == nullptr || path[0] == '\0') return 0;
-    const size_t length = std::min<size_t>(std::strlen(path), size - 1);
-    std::memcpy(file, path, length);
-    file[length] = '\0';
+    const size_t length = std::strlen(path);
+    if (length >= size) {
+        std::memcpy(file, path, size - 1);
+        file[size - 1] = '\0';
+        g_lastError = 122; // ERROR_INSUFFICIENT_BUFFER
+        return size;
+    }
+    std::memcpy(file, path, length + 1);
     return static_cast<unsigned long>(length);
 }
 
