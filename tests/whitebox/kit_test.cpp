@@ -69,6 +69,33 @@ TEST(Readable, EveryPageOfTheRangeMustBeReadable) {
     munmap(pages, 3 * kPage);
 }
 
+// The host's pages as the loader maps them: execute-read code and a read-only table are readable, a
+// guard page is not (touching it would raise an exception inside the game). Only Readable is asked:
+// reading the guard page would fault.
+TEST(Readable, TheHostsCodeAndTableButNoGuardPage) {
+    sim::LayHostImage(sim::kEdition10);
+    constexpr uint32_t kGuardPage = 0x5A5000;
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(sim::At<void>(kGuardPage), 0x1000, PAGE_EXECUTE_READ | PAGE_GUARD, &old));
+    EXPECT_EQ(old, static_cast<DWORD>(PAGE_EXECUTE_READ));
+    const struct {
+        const char* what;
+        uint32_t address;
+        size_t count;
+        bool readable;
+    } kCases[] = {
+        {"execute-read code", 0x46E715, 5, true},
+        {"the read-only class table", 0x5FA520, 4, true},
+        {"a guard page", kGuardPage + 0x70, 1, false},
+        {"code running into a guard page", kGuardPage - 4, 8, false},
+        {"the code after it", kGuardPage + 0x1000, 4, true},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(vt::Readable(c.address, c.count), c.readable) << c.what;
+    ASSERT_TRUE(VirtualProtect(sim::At<void>(kGuardPage), 0x1000, old, &old));
+    EXPECT_EQ(old, static_cast<DWORD>(PAGE_EXECUTE_READ | PAGE_GUARD)) << "what the guard page was";
+}
+
 TEST(Edition, SelectsAndTranslates) {
     const vt::HostAddress a{0x4A1150, 0x4A1240, 0};
     EXPECT_EQ(vt::SelectFor(a, vt::kEdition10), 0x4A1150u);
