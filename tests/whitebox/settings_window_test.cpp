@@ -334,7 +334,8 @@ TEST_F(Window, LaysEveryRowWhereTheLayoutPutsIt) {
         const vt::HostSprite* image;
         float left, top, right, bottom;
     };
-    const float mouseKnob = 0.9f * (150.0f / 4.9f) + 25, padKnob = 0.9f * (150.0f / 1.9f) + 25;
+    // Both sensitivities at 1.0: 0.9 of ranges 4.9 and 1.9 wide along a track of 150 from x 25.
+    const float mouseKnob = 52.5510204f, padKnob = 96.0526316f;
     const Image images[] = {
         {nullptr, 0, 0, 200, 448}, // the panel, a plain rectangle
         {w.badgeImage, 490, 298, 639, 447},
@@ -412,9 +413,8 @@ TEST_F(Window, HugeStoredValuesAreShownInFullWithinTheBuffer) {
     SeatPlayer(159);
     vt::SettingsRecord.vehicleOffsets[69][1] = -FLT_MAX;
     Frame(630, 10, false);
-    char expected[128];
-    std::snprintf(expected, sizeof expected, "Mouse sensitivity: %.2f", static_cast<double>(3.4e38f));
-    EXPECT_EQ(Printed("Mouse sensitivity: ")->text, expected);
+    EXPECT_EQ(Printed("Mouse sensitivity: ")->text,
+              "Mouse sensitivity: 339999995214436424907732413799364296704.00");
     EXPECT_EQ(Printed("Gamepad sensitivity: ")->text,
               "Gamepad sensitivity: -340282346638528859811704183484516925440.00");
     EXPECT_EQ(Printed("Camera offset Z: ")->text,
