@@ -138,7 +138,7 @@ TEST_F(OpenWindow, AltBOpensItAndTheMouseMovesTheCursorInsteadOfTheGame) {
     Frame(100.0f, -50.0f, false);
     EXPECT_EQ(g_seenByCamera.dx, 0.0f); // the game and the look control see no mouse
     EXPECT_EQ(g_seenByCamera.dy, 0.0f);
-    EXPECT_TRUE(CursorAt(340.0f, 229.0f)); // 0.3 of the movement, upwards for a movement down
+    EXPECT_TRUE(CursorAt(340.0f, 229.0f)); // 0.3 of the movement; a negative vertical one is down
 
     Toggle(); // closed: the mouse of that frame still went to the window
     EXPECT_FALSE(Printed("first person settings"));
