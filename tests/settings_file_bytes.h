@@ -2,6 +2,7 @@
 // writing whole files, the little-endian fields, and the record a file holds with the defaults.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +49,22 @@ inline Bytes Defaults() {
     b[28] = 0xFF;
     b[29] = 0xFF;
     return b;
+}
+
+// What breaks a record's own rules, nullptr when nothing does: every float (the fields of view, the
+// sensitivities and every offset) is a finite number, and, when `signedInverts`, both invert bytes
+// are -1 or +1 (a file may hold any byte there, which the plug-in keeps as it is).
+inline const char* RecordFault(const uint8_t* record, bool signedInverts) {
+    for (size_t at = 8; at < kRecordSize; at += 4) {
+        if (at == 28) continue; // the invert bytes and the padding
+        float f;
+        std::memcpy(&f, record + at, 4);
+        if (!std::isfinite(f)) return "a float of the settings file is not a finite number";
+    }
+    for (size_t at : {28u, 29u})
+        if (signedInverts && record[at] != 0x01 && record[at] != 0xFF)
+            return "an invert byte of the settings file is neither -1 nor 1";
+    return nullptr;
 }
 
 } // namespace settings_bytes
