@@ -36,19 +36,25 @@ inline void PutI32(Bytes& b, size_t at, int32_t v) {
     std::memcpy(&b[at], &v, 4);
 }
 
-// The record a file holds with the defaults.
-inline Bytes Defaults() {
-    Bytes b(kRecordSize, 0);
-    PutI32(b, 0, 18);
-    PutI32(b, 4, 66);
-    PutF32(b, 8, 100.0f);
-    PutF32(b, 12, 85.0f);
-    PutF32(b, 16, 70.0f);
-    PutF32(b, 20, 1.0f);
-    PutF32(b, 24, 1.0f);
+// The record a file holds with the defaults, into the kRecordSize bytes at `b`.
+inline void FillDefaults(uint8_t* b) {
+    const int32_t keys[2] = {18, 66};
+    const float values[5] = {100.0f, 85.0f, 70.0f, 1.0f, 1.0f}; // fields of view, sensitivities
+    std::memset(b, 0, kRecordSize);
+    std::memcpy(b, keys, sizeof keys);
+    std::memcpy(b + 8, values, sizeof values);
     b[28] = 0xFF;
     b[29] = 0xFF;
+}
+inline Bytes Defaults() {
+    Bytes b(kRecordSize);
+    FillDefaults(b.data());
     return b;
+}
+// The defaults into a record held in memory, which has the file's layout.
+template <typename Record> void SetDefaults(Record& record) {
+    static_assert(sizeof(Record) == kRecordSize);
+    FillDefaults(reinterpret_cast<uint8_t*>(&record));
 }
 
 // What breaks a record's own rules, nullptr when nothing does: every float (the fields of view, the

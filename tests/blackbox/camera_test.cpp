@@ -21,6 +21,7 @@
 #include "sim/world/models.h"
 #include "sim/world/skeleton.h"
 #include "sim/world/vehicle.h"
+#include "tests/settings_file_bytes.h"
 
 namespace {
 
@@ -57,17 +58,10 @@ void ExpectRows(const sim::Matrix64& look, float tolerance) {
 
 // A settings file with the defaults and a camera offset, for the plug-in to read at the next drawing.
 void WriteSettings(const float offset[3]) {
-    uint8_t b[884] = {};
-    const int32_t keys[2] = {18, 66};
-    const float values[5] = {100.0f, 85.0f, 70.0f, 1.0f, 1.0f};
-    std::memcpy(b, keys, 8);
-    std::memcpy(b + 8, values, 20);
-    b[28] = b[29] = 0xFF;
-    std::memcpy(b + 32, offset, 12);
-    FILE* f = std::fopen("Vantorel.cfg", "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(b, 1, sizeof b, f), sizeof b);
-    std::fclose(f);
+    settings_bytes::Bytes b = settings_bytes::Defaults();
+    for (size_t i = 0; i < 3; ++i)
+        settings_bytes::PutF32(b, 32 + 4 * i, offset[i]);
+    settings_bytes::WriteFile("Vantorel.cfg", b);
 }
 
 class Camera : public ::testing::TestWithParam<int> {

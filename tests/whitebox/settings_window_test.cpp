@@ -13,22 +13,9 @@
 #include "sim/host/image.h"
 #include "sim/world/character.h"
 #include "sim/world/input.h"
+#include "tests/settings_file_bytes.h"
 
 namespace {
-
-void SetDefaults() {
-    vt::SettingsRecordBlock& r = vt::SettingsRecord;
-    r = {};
-    r.toggleKey1 = 18;
-    r.toggleKey2 = 66;
-    r.fieldOfView = 100.0f;
-    r.fieldOfViewAimA = 85.0f;
-    r.fieldOfViewAimB = 70.0f;
-    r.mouseSensitivity = 1.0f;
-    r.gamepadSensitivity = 1.0f;
-    r.invertMouse = -1;
-    r.invertGamepad = -1;
-}
 
 // A window with its pictures made by the host and a cursor the test puts where it wants.
 class Window : public ::testing::Test {
@@ -37,7 +24,7 @@ class Window : public ::testing::Test {
         sim::LayHostImage(sim::kEdition10);
         vt::SettingsWindowState = {};
         vt::settingsWindowOpen = 1;
-        SetDefaults();
+        settings_bytes::SetDefaults(vt::SettingsRecord);
         vt::CreateWindowImages();
     }
     void TearDown() override {
@@ -293,7 +280,7 @@ TEST_F(Window, InVehicleBlockOnlyForModels90To159AndOnlyItsOwnEntry) {
     };
     for (const Case c : {Case{90, true}, Case{159, true}, Case{124, true}, Case{89, false}, Case{160, false},
                          Case{0, false}, Case{-32768, false}, Case{32767, false}}) {
-        SetDefaults();
+        settings_bytes::SetDefaults(vt::SettingsRecord);
         SeatPlayer(c.model);
         Frame(100, 280, true); // on the in-car X knob, if there is one
         Frame(150, 280, true); // dragged to the right end
@@ -439,7 +426,7 @@ TEST_F(Window, HugeStoredValuesAreShownInFullWithinTheBuffer) {
 TEST(WindowBeforeImages, DrawsNothingWithoutTheMouseCopyAndDarkRectanglesWithoutImages) {
     sim::LayHostImage(sim::kEdition10);
     vt::SettingsWindowState = {};
-    SetDefaults();
+    settings_bytes::SetDefaults(vt::SettingsRecord);
     vt::settingsWindowOpen = 1;
     sim::ClearRenderLog();
     vt::DrawSettingsWindow();
