@@ -25,10 +25,12 @@ namespace {
 constexpr uint32_t kPage = 0x1000;
 constexpr uint32_t kPages = (kImageEnd - kImageBegin) / kPage;
 constexpr uint32_t kGuard = 0x100; // PAGE_GUARD
-// The pages made guard pages, with the protection VirtualQuery gives them (PAGE_GUARD and the
-// protection they have once the guard is gone); 0 for every other page. A guard page is mapped
-// without access, so reading it faults as touching a guard page raises an exception under Windows.
-uint16_t g_guard[kPages];
+// The Windows protection each page of the image was last given, through VirtualProtect or the
+// simulator's own change: what VirtualProtect answers as a page's old protection (reading the
+// process's mappings for it would make every write of the plug-in cost a thousand times more than
+// under Windows). A guard page is mapped without access, so reading it faults as touching a guard
+// page raises an exception under Windows; VirtualQuery reports it with PAGE_GUARD from here.
+uint16_t g_protection[kPages];
 int16_t g_keys[256];
 int g_protectCalls = 0;
 uint32_t g_refusedPage = 0; // 0: none
@@ -63,8 +65,14 @@ bool InImage(uint64_t address) {
     return address >= kImageBegin && address < kImageEnd;
 }
 
-uint16_t& GuardOf(uint64_t page) {
-    return g_guard[(page - kImageBegin) / kPage];
+uint16_t& ProtectionOf(uint64_t page) {
+    return g_protection[(page - kImageBegin) / kPage];
+}
+
+// The protection of a guard page, 0 for any other page.
+uint16_t GuardOf(uint64_t page) {
+    const uint16_t p = ProtectionOf(page);
+    return (p & kGuard) != 0 ? p : 0;
 }
 
 } // namespace
@@ -266,13 +274,11 @@ bool RunAt(uint64_t at, Run& run) {
 bool ChangeProtection(uint32_t begin, uint32_t end, uint32_t protection, unsigned long* old) {
     const int posix = ToPosix(protection);
     if (begin >= end || begin < kImageBegin || end > kImageEnd || posix < 0) return false;
-    Run first{};
-    if (!RunAt(begin, first)) return false;
     if (mprotect(reinterpret_cast<void*>(static_cast<uintptr_t>(begin)), end - begin, posix) != 0)
         return false;
-    if (old != nullptr) *old = first.protect;
+    if (old != nullptr) *old = ProtectionOf(begin);
     for (uint32_t p = begin; p < end; p += kPage)
-        GuardOf(p) = static_cast<uint16_t>((protection & kGuard) != 0 ? protection : 0);
+        ProtectionOf(p) = static_cast<uint16_t>(protection);
     return true;
 }
 
@@ -286,8 +292,8 @@ uint32_t PageEnd(const void* address, unsigned long size) {
 } // namespace
 
 // Page protection of the host image, as Windows changes it: the pages really get the permissions the
-// protection gives (a guard page none), and `old` is what the first page had. Pages outside the image
-// are refused, as Windows refuses addresses that are not mapped.
+// protection gives (a guard page none), and `old` is what the first page was last given. Pages outside the
+// image are refused, as Windows refuses addresses that are not mapped.
 SIM_WINAPI int VirtualProtect(void* address, unsigned long size, unsigned long newProtect,
                               unsigned long* old) {
     ++g_protectCalls;
@@ -334,8 +340,8 @@ bool ProtectPages(uint32_t address, uint32_t size, uint32_t protection, uint32_t
 }
 
 void ResetPageProtections() {
-    for (uint16_t& g : g_guard)
-        g = 0;
+    for (uint32_t p = kImageBegin; p < kLaidBegin; p += kPage)
+        ProtectionOf(p) = 0x02; // the header, read-only as mapped
     g_protectCalls = 0;
     g_refusedPage = 0;
     ChangeProtection(kLaidBegin, kImageEnd, 0x04, nullptr);
