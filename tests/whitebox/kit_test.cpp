@@ -30,6 +30,14 @@ TEST(Edition, RecognisesBothEditionsByTheirBytes) {
     EXPECT_EQ(vt::RecogniseEdition(), vt::kEditionUnknown);
 }
 
+// A range and whether Readable must take it.
+struct ReadableCase {
+    const char* what;
+    uint32_t address;
+    size_t count;
+    bool readable;
+};
+
 // Three pages with their own protections (read-only, read-write, none), then a page not mapped:
 // one query describes one run of pages, so a range over two runs needs both.
 TEST(Readable, EveryPageOfTheRangeMustBeReadable) {
@@ -42,12 +50,7 @@ TEST(Readable, EveryPageOfTheRangeMustBeReadable) {
     ASSERT_EQ(mprotect(pages + 2 * kPage, kPage, PROT_NONE), 0);
     ASSERT_EQ(munmap(pages + 3 * kPage, kPage), 0);
     const uint32_t base = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pages));
-    const struct {
-        const char* what;
-        uint32_t address;
-        size_t count;
-        bool readable;
-    } kCases[] = {
+    const ReadableCase kCases[] = {
         {"inside the read-only page", base + 16, 8, true},
         {"read-only into read-write", base + kPage - 4, 8, true},
         {"read-write into no access", base + 2 * kPage - 4, 8, false},
@@ -78,12 +81,7 @@ TEST(Readable, TheHostsCodeAndTableButNoGuardPage) {
     DWORD old = 0;
     ASSERT_TRUE(VirtualProtect(sim::At<void>(kGuardPage), 0x1000, PAGE_EXECUTE_READ | PAGE_GUARD, &old));
     EXPECT_EQ(old, static_cast<DWORD>(PAGE_EXECUTE_READ));
-    const struct {
-        const char* what;
-        uint32_t address;
-        size_t count;
-        bool readable;
-    } kCases[] = {
+    const ReadableCase kCases[] = {
         {"execute-read code", 0x46E715, 5, true},
         {"the read-only class table", 0x5FA520, 4, true},
         {"a guard page", kGuardPage + 0x70, 1, false},
