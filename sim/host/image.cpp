@@ -20,6 +20,7 @@ constexpr uint32_t kDataBegin = 0x9C0000;
 constexpr uint32_t kDataEnd = kImageEnd;
 
 int g_edition = kEdition10;
+bool g_laid = false; // the sections have their protections
 uint32_t g_codeNext = kCodeBegin;
 uint32_t g_dataNext = kDataBegin;
 
@@ -45,7 +46,43 @@ std::vector<const char*> g_claimNames;
 
 } // namespace
 
+// Where the host's code ends and its data begins follows from the places the plug-in reaches: every
+// code site and host routine lies below 0x5F9000; the lowest host data the plug-in writes without
+// changing a protection (the punch animation words of 1.1) at 0x5F9644; the character class table's
+// entries on the page 0x5FA000; the host's field of view, which the host writes, at 0x5FBA54.
+const Section kSections[6] = {
+    {kLaidBegin, 0x5F9000, 0x20, "host code"},
+    {0x5F9000, 0x5FA000, 0x04, "host data"},
+    {0x5FA000, 0x5FB000, 0x02, "host read-only data: the character class table"},
+    {0x5FB000, 0x960000, 0x04, "host data"},
+    {0x960000, kCodeEnd, 0x20, "the simulator's routines and host code pieces"},
+    {kDataBegin, kDataEnd, 0x04, "the simulator's host-side objects"},
+};
+
 namespace {
+
+constexpr uint32_t kWritable = 0x04 | 0x40; // PAGE_READWRITE, PAGE_EXECUTE_READWRITE
+constexpr uint32_t kPage = 0x1000;
+
+bool Writable(uint32_t address, uint32_t size) {
+    for (const Section& s : kSections)
+        if (address < s.end && address + size > s.begin && (s.protection & kWritable) == 0) return false;
+    return true;
+}
+
+// Writes into pages that are not writable the way another program of the process would: page by
+// page, the protection lifted to execute-read-write, the bytes copied, the old protection back.
+void WriteProtected(uint32_t address, const uint8_t* bytes, uint32_t size) {
+    while (size > 0) {
+        const uint32_t part = std::min(size, kPage - address % kPage);
+        uint32_t old = 0;
+        if (!ProtectPages(address, part, 0x40, &old)) Fail("cannot lift the protection", address, "Put");
+        std::memcpy(At<void>(address), bytes, part);
+        ProtectPages(address, part, old);
+        address += part, bytes += part, size -= part;
+    }
+}
+
 // The file name of a source path (the builds may see different folders).
 const char* SourceName(const char* path) {
     const char* name = path;
@@ -76,7 +113,7 @@ void LayHostImage(int edition) {
         std::fprintf(stderr, "host image: the range 0x%X..0x%X is not free\n", kImageBegin, kImageEnd);
         std::abort();
     }
-    UnprotectHostImage();
+    g_laid = false;
     ResetPageProtections();
     g_edition = edition;
     std::memset(At<void>(kLaidBegin), 0xCC, kImageEnd - kLaidBegin);
@@ -91,6 +128,13 @@ void LayHostImage(int edition) {
     });
     for (const Layer& l : layers)
         l.fn();
+    RestoreHostProtections();
+    g_laid = true;
+}
+
+void RestoreHostProtections() {
+    for (const Section& s : kSections)
+        if (!ProtectPages(s.begin, s.end - s.begin, s.protection)) Fail("cannot protect", s.begin, s.what);
 }
 
 void Claim(uint32_t address, uint32_t size, const char* what) {
@@ -123,7 +167,10 @@ uint32_t AllocData(uint32_t size, uint32_t align) {
 }
 
 void Put(uint32_t address, const void* bytes, uint32_t size) {
-    std::memcpy(At<void>(address), bytes, size);
+    if (g_laid && !Writable(address, size))
+        WriteProtected(address, static_cast<const uint8_t*>(bytes), size);
+    else
+        std::memcpy(At<void>(address), bytes, size);
 }
 void PutU8(uint32_t address, uint8_t v) {
     Put(address, &v, 1);

@@ -26,10 +26,24 @@ constexpr Ed Same(uint32_t a) {
 
 int CurrentEdition();
 
-// Lays the whole image for `edition`: 0xCC everywhere above the header page (kLaidBegin), page
-// protections reset, then every layer in order. Layers are registered by the simulator's modules
-// (SIM_LAYER below).
+// The host executable's sections, as the game's loader maps them: its code execute-read, its data
+// read-write, and the page of the character class table, a table of the host's code addresses,
+// read-only. Above the host's own addresses, the simulator's spare room: its routines and pieces of
+// host code execute-read, its host-side objects read-write. Protections are Windows constants.
+struct Section {
+    uint32_t begin, end;
+    uint32_t protection;
+    const char* what;
+};
+extern const Section kSections[6];
+
+// Lays the whole image for `edition`: the laid part made writable, 0xCC everywhere above the header
+// page (kLaidBegin), then every layer in order, and last each section given its protection. Layers
+// are registered by the simulator's modules (SIM_LAYER below).
 void LayHostImage(int edition);
+
+// Gives every section its protection again (after a test changed some).
+void RestoreHostProtections();
 
 using LayerFn = void (*)();
 struct LayerRegistration {
@@ -54,7 +68,9 @@ void Claim(uint32_t address, uint32_t size, const char* what);
 uint32_t AllocCode(uint32_t size);
 uint32_t AllocData(uint32_t size, uint32_t align = 4);
 
-// Raw access to host bytes (the image is always mapped read-write-execute for the simulator).
+// Raw access to host bytes. Once the image is laid, a write into a section that is not writable lifts
+// the protection of each page it touches and puts it back afterwards, as another program writing into
+// the host's code does; reads are plain.
 void Put(uint32_t address, const void* bytes, uint32_t size);
 void PutU8(uint32_t address, uint8_t v);
 void PutU16(uint32_t address, uint16_t v);

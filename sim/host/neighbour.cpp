@@ -14,10 +14,9 @@ Neighbour::~Neighbour() {
     if (handle_ != nullptr) UnloadPlugin(handle_);
 }
 
-bool Neighbour::Load(const char* path) {
+bool Neighbour::Load() {
     if (handle_ != nullptr) return Loaded();
-    path_ = path;
-    handle_ = LoadPlugin(path);
+    handle_ = LoadPlugin(path_);
     if (handle_ == nullptr) {
         error_ = LoaderError();
         return false;
@@ -34,7 +33,7 @@ bool Neighbour::Load(const char* path) {
 }
 
 const char* Neighbour::FileName() const {
-    const char* name = path_ != nullptr ? path_ : "";
+    const char* name = path_;
     for (const char* p = name; *p != '\0'; ++p)
         if (*p == '/' || *p == '\\') name = p + 1;
     return name;

@@ -14,14 +14,15 @@ const char* DefaultNeighbourPath();
 
 class Neighbour {
   public:
-    Neighbour() = default;
+    // The other plug-in at `path` (a game folder may keep it anywhere).
+    explicit Neighbour(const char* path = DefaultNeighbourPath()) : path_(path) {}
     ~Neighbour(); // unloads it
     Neighbour(const Neighbour&) = delete;
     Neighbour& operator=(const Neighbour&) = delete;
 
     // Loads it into the laid host image; its load-time entry makes its changes. False with the
     // loader's error when it could not be loaded or has not the exports.
-    bool Load(const char* path = DefaultNeighbourPath());
+    bool Load();
     [[nodiscard]] bool Loaded() const { return state_ != nullptr; }
     [[nodiscard]] const char* Error() const { return error_; }
     // Its file name as a module's name reads (the path's last part).
@@ -35,7 +36,7 @@ class Neighbour {
     void* handle_ = nullptr;
     NeighbourState* state_ = nullptr;
     int (*hold_)(int) = nullptr;
-    const char* path_ = nullptr;
+    const char* path_;
     const char* error_ = nullptr;
 };
 

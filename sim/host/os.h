@@ -13,13 +13,11 @@ constexpr uint32_t kImageEnd = 0xA00000;
 // under Windows it is the launcher's own header, which the loader and GetModuleHandleA(NULL) read.
 constexpr uint32_t kLaidBegin = 0x401000;
 
-// Makes the host image range read-write-execute at its own addresses (once per process). Returns
-// false when the range is not there for the simulator (Linux: not free; Windows: the launcher is not
-// at 0x400000 or its reserved section is not at 0x401000).
+// Makes the host image range the simulator's at its own addresses (once per process), the header page
+// read-only; LayHostImage gives the rest its protections (image.h). Returns false when the range is
+// not there for the simulator (Linux: not free; Windows: the launcher is not at 0x400000 or its
+// reserved section is not at 0x401000).
 bool MapHostImage();
-
-// Makes the laid part of the range read-write-execute again (tests may have protected pages).
-void UnprotectHostImage();
 
 // Loads and unloads the plug-in as the host's loader would; start-up runs inside LoadPlugin.
 void* LoadPlugin(const char* path);

@@ -22,16 +22,14 @@ bool g_mapped = false;
 bool MapHostImage() {
     if (g_mapped) return true;
     void* want = reinterpret_cast<void*>(static_cast<uintptr_t>(kImageBegin));
-    void* got = mmap(want, kImageEnd - kImageBegin, PROT_READ | PROT_WRITE | PROT_EXEC,
+    void* got = mmap(want, kImageEnd - kImageBegin, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
     if (got != want) return false;
+    // The executable's header page, which the loader maps read-only; laying gives the rest its
+    // protections.
+    mprotect(want, kLaidBegin - kImageBegin, PROT_READ);
     g_mapped = true;
     return true;
-}
-
-void UnprotectHostImage() {
-    mprotect(reinterpret_cast<void*>(static_cast<uintptr_t>(kLaidBegin)), kImageEnd - kLaidBegin,
-             PROT_READ | PROT_WRITE | PROT_EXEC);
 }
 
 void* LoadPlugin(const char* path) {

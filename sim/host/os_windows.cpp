@@ -1,6 +1,7 @@
 // The simulator's operating-system needs under Windows. The host range is part of the launcher's
 // own image (host_range.S, linked at 0x401000 in a launcher based at 0x400000), so "mapping" it
-// means checking it is where it must be and adding execute to it.
+// means checking it is where it must be; laying it gives its pages their protections
+// (winapi_windows.cpp).
 #include <windows.h>
 
 #include <direct.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "sim/host/os.h"
 
@@ -20,31 +22,40 @@ namespace {
 bool g_mapped = false;
 char g_error[160];
 
-void* At(uint32_t address) {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
-}
-
 } // namespace
 
 bool MapHostImage() {
     if (g_mapped) return true;
     if (reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr)) != kImageBegin) return false;
     if (reinterpret_cast<uintptr_t>(launcher_host_range) != kLaidBegin) return false;
-    DWORD old = 0;
-    if (!VirtualProtect(At(kLaidBegin), kImageEnd - kLaidBegin, PAGE_EXECUTE_READWRITE, &old)) return false;
     g_mapped = true;
     return true;
 }
 
-void UnprotectHostImage() {
-    DWORD old = 0;
-    VirtualProtect(At(kLaidBegin), kImageEnd - kLaidBegin, PAGE_EXECUTE_READWRITE, &old);
+namespace {
+
+// LoadLibraryA takes no path of MAX_PATH characters or more; a longer one is loaded as a loader that
+// reaches such a folder does, through the wide call and the long-path form of the full path.
+HMODULE LoadModule(const char* path) {
+    if (std::strlen(path) < MAX_PATH) return LoadLibraryA(path);
+    const int count = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (count <= 0) return nullptr;
+    std::wstring given(static_cast<size_t>(count), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path, -1, given.data(), count);
+    std::wstring full(32768, L'\0');
+    const DWORD length =
+        GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return nullptr;
+    full.resize(length);
+    return LoadLibraryW((L"\\\\?\\" + full).c_str());
 }
 
+} // namespace
+
 void* LoadPlugin(const char* path) {
-    HMODULE module = LoadLibraryA(path);
+    HMODULE module = LoadModule(path);
     if (module == nullptr)
-        std::snprintf(g_error, sizeof g_error, "LoadLibraryA(%s) failed, error %lu", path,
+        std::snprintf(g_error, sizeof g_error, "loading %s failed, error %lu", path,
                       static_cast<unsigned long>(GetLastError()));
     return reinterpret_cast<void*>(module);
 }

@@ -15,10 +15,19 @@ namespace sim {
 void SetKeyHeld(int virtualKey, bool held);
 void ReleaseAllKeys();
 
-// The Windows protection constant of the page holding `address` in the host image
-// (PAGE_EXECUTE_READWRITE after the image is laid). Windows reports image pages as copy-on-write
-// (Wine keeps doing so after they are written); those are given as their plain writable constants.
+// The Windows protection constant of the page holding `address` in the host image, as VirtualQuery
+// reports it (0 outside the image). Windows reports image pages as copy-on-write (Wine keeps doing so
+// after they are written); those are given as their plain writable constants.
 uint32_t PageProtection(uint32_t address);
+
+// Changes the protection of the image pages of [address, address + size) to the Windows constant
+// `protection`, as another program of the process does with VirtualProtect, and gives the first page's
+// protection before the change in `old`. On Linux it is what the stand-in does, neither counted nor
+// refused; PAGE_GUARD makes guard pages there too (mapped without access, reported with PAGE_GUARD).
+bool ProtectPages(uint32_t address, uint32_t size, uint32_t protection, uint32_t* old = nullptr);
+
+// Makes the laid part of the image read-write for laying it anew, and on Linux forgets the guard
+// pages, the refusal and the count of VirtualProtect calls below. LayHostImage calls it.
 void ResetPageProtections();
 
 // VirtualProtect refuses every range that touches the page holding `address`, as Windows refuses a

@@ -25,13 +25,25 @@ namespace {
 
 constexpr uint32_t kPage = 0x1000;
 constexpr uint32_t kPages = (kImageEnd - kImageBegin) / kPage;
-uint8_t g_protection[kPages]; // Windows protection constants, per image page
+constexpr uint32_t kGuard = 0x100; // PAGE_GUARD
+// The Windows protection each page of the image was last given, through VirtualProtect or the
+// simulator's own change: what VirtualProtect answers as a page's old protection (reading the
+// process's mappings for it would make every write of the plug-in cost a thousand times more than
+// under Windows). A guard page is mapped without access, so reading it faults as touching a guard
+// page raises an exception under Windows; VirtualQuery reports it with PAGE_GUARD from here.
+uint16_t g_protection[kPages];
 int16_t g_keys[256];
 int g_protectCalls = 0;
 uint32_t g_refusedPage = 0; // 0: none
 int g_moveFileCalls = 0;
 
+// The page permissions of a Windows protection constant; a guard page has none. -1 for a constant the
+// stand-in does not give (copy-on-write, caching modifiers).
 int ToPosix(uint32_t windowsProtection) {
+    if ((windowsProtection & kGuard) != 0) {
+        const uint32_t after = windowsProtection & ~kGuard;
+        return after != 0x01 && ToPosix(after) >= 0 ? PROT_NONE : -1;
+    }
     switch (windowsProtection) {
     case 0x01:
         return PROT_NONE;
@@ -50,6 +62,20 @@ int ToPosix(uint32_t windowsProtection) {
     }
 }
 
+bool InImage(uint64_t address) {
+    return address >= kImageBegin && address < kImageEnd;
+}
+
+uint16_t& ProtectionOf(uint64_t page) {
+    return g_protection[(page - kImageBegin) / kPage];
+}
+
+// The protection of a guard page, 0 for any other page.
+uint16_t GuardOf(uint64_t page) {
+    const uint16_t p = ProtectionOf(page);
+    return (p & kGuard) != 0 ? p : 0;
+}
+
 } // namespace
 
 void SetKeyHeld(int virtualKey, bool held) {
@@ -59,18 +85,6 @@ void SetKeyHeld(int virtualKey, bool held) {
 void ReleaseAllKeys() {
     for (int16_t& k : g_keys)
         k = 0;
-}
-
-uint32_t PageProtection(uint32_t address) {
-    if (address < kImageBegin || address >= kImageEnd) return 0;
-    return g_protection[(address - kImageBegin) / kPage];
-}
-
-void ResetPageProtections() {
-    for (uint8_t& p : g_protection)
-        p = 0x40;
-    g_protectCalls = 0;
-    g_refusedPage = 0;
 }
 
 void RefuseProtection(uint32_t address) {
@@ -141,138 +155,6 @@ unsigned long LostShareError() {
 using namespace sim;
 
 #define SIM_WINAPI extern "C" __attribute__((stdcall, visibility("default"), used))
-
-// Page protection of the host image. Pages outside the image are refused, as Windows refuses
-// addresses that are not mapped.
-SIM_WINAPI int VirtualProtect(void* address, unsigned long size, unsigned long newProtect,
-                              unsigned long* old) {
-    ++g_protectCalls;
-    const uint32_t begin = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) & ~(kPage - 1);
-    const uint32_t end =
-        (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) + size + kPage - 1) & ~(kPage - 1);
-    const int posix = ToPosix(static_cast<uint32_t>(newProtect));
-    if (size == 0 || begin < kImageBegin || end > kImageEnd || posix < 0 || old == nullptr) return 0;
-    if (g_refusedPage != 0 && begin <= g_refusedPage && g_refusedPage < end) return 0;
-    if (mprotect(reinterpret_cast<void*>(static_cast<uintptr_t>(begin)), end - begin, posix) != 0) return 0;
-    *old = g_protection[(begin - kImageBegin) / kPage];
-    for (uint32_t p = begin; p < end; p += kPage)
-        g_protection[(p - kImageBegin) / kPage] = static_cast<uint8_t>(newProtect);
-    return 1;
-}
-
-// The host executable's module is the image at its nominal base.
-SIM_WINAPI void* GetModuleHandleA(const char* name) {
-    return name == nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(kImageBegin)) : nullptr;
-}
-
-namespace {
-
-constexpr unsigned long kFromAddress = 0x4;    // GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS
-constexpr unsigned long kUnchangedCount = 0x2; // GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT
-
-void* HostModule() {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(kImageBegin));
-}
-
-// Where the simulator's own executable is loaded. Under Windows the host range is a section of the
-// launcher, so the simulator's code and the host's are one module; here the image is mapped beside
-// the executable, and both count as the host's module.
-const void* ExecutableBase() {
-    static const void* base = [] {
-        Dl_info info{};
-        return dladdr(reinterpret_cast<const void*>(&ExecutableBase), &info) != 0 ? info.dli_fbase : nullptr;
-    }();
-    return base;
-}
-
-} // namespace
-
-// The module an address lies in, found by the loader's own record (dladdr): the host's for the host
-// image and the simulator's executable, a shared object's by where it is loaded, none (the call
-// fails) for memory that belongs to no loaded file, such as code another plug-in allocated. Only the
-// from-address form is there; a name is not looked up.
-SIM_WINAPI int GetModuleHandleExA(unsigned long flags, const char* name, void** module) {
-    if (module == nullptr) return 0;
-    *module = nullptr;
-    if ((flags & kFromAddress) == 0 || (flags & ~(kFromAddress | kUnchangedCount)) != 0) return 0;
-    const auto address = reinterpret_cast<uintptr_t>(name);
-    if (address >= kImageBegin && address < kImageEnd) {
-        *module = HostModule();
-        return 1;
-    }
-    Dl_info info{};
-    if (dladdr(name, &info) == 0 || info.dli_fbase == nullptr) return 0;
-    *module = info.dli_fbase == ExecutableBase() ? HostModule() : info.dli_fbase;
-    return 1;
-}
-
-namespace {
-
-// The file a loaded shared object came from, by where it is loaded (its lowest segment).
-struct FileQuery {
-    uintptr_t base;
-    const char* file;
-};
-int FindFile(dl_phdr_info* info, size_t, void* data) {
-    auto* query = static_cast<FileQuery*>(data);
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-        if (ph.p_type != PT_LOAD) continue;
-        if ((info->dlpi_addr + ph.p_vaddr) / kPage * kPage != query->base) return 0;
-        query->file = info->dlpi_name;
-        return 1;
-    }
-    return 0;
-}
-
-} // namespace
-
-// The path of a module's file, as Windows gives it: cut to `size` - 1 characters and ended by a
-// zero; the length copied, 0 for a module that is not loaded. The host's module is the executable.
-SIM_WINAPI unsigned long GetModuleFileNameA(void* module, char* file, unsigned long size) {
-    if (file == nullptr || size == 0) return 0;
-    char executable[512];
-    const char* path = nullptr;
-    if (module == nullptr || module == HostModule()) {
-        const ssize_t n = readlink("/proc/self/exe", executable, sizeof executable - 1);
-        if (n <= 0) return 0;
-        executable[n] = '\0';
-        path = executable;
-    } else {
-        FileQuery query{reinterpret_cast<uintptr_t>(module), nullptr};
-        dl_iterate_phdr(FindFile, &query);
-        path = query.file;
-    }
-    if (path == nullptr || path[0] == '\0') return 0;
-    const size_t length = std::min<size_t>(std::strlen(path), size - 1);
-    std::memcpy(file, path, length);
-    file[length] = '\0';
-    return static_cast<unsigned long>(length);
-}
-
-// Bit 15 set while the key is held. A code past 255 is taken by its low byte and a negative one is never
-// held, as the system's GetKeyState does (checked under Wine 8: 0x142 and 0x120042 read the state of
-// 0x42, -190 reads 0); a settings file may hold any code.
-SIM_WINAPI short GetKeyState(int virtualKey) {
-    return virtualKey >= 0 ? g_keys[virtualKey & 0xFF] : 0;
-}
-
-// Replacing a file in one step. As on Windows, a read-only target is not replaced, a target another
-// program holds open is not replaced whatever it shares (under Wine 8 the replace fails with
-// ERROR_ACCESS_DENIED even when the holder lets others remove the file), a held file that may not be
-// removed is not moved away either, and without MOVEFILE_REPLACE_EXISTING an existing target is not
-// replaced at all.
-SIM_WINAPI int MoveFileExA(const char* existing, const char* target, unsigned long flags) {
-    ++g_moveFileCalls;
-    struct stat st {};
-    if (existing == nullptr || target == nullptr || g_lostShare != 0) return 0;
-    if (IsHeld(target) || (IsHeld(existing) && (g_held.share & kShareDelete) == 0)) return 0;
-    if (stat(target, &st) == 0) {
-        if ((flags & 0x1) == 0) return 0;
-        if ((st.st_mode & 0222) == 0 || S_ISDIR(st.st_mode)) return 0;
-    }
-    return std::rename(existing, target) == 0 ? 1 : 0;
-}
 
 namespace {
 
@@ -349,41 +231,244 @@ class MapsReader {
 
 } // namespace
 
-// The region of pages holding `address`, from the process's mappings: a mapping is committed with
-// its permissions as protection (PROT_NONE as PAGE_NOACCESS), a gap between mappings is free. Each
-// mapping is its own region, from the page of `address` to the mapping's end.
-SIM_WINAPI unsigned long VirtualQuery(const void* address, MemoryInfo* info, unsigned long length) {
-    if (info == nullptr || length < sizeof(MemoryInfo)) return 0;
-    const uint64_t at = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{kPage - 1};
+namespace {
+
+// The Windows protection of the page at `at` (page-aligned) and the end of the run of pages from it
+// that VirtualQuery reports as one region: `mapped` false for a page of no mapping, with the run up to
+// the next mapping. Each mapping is a run of its own; within the image a guard page is a run apart.
+struct Run {
+    bool mapped;
+    unsigned long protect;
+    uint64_t allocationBase;
+    uint64_t end;
+};
+
+bool RunAt(uint64_t at, Run& run) {
     MapsReader maps;
-    if (!maps.Open()) return 0;
+    if (!maps.Open()) return false;
     uint64_t begin = 0, end = 0;
     char perms[5] = {};
-    uint64_t freeEnd = uint64_t{1} << 32; // where a gap around the address ends
+    run = {false, 0x01, 0, uint64_t{1} << 32};
     while (maps.Next(begin, end, perms)) {
         if (end <= at) continue;
         if (begin > at) {
-            freeEnd = begin;
+            run.end = begin;
+            return true;
+        }
+        run = {true, FromPosix(perms), begin, end};
+        break;
+    }
+    if (!run.mapped || !InImage(at)) return true;
+    // A guard page is mapped without access; what VirtualQuery gives it is what made it one.
+    const uint16_t guard = run.protect == 0x01 ? GuardOf(at) : 0;
+    if (guard != 0) run.protect = guard;
+    for (uint64_t p = at + kPage; p < run.end; p += kPage)
+        if (!InImage(p) || GuardOf(p) != guard) {
+            run.end = p;
             break;
         }
-        const unsigned long protect = FromPosix(perms);
-        *info = {reinterpret_cast<void*>(static_cast<uintptr_t>(at)),
-                 reinterpret_cast<void*>(static_cast<uintptr_t>(begin)),
-                 protect,
-                 static_cast<unsigned long>(end - at),
-                 kMemCommit,
-                 protect,
+    return true;
+}
+
+// Sets the pages of [begin, end) of the image to `protection`, giving the first page's protection
+// before the change in `old`: what VirtualProtect does, without its count and its refusals.
+bool ChangeProtection(uint32_t begin, uint32_t end, uint32_t protection, unsigned long* old) {
+    const int posix = ToPosix(protection);
+    if (begin >= end || begin < kImageBegin || end > kImageEnd || posix < 0) return false;
+    if (mprotect(reinterpret_cast<void*>(static_cast<uintptr_t>(begin)), end - begin, posix) != 0)
+        return false;
+    if (old != nullptr) *old = ProtectionOf(begin);
+    for (uint32_t p = begin; p < end; p += kPage)
+        ProtectionOf(p) = static_cast<uint16_t>(protection);
+    return true;
+}
+
+uint32_t PageBegin(const void* address) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) & ~(kPage - 1);
+}
+uint32_t PageEnd(const void* address, unsigned long size) {
+    return (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) + size + kPage - 1) & ~(kPage - 1);
+}
+
+} // namespace
+
+// Page protection of the host image, as Windows changes it: the pages really get the permissions the
+// protection gives (a guard page none), and `old` is what the first page was last given. Pages outside the
+// image are refused, as Windows refuses addresses that are not mapped.
+SIM_WINAPI int VirtualProtect(void* address, unsigned long size, unsigned long newProtect,
+                              unsigned long* old) {
+    ++g_protectCalls;
+    const uint32_t begin = PageBegin(address), end = PageEnd(address, size);
+    if (size == 0 || old == nullptr) return 0;
+    if (g_refusedPage != 0 && begin <= g_refusedPage && g_refusedPage < end) return 0;
+    return ChangeProtection(begin, end, static_cast<uint32_t>(newProtect), old) ? 1 : 0;
+}
+
+// The region of pages holding `address`, as the pages are: a mapping is committed with its
+// permissions as protection (PROT_NONE as PAGE_NOACCESS, a guard page with PAGE_GUARD), a gap between
+// mappings is free. The region runs from the page of `address` to the end of its run (RunAt).
+SIM_WINAPI unsigned long VirtualQuery(const void* address, MemoryInfo* info, unsigned long length) {
+    if (info == nullptr || length < sizeof(MemoryInfo)) return 0;
+    const uint64_t at = PageBegin(address);
+    Run run{};
+    if (!RunAt(at, run)) return 0;
+    auto* const base = reinterpret_cast<void*>(static_cast<uintptr_t>(at));
+    const auto size = static_cast<unsigned long>(run.end - at);
+    if (run.mapped)
+        *info = {base,        reinterpret_cast<void*>(static_cast<uintptr_t>(run.allocationBase)),
+                 run.protect, size,
+                 kMemCommit,  run.protect,
                  kMemPrivate};
-        return sizeof(MemoryInfo);
-    }
-    *info = {reinterpret_cast<void*>(static_cast<uintptr_t>(at)),
-             nullptr,
-             0,
-             static_cast<unsigned long>(freeEnd - at),
-             kMemFree,
-             0x01,
-             0};
+    else
+        *info = {base, nullptr, 0, size, kMemFree, 0x01, 0};
     return sizeof(MemoryInfo);
+}
+
+namespace sim {
+
+uint32_t PageProtection(uint32_t address) {
+    Run run{};
+    if (!InImage(address) || !RunAt(address & ~(kPage - 1), run) || !run.mapped) return 0;
+    return static_cast<uint32_t>(run.protect);
+}
+
+bool ProtectPages(uint32_t address, uint32_t size, uint32_t protection, uint32_t* old) {
+    unsigned long was = 0;
+    const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
+    if (size == 0 || !ChangeProtection(PageBegin(at), PageEnd(at, size), protection, &was)) return false;
+    if (old != nullptr) *old = static_cast<uint32_t>(was);
+    return true;
+}
+
+void ResetPageProtections() {
+    for (uint32_t p = kImageBegin; p < kLaidBegin; p += kPage)
+        ProtectionOf(p) = 0x02; // the header, read-only as mapped
+    g_protectCalls = 0;
+    g_refusedPage = 0;
+    ChangeProtection(kLaidBegin, kImageEnd, 0x04, nullptr);
+}
+
+} // namespace sim
+
+// The host executable's module is the image at its nominal base.
+SIM_WINAPI void* GetModuleHandleA(const char* name) {
+    return name == nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(kImageBegin)) : nullptr;
+}
+
+namespace {
+
+constexpr unsigned long kFromAddress = 0x4;    // GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS
+constexpr unsigned long kUnchangedCount = 0x2; // GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT
+
+void* HostModule() {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(kImageBegin));
+}
+
+// Where the simulator's own executable is loaded. Under Windows the host range is a section of the
+// launcher, so the simulator's code and the host's are one module; here the image is mapped beside
+// the executable, and both count as the host's module.
+const void* ExecutableBase() {
+    static const void* base = [] {
+        Dl_info info{};
+        return dladdr(reinterpret_cast<const void*>(&ExecutableBase), &info) != 0 ? info.dli_fbase : nullptr;
+    }();
+    return base;
+}
+
+} // namespace
+
+// The module an address lies in, found by the loader's own record (dladdr): the host's for the host
+// image and the simulator's executable, a shared object's by where it is loaded, none (the call
+// fails) for memory that belongs to no loaded file, such as code another plug-in allocated. Only the
+// from-address form is there; a name is not looked up.
+SIM_WINAPI int GetModuleHandleExA(unsigned long flags, const char* name, void** module) {
+    if (module == nullptr) return 0;
+    *module = nullptr;
+    if ((flags & kFromAddress) == 0 || (flags & ~(kFromAddress | kUnchangedCount)) != 0) return 0;
+    const auto address = reinterpret_cast<uintptr_t>(name);
+    if (address >= kImageBegin && address < kImageEnd) {
+        *module = HostModule();
+        return 1;
+    }
+    Dl_info info{};
+    if (dladdr(name, &info) == 0 || info.dli_fbase == nullptr) return 0;
+    *module = info.dli_fbase == ExecutableBase() ? HostModule() : info.dli_fbase;
+    return 1;
+}
+
+namespace {
+
+// The file a loaded shared object came from, by where it is loaded (its lowest segment).
+struct FileQuery {
+    uintptr_t base;
+    const char* file;
+};
+int FindFile(dl_phdr_info* info, size_t, void* data) {
+    auto* query = static_cast<FileQuery*>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        if ((info->dlpi_addr + ph.p_vaddr) / kPage * kPage != query->base) return 0;
+        query->file = info->dlpi_name;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// The path of a module's file, as Windows gives it: the length copied, 0 for a module that is not
+// loaded. A path that does not fit is cut to `size` - 1 characters and ended by a zero, and the call
+// answers `size` with ERROR_INSUFFICIENT_BUFFER (Windows XP and Wine leave the cut path without the
+// zero). The host's module is the executable.
+SIM_WINAPI unsigned long GetModuleFileNameA(void* module, char* file, unsigned long size) {
+    if (file == nullptr || size == 0) return 0;
+    char executable[512];
+    const char* path = nullptr;
+    if (module == nullptr || module == HostModule()) {
+        const ssize_t n = readlink("/proc/self/exe", executable, sizeof executable - 1);
+        if (n <= 0) return 0;
+        executable[n] = '\0';
+        path = executable;
+    } else {
+        FileQuery query{reinterpret_cast<uintptr_t>(module), nullptr};
+        dl_iterate_phdr(FindFile, &query);
+        path = query.file;
+    }
+    if (path == nullptr || path[0] == '\0') return 0;
+    const size_t length = std::strlen(path);
+    if (length >= size) {
+        std::memcpy(file, path, size - 1);
+        file[size - 1] = '\0';
+        g_lastError = 122; // ERROR_INSUFFICIENT_BUFFER
+        return size;
+    }
+    std::memcpy(file, path, length + 1);
+    return static_cast<unsigned long>(length);
+}
+
+// Bit 15 set while the key is held. A code past 255 is taken by its low byte and a negative one is never
+// held, as the system's GetKeyState does (checked under Wine 8: 0x142 and 0x120042 read the state of
+// 0x42, -190 reads 0); a settings file may hold any code.
+SIM_WINAPI short GetKeyState(int virtualKey) {
+    return virtualKey >= 0 ? g_keys[virtualKey & 0xFF] : 0;
+}
+
+// Replacing a file in one step. As on Windows, a read-only target is not replaced, a target another
+// program holds open is not replaced whatever it shares (under Wine 8 the replace fails with
+// ERROR_ACCESS_DENIED even when the holder lets others remove the file), a held file that may not be
+// removed is not moved away either, and without MOVEFILE_REPLACE_EXISTING an existing target is not
+// replaced at all.
+SIM_WINAPI int MoveFileExA(const char* existing, const char* target, unsigned long flags) {
+    ++g_moveFileCalls;
+    struct stat st {};
+    if (existing == nullptr || target == nullptr || g_lostShare != 0) return 0;
+    if (IsHeld(target) || (IsHeld(existing) && (g_held.share & kShareDelete) == 0)) return 0;
+    if (stat(target, &st) == 0) {
+        if ((flags & 0x1) == 0) return 0;
+        if ((st.st_mode & 0222) == 0 || S_ISDIR(st.st_mode)) return 0;
+    }
+    return std::rename(existing, target) == 0 ? 1 : 0;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The Windows side of winapi.h: the plug-in calls the system's GetKeyState, VirtualProtect and file
-// functions, so the simulator sets the thread's key state, reads page protections back from the
-// system and holds files open with handles of its own.
+// functions, so the simulator sets the thread's key state, changes and reads page protections with
+// the system's calls and holds files open with handles of its own.
 #include <windows.h>
 
 #include "sim/host/os.h"
@@ -48,9 +48,17 @@ uint32_t PageProtection(uint32_t address) {
     }
 }
 
-// The system keeps the protections; laying the image made the whole range read-write-execute.
+bool ProtectPages(uint32_t address, uint32_t size, uint32_t protection, uint32_t* old) {
+    DWORD was = 0;
+    if (!VirtualProtect(reinterpret_cast<void*>(static_cast<uintptr_t>(address)), size, protection, &was))
+        return false;
+    if (old != nullptr) *old = was;
+    return true;
+}
+
+// The system keeps the protections and counts nothing.
 void ResetPageProtections() {
-    UnprotectHostImage();
+    ProtectPages(kLaidBegin, kImageEnd - kLaidBegin, PAGE_READWRITE);
 }
 
 namespace {

@@ -8,9 +8,9 @@
 // later gives the bytes back.
 //
 // It knows both editions' addresses itself, as another modder's plug-in would, and takes the edition
-// whose second field-of-view call site holds a call. The simulated host's code is writable, so it
-// writes without changing any protection. Built as neighbour.so and, for the Windows simulator, as
-// Neighbour.asi.
+// whose second field-of-view call site holds a call. The host's code and its class table are not
+// writable, so every write lifts the protection with VirtualProtect and puts it back, as such a
+// plug-in does. Built as neighbour.so and, for the Windows simulator, as Neighbour.asi.
 #include <cstring>
 
 #if defined(_WIN32)
@@ -19,6 +19,9 @@
 #else
 #include <sys/mman.h>
 #define NEIGHBOUR_EXPORT extern "C" __attribute__((visibility("default")))
+// The simulated host process supplies the Windows call under its Windows name.
+extern "C" __attribute__((stdcall)) int VirtualProtect(void* address, unsigned long size,
+                                                       unsigned long newProtect, unsigned long* old);
 #endif
 
 #include "sim/neighbour/neighbour_state.h"
@@ -53,19 +56,41 @@ uint32_t CallTarget(uint32_t site) {
     return site + 5 + displacement;
 }
 
+// Copies `count` bytes into the host with the pages made writable for the copy. Nothing is written
+// where the protection cannot be lifted.
+void CopyIntoHost(uint32_t address, const void* bytes, uint32_t count) {
+#if defined(_WIN32)
+    DWORD old = 0, ignored = 0;
+#else
+    unsigned long old = 0, ignored = 0;
+#endif
+    if (!VirtualProtect(At(address), count, 0x40 /* PAGE_EXECUTE_READWRITE */, &old)) return;
+    std::memcpy(At(address), bytes, count);
+    VirtualProtect(At(address), count, old, &ignored);
+}
+
 // Writes `count` bytes at `address` and notes them as one of its places.
 void Write(NeighbourPlace& place, uint32_t address, const void* bytes, uint32_t count) {
     place.address = address;
     place.count = count;
     std::memcpy(place.bytes, bytes, count);
-    std::memcpy(At(address), bytes, count);
+    CopyIntoHost(address, bytes, count);
+}
+
+// The five bytes of a relative call or jump at `site` to `target`.
+struct Relative {
+    uint8_t bytes[5];
+};
+Relative RelativeCode(uint8_t opcode, uint32_t site, uint32_t target) {
+    Relative code{{opcode}};
+    const uint32_t displacement = target - (site + 5);
+    std::memcpy(code.bytes + 1, &displacement, 4);
+    return code;
 }
 
 void WriteRelative(NeighbourPlace& place, uint8_t opcode, uint32_t site, uint32_t target) {
-    uint8_t code[5] = {opcode};
-    const uint32_t displacement = target - (site + 5);
-    std::memcpy(code + 1, &displacement, 4);
-    Write(place, site, code, sizeof code);
+    const Relative code = RelativeCode(opcode, site, target);
+    Write(place, site, code.bytes, sizeof code.bytes);
 }
 
 using FovRoutine = float(__attribute__((cdecl)) *)(float);
@@ -135,9 +160,10 @@ void Load() {
     g_state.fovNext = CallTarget(g_places.fovSite);
     WriteRelative(g_state.fovSite, 0xE8, g_places.fovSite, g_state.fovHandler);
 
-    NeighbourPlace jump{};
-    WriteRelative(jump, 0xE9, g_state.entityTrampoline,
-                  Address(reinterpret_cast<const void*>(&NeighbourEntityTest)));
+    // Its own memory, writable as allocated.
+    const Relative jump = RelativeCode(0xE9, g_state.entityTrampoline,
+                                       Address(reinterpret_cast<const void*>(&NeighbourEntityTest)));
+    std::memcpy(g_trampoline, jump.bytes, sizeof jump.bytes);
     g_state.entityNext = CallTarget(g_places.entitySite);
     WriteRelative(g_state.entitySite, 0xE8, g_places.entitySite, g_state.entityTrampoline);
 
@@ -167,7 +193,7 @@ NEIGHBOUR_EXPORT int neighbour_hold(int hold) {
         std::memcpy(g_state.heldOver, At(at), sizeof g_state.heldOver);
         WriteRelative(g_state.held, 0xE9, at, Address(reinterpret_cast<const void*>(&NeighbourPatchedCode)));
     } else {
-        std::memcpy(At(at), g_state.heldOver, sizeof g_state.heldOver);
+        CopyIntoHost(at, g_state.heldOver, sizeof g_state.heldOver);
     }
     g_state.holding = hold != 0;
     return 1;

@@ -11,6 +11,7 @@ namespace sim {
 
 Bodies Models;
 MethodSeen HeadMethodSeen, ScaleMethodSeen;
+std::optional<float> ScaleStepSets;
 
 namespace {
 
@@ -36,6 +37,7 @@ __attribute__((thiscall)) void CharacterScale(void* character) {
     ++Routines.characterScale.count;
     Routines.characterScale.self = Addr(character);
     ProcessNestedCharacter(Addr(character), Pieces.characterScale);
+    if (ScaleStepSets && Addr(character) == g_player) PutF32(Models.player.scaledValue, *ScaleStepSets);
     Look(ScaleMethodSeen, character);
 }
 
@@ -71,6 +73,7 @@ Body LayBody(uint32_t character, int16_t modelIndex) {
 void LayModels() {
     HeadMethodSeen = {};
     ScaleMethodSeen = {};
+    ScaleStepSets.reset();
     Claim(map::kModelInfoTable, 4 * kModelInfoEntries, "model info table");
     for (uint32_t i = 0; i < kModelInfoEntries; ++i)
         PutU32(map::kModelInfoTable + 4 * i, 0);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace sim {
 
@@ -60,6 +61,10 @@ struct MethodSeen {
     float playerScaledValue;
 };
 extern MethodSeen HeadMethodSeen, ScaleMethodSeen;
+
+// A value the host's scale method writes into the player's scaled value in its call for the player,
+// as a host that changes the value inside its own step does; none while empty (the laid image's).
+extern std::optional<float> ScaleStepSets;
 
 void SetPlayerInVehicle(bool inVehicle);
 

@@ -21,6 +21,7 @@
 #include "sim/world/models.h"
 #include "sim/world/skeleton.h"
 #include "sim/world/vehicle.h"
+#include "tests/settings_file_bytes.h"
 
 namespace {
 
@@ -57,17 +58,10 @@ void ExpectRows(const sim::Matrix64& look, float tolerance) {
 
 // A settings file with the defaults and a camera offset, for the plug-in to read at the next drawing.
 void WriteSettings(const float offset[3]) {
-    uint8_t b[884] = {};
-    const int32_t keys[2] = {18, 66};
-    const float values[5] = {100.0f, 85.0f, 70.0f, 1.0f, 1.0f};
-    std::memcpy(b, keys, 8);
-    std::memcpy(b + 8, values, 20);
-    b[28] = b[29] = 0xFF;
-    std::memcpy(b + 32, offset, 12);
-    FILE* f = std::fopen("Vantorel.cfg", "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(b, 1, sizeof b, f), sizeof b);
-    std::fclose(f);
+    settings_bytes::Bytes b = settings_bytes::Defaults();
+    for (size_t i = 0; i < 3; ++i)
+        settings_bytes::PutF32(b, 32 + 4 * i, offset[i]);
+    settings_bytes::WriteFile("Vantorel.cfg", b);
 }
 
 class Camera : public ::testing::TestWithParam<int> {
@@ -321,6 +315,8 @@ TEST_P(Camera, AfterTheClockWentBackAnIdleViewRecentresTwoSecondsLater) {
 // The host may mark the player as seated before it fills in the vehicle pointer: the camera keeps
 // to the head and nothing is read through the empty pointer.
 TEST_P(Camera, SeatedWithoutAVehicleTheCameraStaysAtTheHead) {
+    const float offset[3] = {0.05f, 0.2f, -0.1f};
+    WriteSettings(offset);
     sim::SetPlayerInVehicle(true);
     sim::PutU32(sim::World.player + 784, 0);
     Frame({.vehicleZoomWord = 0});
@@ -330,7 +326,18 @@ TEST_P(Camera, SeatedWithoutAVehicleTheCameraStaysAtTheHead) {
         Frame({}, 50);
     sim::Pad.lookLeft = false;
     EXPECT_TRUE(ModeOn());
-    EXPECT_TRUE(std::isfinite(CameraPosition()[0]));
+    // The head keeps the pose the host gave it, and the camera sits 0.1 along the head's X axis with
+    // the player's offset along the camera's own right, look and up axes.
+    const sim::Matrix64 rest = sim::RestLocal(sim::Bones.player, sim::Bones.player.nodeFrames[2]);
+    EXPECT_EQ(std::memcmp(&rest, &sim::FrameLocal(sim::Bones.player.nodeFrames[2]), sizeof rest), 0);
+    const sim::Matrix64 head = sim::FrameWorld(sim::Bones.player.nodeFrames[2]);
+    const sim::Matrix64& camera = CameraMatrix();
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(camera.forward[c], head.forward[c], 2e-6f) << c;
+        const float expected = head.position[c] + 0.1f * head.right[c] - offset[0] * camera.right[c] +
+                               offset[1] * CameraLook()[c] + offset[2] * CameraUp()[c];
+        EXPECT_NEAR(CameraPosition()[c], expected, 2e-5f) << c;
+    }
 }
 
 // Leaving the vehicle the on-foot view continues from the vehicle's camera.

@@ -272,7 +272,7 @@ TEST_F(ChangedPlaces, TheCameraSkipSiteAndTheValueEntries) {
     EXPECT_EQ(sim::CameraFloatA(), sim::kStartFloatA) << "nothing of the mode was written";
     const std::vector<std::string> lines = LogLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), jumpLine), 1) << "said once";
-    std::memcpy(sim::At<uint8_t>(skip - 1), saved, sizeof saved);
+    sim::Put(skip - 1, saved, sizeof saved);
     Zoom(1.0f);
     ASSERT_TRUE(std::memcmp(sim::At<uint8_t>(skip), kSkipHostBytes, 5) != 0) << "on once given back";
 

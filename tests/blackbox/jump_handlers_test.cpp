@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kit/host_call.h"
 #include "sim/host/image.h"
 #include "sim/host/session.h"
 #include "sim/world/weapons.h"
+#include "tests/reload_pairs.h"
 
 namespace {
 
@@ -56,11 +59,7 @@ class JumpHandlers : public ::testing::TestWithParam<int> {
 
 TEST_P(JumpHandlers, SetReloadAnimationWritesTheStackSlot) {
     const uint32_t site = sim::kReloadSite();
-    struct Case {
-        int32_t fire, reload;
-    };
-    for (const Case c : {Case{49, 57}, Case{50, 58}, Case{213, 214}, Case{215, 216}, Case{218, 219},
-                         Case{220, 221}, Case{217, 173}, Case{222, 173}, Case{1, 173}}) {
+    for (const reload_pairs::Pair& c : reload_pairs::kPairs) {
         const PieceRun r = RunPiece(sim::JumpPieces.reload, c.fire);
         EXPECT_EQ(r.resume.at, site + 0x1D) << c.fire;
         EXPECT_EQ(r.resume.stack14, static_cast<uint32_t>(c.reload)) << c.fire;
@@ -70,35 +69,47 @@ TEST_P(JumpHandlers, SetReloadAnimationWritesTheStackSlot) {
     }
 }
 
-TEST_P(JumpHandlers, GrenadeStartTestReadsTheFrameSlot) {
-    const uint32_t site = sim::kGrenadeStartSite();
-    struct Case {
+// The two grenade tests: an id of theirs resumes right after the covered bytes, any other where the
+// host goes on without it. The start test reads the id from the frame slot, the throw test from EAX,
+// which it keeps.
+TEST_P(JumpHandlers, GrenadeTestsResumeByTheId) {
+    struct Id {
         int32_t id;
         bool matched;
     };
-    for (const Case c :
-         {Case{55, true}, Case{223, true}, Case{224, false}, Case{56, false}, Case{0, false}}) {
-        const PieceRun r = RunPiece(sim::JumpPieces.grenadeStart, c.id);
-        EXPECT_EQ(r.resume.at, c.matched ? site + 6 : site + 0x62) << c.id;
-        EXPECT_EQ(r.result, c.matched ? 1 : 0);
-        ExpectPreserved(r, c.id);
-    }
-}
-
-TEST_P(JumpHandlers, GrenadeThrowTestKeepsEax) {
-    const uint32_t site = sim::kGrenadeThrowSite();
-    struct Case {
-        int32_t id;
-        bool matched;
+    const struct {
+        const char* what;
+        uint32_t piece, site;
+        uint32_t matchedAt, otherAt; // from the site
+        bool keepsEax;
+        std::vector<Id> ids;
+    } kTests[] = {
+        {"grenade start",
+         sim::JumpPieces.grenadeStart,
+         sim::kGrenadeStartSite(),
+         6,
+         0x62,
+         false,
+         {{55, true}, {223, true}, {224, false}, {56, false}, {0, false}}},
+        {"grenade throw",
+         sim::JumpPieces.grenadeThrow,
+         sim::kGrenadeThrowSite(),
+         5,
+         0x3A,
+         true,
+         {{54, true}, {224, true}, {225, true}, {53, false}, {223, false}}},
     };
-    for (const Case c :
-         {Case{54, true}, Case{224, true}, Case{225, true}, Case{53, false}, Case{223, false}}) {
-        const PieceRun r = RunPiece(sim::JumpPieces.grenadeThrow, c.id);
-        EXPECT_EQ(r.resume.at, c.matched ? site + 5 : site + 0x3A) << c.id;
-        EXPECT_EQ(r.resume.eax, static_cast<uint32_t>(c.id));
-        EXPECT_EQ(r.result, c.matched ? 1 : 0);
-        ExpectPreserved(r, c.id);
-    }
+    for (const auto& t : kTests)
+        for (const Id c : t.ids) {
+            SCOPED_TRACE(std::string(t.what) + ", id " + std::to_string(c.id));
+            const PieceRun r = RunPiece(t.piece, c.id);
+            EXPECT_EQ(r.resume.at, t.site + (c.matched ? t.matchedAt : t.otherAt));
+            if (t.keepsEax) {
+                EXPECT_EQ(r.resume.eax, static_cast<uint32_t>(c.id));
+            }
+            EXPECT_EQ(r.result, c.matched ? 1 : 0);
+            ExpectPreserved(r, c.id);
+        }
 }
 
 TEST_P(JumpHandlers, BatHitTestLeavesTheHostsFlags) {

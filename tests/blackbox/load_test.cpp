@@ -21,6 +21,8 @@
 #include "sim/host/winapi.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
+#include "sim/world/field_of_view.h"
+#include "tests/settings_file_bytes.h"
 
 namespace {
 
@@ -93,15 +95,15 @@ class OtherExecutable : public ::testing::TestWithParam<std::tuple<int, OtherIma
   protected:
     void* Rest() const { return sim::At<void>(kOtherImageEnd); }
     static constexpr size_t kRestSize = sim::kImageEnd - kOtherImageEnd;
-    // The image range whole and read-write-execute again, as the simulator maps it.
+    // The image range whole again, with the protections the simulator gives it.
     void Restore() {
         const auto [edition, image] = GetParam();
         if (image.unmapped) {
-            ASSERT_EQ(mmap(Rest(), kRestSize, PROT_READ | PROT_WRITE | PROT_EXEC,
+            ASSERT_EQ(mmap(Rest(), kRestSize, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0),
                       Rest());
         }
-        sim::UnprotectHostImage();
+        sim::RestoreHostProtections();
     }
 };
 
@@ -187,10 +189,35 @@ TEST(Loading, StartUpStopsAtAPlaceItCannotWriteAndSaysSo) {
               "writable; nothing after it was installed, so first-person mode may not work\r");
 }
 
+// Each session loads the plug-in afresh: its log begins anew, the mode starts off (the zoom must go
+// out to 4.0 again before 1.0 turns it on, although the last session left it on) and the settings
+// file is read again (another program changed the field of view between the sessions).
 TEST(Loading, FreshStateForEverySession) {
+    ScratchDir dir;
     for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const float fov = 80.0f + static_cast<float>(round);
+        settings_bytes::Bytes file = settings_bytes::Defaults();
+        settings_bytes::PutF32(file, 8, fov);
+        settings_bytes::WriteFile("Vantorel.cfg", file);
         sim::Session session(sim::kEdition10);
         ASSERT_TRUE(session.Loaded()) << session.Error();
+        std::ifstream in("Vantorel.log", std::ios::binary);
+        int starts = 0;
+        for (std::string line; std::getline(in, line);)
+            starts += line.rfind("started ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(starts, 1) << "the log of this session only";
+        const uint32_t skip = sim::map::kCameraSkipSite;
+        for (float zoom : {1.0f, 4.0f}) {
+            sim::CameraNext = {.zoom = zoom};
+            sim::RunFrame(16);
+            EXPECT_NE(sim::GetU8(skip), 0xE9) << "off at zoom " << zoom;
+        }
+        sim::CameraNext = {.zoom = 1.0f};
+        sim::RunFrame(16);
+        ASSERT_EQ(sim::GetU8(skip), 0xE9) << "on";
+        vt::CallCdecl<float>(sim::Pieces.fov[0], 70.0f);
+        EXPECT_EQ(sim::FovRoutineSeen().lastReceived, fov) << "the field of view of this session's file";
     }
 }
 

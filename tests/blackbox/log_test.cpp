@@ -178,7 +178,7 @@ TEST_P(LogAtStartUp, SaysWhatWasRecognisedAndBuilt) {
     const std::string expected = c.expected();
 
     void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
-    if (c.image == Image::NoAccessFrom480000) sim::UnprotectHostImage();
+    if (c.image == Image::NoAccessFrom480000) sim::RestoreHostProtections();
     ASSERT_NE(plugin, nullptr) << sim::LoaderError();
     vt::CallCdecl<void>(sim::Pieces.animSetup);
     vt::CallCdecl<void>(sim::Pieces.animSetup);

@@ -2,7 +2,9 @@
 // frames, checked on host memory and host code.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "kit/host_call.h"
@@ -265,13 +267,25 @@ TEST_P(Mode, HeadObjectHiddenAndModelEnlargedDuringTheHostsCallsOnly) {
     EXPECT_EQ(sim::GetU8(other.headFlags), sim::kStartHeadFlags) << "only the player's head object";
     EXPECT_EQ(sim::GetF32(other.scaledValue), sim::kStartScaledValue);
 
-    // Nothing is saved for the scale: each pair multiplies and divides the stored value in place.
-    float expected = 0.7f;
-    sim::PutF32(player.scaledValue, expected);
-    Frame();
-    for (int pair = 0; pair < 2; ++pair)
-        expected = (expected * 1.8f) / 1.8f;
-    EXPECT_EQ(sim::GetF32(player.scaledValue), expected);
+    // Nothing is saved for the scale: each pair multiplies and divides the stored value in place, so
+    // a value that does not survive x 1.8 / 1.8 comes back changed, and a value the host's own step
+    // sets keeps that change's measure.
+    const struct {
+        const char* what;
+        uint32_t start;
+        std::optional<float> hostSets;
+        uint32_t after; // the bits of the value after the frame's two pairs
+    } kCases[] = {
+        {"a value that does not survive the pair", 0x3F0E3963, std::nullopt, 0x3F0E3962},
+        {"the host's step sets 5.4: 5.4 / 1.8 in single precision, 3.00000024", 0x3F800000, 5.4f, 0x40400001},
+    };
+    for (const auto& c : kCases) {
+        sim::PutF32(player.scaledValue, std::bit_cast<float>(c.start));
+        sim::ScaleStepSets = c.hostSets;
+        Frame();
+        EXPECT_EQ(std::bit_cast<uint32_t>(sim::GetF32(player.scaledValue)), c.after) << c.what;
+    }
+    sim::ScaleStepSets.reset();
 }
 
 // A link the handlers follow goes missing while the mode is on: the step that needs it is skipped,

@@ -122,11 +122,11 @@ TEST_P(ProjectionJump, ActiveWithFirstPersonModeOff) {
     for (int f = 0; f < 3; ++f)
         Frame();
     ASSERT_FALSE(FirstPersonOn());
-    const float fov = sim::HostFov(); // the host may have set its own field of view meanwhile
+    ASSERT_EQ(sim::HostFov(), 35.0f);
     const sim::Sprite* s = sim::Sprites.items;
     EXPECT_EQ(s[0].result.visible, 1);
-    EXPECT_FLOAT_EQ(s[0].result.width, 320.0f / fov * 70.0f);
-    EXPECT_FLOAT_EQ(s[0].result.height, 224.0f / fov * 70.0f);
+    EXPECT_FLOAT_EQ(s[0].result.width, 640.0f) << "twice the pinhole size at half of 70 degrees";
+    EXPECT_FLOAT_EQ(s[0].result.height, 448.0f);
     EXPECT_EQ(s[1].result.visible, 1);
     EXPECT_EQ(s[2].result.visible, 0);
     EXPECT_EQ(s[2].result.screen[2], 900.0f);
@@ -161,14 +161,18 @@ TEST_P(ProjectionJump, SpritesFollowTheFieldOfViewTheHostIsGiven) {
     sim::Session session(GetParam());
     ASSERT_TRUE(session.Loaded()) << session.Error();
     const float world[3] = {1.0f, -1.0f, 2.0f};
+    // The pinhole sizes at depth 2 on a 640 x 448 screen (320 x 224) times 70 / degrees.
+    const struct {
+        float degrees, width, height;
+    } kSites[4] = {{40, 560, 392}, {50, 448, 313.6f}, {60, 373.333333f, 261.333333f}, {70, 320, 224}};
     for (int site = 0; site < 4; ++site) {
-        const float degrees = 40.0f + 10.0f * static_cast<float>(site);
+        const float degrees = kSites[site].degrees;
         vt::CallCdecl<float>(sim::Pieces.fov[site], degrees);
         EXPECT_EQ(sim::FovRoutineSeen().lastReceived, degrees);
         EXPECT_EQ(sim::HostFov(), degrees);
         const sim::Projected p = sim::ProjectThroughHost(site % sim::kProjectSiteCount, world, 1);
-        EXPECT_FLOAT_EQ(p.width, 320.0f / degrees * 70.0f) << site;
-        EXPECT_FLOAT_EQ(p.height, 224.0f / degrees * 70.0f) << site;
+        EXPECT_FLOAT_EQ(p.width, kSites[site].width) << site;
+        EXPECT_FLOAT_EQ(p.height, kSites[site].height) << site;
     }
     // The last site handed the host 70 degrees: the plain pinhole size again.
     EXPECT_EQ(sim::ProjectThroughHost(0, world, 1).width, 320.0f);

@@ -491,87 +491,81 @@ TEST_F(SettingsFile, OnlyAFileTheSystemDoesNotFindMeansTheDefaults) {
 
 // A file that is there but cannot be opened or read keeps the record as it is and is not written
 // over, not even with a change made in the window meanwhile: only a file that is not there at all
-// means the defaults.
+// means the defaults. Where the file may not be read (tests run as root, whom no permission bits
+// stop, so a child of the test drops them) it is not replaced either, though the folder would let a
+// new file take its place.
 TEST_F(SettingsFile, AFileThatCannotBeReadKeepsTheRecordAndIsLeftAlone) {
+    constexpr uid_t kNobody = 65534;
+    enum Obstacle { HeldWithoutSharing, FolderAtFile, NoReadPermission };
+    const struct {
+        Obstacle obstacle;
+        const char* what;
+    } kObstacles[] = {{HeldWithoutSharing, "another program holds it without sharing"},
+                      {FolderAtFile, "a folder of that name"},
+                      {NoReadPermission, "no permission to read it"}};
     sim::ReadyGraphics();
-    enum Obstacle { HeldWithoutSharing, FolderAtFile };
-    for (Obstacle o : {HeldWithoutSharing, FolderAtFile}) {
-        SCOPED_TRACE(o == HeldWithoutSharing ? "another program holds it without sharing"
-                                             : "a folder of that name");
+    // What the frames must do meanwhile: 0 when they did, 1 the record did not stay, 2 the window's
+    // change is not in force.
+    const auto frames = [this] {
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        if (FovInMode() != 90.0f) return 1;
+        EditFovInWindow();
+        return FovInMode() == 120.0f ? 0 : 2;
+    };
+    for (const auto& c : kObstacles) {
+        SCOPED_TRACE(c.what);
         fs::remove_all(kFile);
         Frame(); // the defaults, in place of the last round's change
         WriteFile(kFile, Custom());
-        Frame();
+        Frame(); // field of view 90 in the record
         Bytes changed = Custom();
         PutF32(changed, 8, 75.0f);
-        OnDisk before{};
-        if (o == HeldWithoutSharing) {
-            WriteFile(kFile, changed);
-            before = Stat(kFile);
-            sim::HoldFile(kFile, 0);
-        } else {
+        const bool root = geteuid() == 0;
+        if (c.obstacle == FolderAtFile) {
             fs::remove(kFile);
             fs::create_directory(kFile);
+        } else {
+            WriteFile(kFile, changed);
         }
-        for (int i = 0; i < 3; ++i)
-            Frame();
-        EXPECT_EQ(FovInMode(), 90.0f) << "the record in force";
-        EditFovInWindow();
-        EXPECT_EQ(FovInMode(), 120.0f) << "the window's change in force";
+        if (c.obstacle == HeldWithoutSharing) sim::HoldFile(kFile, 0);
+        if (c.obstacle == NoReadPermission) {
+            ASSERT_EQ(chmod(kFile, 0600), 0);
+            ASSERT_EQ(chmod(dir_.Path().c_str(), 0777), 0); // the child may make files beside it
+            ASSERT_EQ(root ? chown(kFile, 0, 0) : chmod(kFile, 0), 0);
+        }
+        const OnDisk before = c.obstacle == FolderAtFile ? OnDisk{} : Stat(kFile);
+        int result = 0;
+        if (c.obstacle != NoReadPermission) {
+            result = frames();
+        } else {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (root && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                             setresuid(kNobody, kNobody, kNobody) != 0))
+                    _exit(3);
+                if (std::fopen(kFile, "rb") != nullptr) _exit(4); // the rights were not dropped
+                _exit(frames());
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            result = WEXITSTATUS(status);
+            ASSERT_EQ(chmod(kFile, 0600), 0);
+        }
+        EXPECT_EQ(result, 0) << "1: the record did not stay; 2: the window's change is not in force; 3, 4: "
+                                "the rights were not dropped";
         EXPECT_FALSE(fs::exists(kTemp));
         sim::ReleaseHeldFile();
-        if (o == HeldWithoutSharing) {
-            EXPECT_EQ(ReadFile(kFile), changed);
-            ExpectUntouched(before, kFile);
-        } else {
+        if (c.obstacle == FolderAtFile) {
             EXPECT_TRUE(fs::is_directory(kFile));
+        } else {
+            EXPECT_EQ(ReadFile(kFile), changed) << "the player's file left as it is";
+            ExpectUntouched(before, kFile);
         }
     }
     sim::ShutDownHost();
-}
-
-// The same as a player without the rights to read the file (tests run as root, whom no permission
-// bits stop, so a child of the test drops them): the record stays, and the file is not replaced, not
-// even with a change made in the window, though the folder would let a new file take its place.
-TEST_F(SettingsFile, AFileWithoutReadPermissionKeepsTheRecordAndIsLeftAlone) {
-    constexpr uid_t kNobody = 65534;
-    WriteFile(kFile, Custom()); // field of view 90
-    Frame();
-    Bytes changed = Custom();
-    PutF32(changed, 8, 75.0f);
-    WriteFile(kFile, changed);
-    ASSERT_EQ(chmod(kFile, 0600), 0);
-    ASSERT_EQ(chmod(dir_.Path().c_str(), 0777), 0); // the child may make files beside it
-    const bool root = geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(chown(kFile, 0, 0), 0);
-    } else {
-        ASSERT_EQ(chmod(kFile, 0), 0);
-    }
-    const OnDisk before = Stat(kFile);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (root && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-                     setresuid(kNobody, kNobody, kNobody) != 0))
-            _exit(3);
-        if (std::fopen(kFile, "rb") != nullptr) _exit(4); // the rights were not dropped
-        for (int i = 0; i < 3; ++i)
-            Frame();
-        if (FovInMode() != 90.0f) _exit(1);
-        sim::ReadyGraphics();
-        EditFovInWindow();
-        _exit(FovInMode() == 120.0f ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the record did not stay; 2: the window's change is not in "
-                                         "force; 3, 4: the rights were not dropped";
-    ASSERT_EQ(chmod(kFile, 0600), 0);
-    EXPECT_EQ(ReadFile(kFile), changed) << "the player's file left as it is";
-    ExpectUntouched(before, kFile);
-    EXPECT_FALSE(fs::exists(kTemp));
 }
 
 // Whatever stands at the new file's usual name (a link to another file, one to nothing, a second name

@@ -138,7 +138,7 @@ TEST_F(OpenWindow, AltBOpensItAndTheMouseMovesTheCursorInsteadOfTheGame) {
     Frame(100.0f, -50.0f, false);
     EXPECT_EQ(g_seenByCamera.dx, 0.0f); // the game and the look control see no mouse
     EXPECT_EQ(g_seenByCamera.dy, 0.0f);
-    EXPECT_TRUE(CursorAt(310.0f + 100.0f * 0.3f, 214.0f + 50.0f * 0.3f));
+    EXPECT_TRUE(CursorAt(340.0f, 229.0f)); // 0.3 of the movement; a negative vertical one is down
 
     Toggle(); // closed: the mouse of that frame still went to the window
     EXPECT_FALSE(Printed("first person settings"));
@@ -163,14 +163,14 @@ TEST_F(OpenWindow, WithTheHostBusyWithTheMouseTheWindowLeavesItAlone) {
 
 TEST_F(OpenWindow, AValueChangedInTheWindowIsInTheFileAfterTheFrame) {
     Toggle();
-    Frame(-1e5f, 1e5f, false);     // to the top-left corner
-    Frame(300.0f, -300.0f, true);  // onto the mouse sensitivity track and pressed
-    const float k = 300.0f * 0.3f; // the cursor's x, 90
-    const float expected = (k - 25.0f) / (150.0f / (5.0f - 0.1f)) + 0.1f;
-    EXPECT_EQ(F32(ReadFile(kFile), 20), expected);
+    Frame(-1e5f, 1e5f, false);    // to the top-left corner
+    Frame(300.0f, -300.0f, true); // onto the mouse sensitivity track and pressed
+    // The cursor at x 90 (300 x 0.3), 65 along the track of 150 from 25: 0.1 + 65 x 4.9 / 150.
+    const float expected = 2.22333333f;
+    EXPECT_FLOAT_EQ(F32(ReadFile(kFile), 20), expected);
     EXPECT_TRUE(Printed("Mouse sensitivity: 2.22"));
     Frame(0.0f, 0.0f, false);
-    EXPECT_EQ(F32(ReadFile(kFile), 20), expected);
+    EXPECT_FLOAT_EQ(F32(ReadFile(kFile), 20), expected);
     EXPECT_EQ(F32(ReadFile(kFile), 12), 85.0f); // the aiming fields follow the field of view
 }
 

@@ -142,6 +142,7 @@ TEST_F(CfgTool, EachCommandWritesItsFieldAndKeepsEveryOtherByte) {
         {"set chord Shift+F12", [](Bytes& b) { PutI32(b, 0, 16), PutI32(b, 4, 123); }, nullptr},
         {"set CHORD 0x5A+120", [](Bytes& b) { PutI32(b, 0, 90), PutI32(b, 4, 120); }, nullptr},
         {"set chord 5+space", [](Bytes& b) { PutI32(b, 0, '5'), PutI32(b, 4, 32); }, nullptr},
+        {"set chord alt+254", [](Bytes& b) { PutI32(b, 4, 254); }, nullptr}, // the last virtual-key code
         {"set foot-offset 0 0.1 0", [](Bytes& b) { PutF32(b, 32, 0), PutF32(b, 36, 0.1f), PutF32(b, 40, 0); },
          nullptr},
         {"set vehicle-offset 130 0 0.1 -0.05",
@@ -385,6 +386,7 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         {"set chord alt", {"\"alt\" is not two keys joined by +"}},
         {"set chord alt+b+c", {"is not two keys joined by +"}},
         {"set chord alt+0x100", {"chord: key code 0x100 is not a virtual-key code (1..254)"}},
+        {"set chord alt+255", {"chord: key code 255 is not a virtual-key code (1..254)"}},
         {"set chord 00+b", {"chord: key \"00\" has a leading zero"}},
         {"set chord 07+f",
          {"chord: key \"07\" has a leading zero: a key code is written without one (or in 0x "
@@ -491,6 +493,10 @@ TEST_F(CfgTool, WhatIsNoPlainFileIsRefusedBeforeAnythingIsOpened) {
     // not to be removed.
     EXPECT_TRUE(Has(Tool("show").err, "rename or remove the folder"));
     EXPECT_FALSE(Has(Tool("--file game show").err, "remove"));
+    // Windows finds the game's file by its name in any case, so such a folder is in the way too.
+    fs::create_directory("lower");
+    fs::create_directory("lower/vantorel.cfg");
+    EXPECT_TRUE(Has(Tool("--file lower/vantorel.cfg show").err, "rename or remove the folder"));
     EXPECT_EQ(ReadFile("target"), Start());
     EXPECT_TRUE(fs::is_symlink("link.cfg") && fs::is_symlink("dangling.cfg"));
     EXPECT_FALSE(fs::exists("nowhere"));

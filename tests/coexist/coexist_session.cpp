@@ -3,10 +3,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "kit/host_call.h"
 #include "sim/host/frame.h"
@@ -24,10 +29,13 @@
 
 namespace coexist {
 
-const Case kCases[4] = {{"OtherFirst10", "the other plug-in first, 1.0", Order::OtherFirst, sim::kEdition10},
+const Case kCases[5] = {{"OtherFirst10", "the other plug-in first, 1.0", Order::OtherFirst, sim::kEdition10},
                         {"OtherFirst11", "the other plug-in first, 1.1", Order::OtherFirst, sim::kEdition11},
                         {"VantorelFirst10", "Vantorel first, 1.0", Order::VantorelFirst, sim::kEdition10},
-                        {"VantorelFirst11", "Vantorel first, 1.1", Order::VantorelFirst, sim::kEdition11}};
+                        {"VantorelFirst11", "Vantorel first, 1.1", Order::VantorelFirst, sim::kEdition11},
+                        {"OtherFirstFarAway10",
+                         "the other plug-in first, from a path past 260 characters, 1.0", Order::OtherFirst,
+                         sim::kEdition10, true}};
 
 namespace {
 
@@ -40,9 +48,37 @@ constexpr uint8_t kEntryHostBytes[2] = {0x74, 0x05};
 constexpr float kHostFov = 33.0f;
 constexpr float kModeFov = 100.0f;
 
+// Where the other plug-in is loaded from: its file of the build, or for a far-away case a copy in a
+// folder below the working folder whose path passes 260 characters (two folder names of 150).
+std::string NeighbourPath(const Case& c) {
+    if (!c.farAway) return sim::DefaultNeighbourPath();
+#if defined(_WIN32)
+    // The build's Neighbour.asi is beside the program, where the loader looks first.
+    wchar_t program[MAX_PATH];
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const std::filesystem::path source =
+        std::filesystem::path(program).parent_path() / sim::DefaultNeighbourPath();
+#else
+    const std::filesystem::path source = std::filesystem::absolute(sim::DefaultNeighbourPath());
+#endif
+    const std::filesystem::path folder =
+        std::filesystem::absolute("plug-ins") / std::string(150, 'd') / std::string(150, 'e');
+#if defined(_WIN32)
+    // Windows reaches so long a path only in its long-path form.
+    const std::filesystem::path reach = L"\\\\?\\" + folder.wstring();
+#else
+    const std::filesystem::path& reach = folder;
+#endif
+    std::error_code error;
+    std::filesystem::create_directories(reach, error);
+    std::filesystem::copy_file(source, reach / source.filename(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return (folder / source.filename()).string();
+}
+
 class Session {
   public:
-    explicit Session(const Case& c) : case_(c) {}
+    explicit Session(const Case& c) : case_(c), path_(NeighbourPath(c)), other_(path_.c_str()) {}
 
     std::vector<std::string> Run();
 
@@ -67,6 +103,7 @@ class Session {
     [[nodiscard]] uint32_t PatchEntry() const { return other_.State().held.address + 1; }
 
     const Case& case_;
+    const std::string path_;
     sim::Neighbour other_;
     std::optional<sim::Session> session_;
     uint32_t pluginBegin_ = 0, pluginEnd_ = 0;
@@ -146,7 +183,8 @@ void Session::CheckLog() {
         lines.push_back(line);
     }
     const sim::NeighbourState& s = other_.State();
-    const std::string name = other_.FileName();
+    // A module whose path does not fit a Windows path is not named.
+    const std::string name = case_.farAway ? "another module" : other_.FileName();
     char jump[32];
     std::snprintf(jump, sizeof jump, "%02X %02X %02X %02X %02X", s.held.bytes[0], s.held.bytes[1],
                   s.held.bytes[2], s.held.bytes[3], s.held.bytes[4]);
@@ -198,6 +236,8 @@ void Session::CheckLog() {
 }
 
 std::vector<std::string> Session::Run() {
+    if (case_.farAway && path_.size() <= 260)
+        Fault("the other plug-in's path has only %u characters", static_cast<unsigned>(path_.size()));
     sim::WriteTestAnimationFile();
     if (case_.order == Order::OtherFirst) {
         session_.emplace(case_.edition, other_);

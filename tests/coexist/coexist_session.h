@@ -10,7 +10,9 @@
 // the patch-set place) is changed; and the mode is on or off as the step says: it stays off while the
 // other plug-in holds the patch-set place and comes on once it gives the place back. At the end: the
 // game's own bytes at every patch-set place after the last leave, and the log, line by line, naming
-// the other plug-in's file and the memory of no module its jump lives in.
+// the other plug-in's file and the memory of no module its jump lives in. One case keeps the other
+// plug-in in a folder whose path does not fit a Windows path (MAX_PATH, 260 characters): the log
+// then says "another module" for it.
 #pragma once
 
 #include <string>
@@ -25,8 +27,9 @@ struct Case {
     const char* name;
     Order order;
     int edition;
+    bool farAway = false; // the other plug-in's path is longer than 260 characters
 };
-extern const Case kCases[4];
+extern const Case kCases[5];
 
 // Runs the session of `c` in the working folder (which it fills with the settings file and the log);
 // one line for each fault found, none when all held.

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -25,6 +27,40 @@ int RunDemo(const std::string& arguments, const fs::path& log) {
 std::string Read(const fs::path& p) {
     std::ifstream in(p);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The width and height a PNG file's header gives (0 x 0 for a file that is no PNG).
+struct PngSize {
+    uint32_t width, height;
+};
+PngSize PngSizeOf(const fs::path& p) {
+    const std::string b = Read(p);
+    if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto word = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = v << 8 | static_cast<uint8_t>(b[at + i]);
+        return v;
+    };
+    return {word(16), word(20)};
+}
+
+// "width,height,frames" of a video's first stream, as ffprobe counts them.
+std::string VideoStream(const fs::path& p) {
+    const std::string cmd = "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                            "stream=width,height,nb_read_frames -of csv=p=0 '" +
+                            p.string() + "'";
+    FILE* probe = popen(cmd.c_str(), "r");
+    if (probe == nullptr) return "ffprobe did not start";
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, probe) != nullptr)
+        out += buffer;
+    pclose(probe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
 }
 
 class DemoProgram : public ::testing::Test {
@@ -79,8 +115,13 @@ TEST_F(DemoProgram, WritesFramesVideoTraceAndPlot) {
         pngs += e.path().extension() == ".png";
     EXPECT_EQ(pngs, 6);
     EXPECT_TRUE(fs::exists(out / "frames" / "frame_00014.png"));
-    EXPECT_GT(fs::file_size(out / "session.mp4"), 1000u);
-    EXPECT_GT(fs::file_size(out / "plot.png"), 1000u);
+    // The video holds every frame, at the frames' size; the plot is a picture of gnuplot's size.
+    const PngSize frame = PngSizeOf(out / "frames" / "frame_00014.png");
+    EXPECT_EQ(VideoStream(out / "session.mp4"),
+              std::to_string(frame.width) + "," + std::to_string(frame.height) + ",15");
+    const PngSize plot = PngSizeOf(out / "plot.png");
+    EXPECT_EQ(plot.width, 1000u);
+    EXPECT_EQ(plot.height, 840u);
 }
 
 // The trace's mode, view and window columns come from the plug-in's own variables, found by name in

@@ -1,7 +1,7 @@
 // Invariants over every frame of a fuzz case:
 // - no crash and no sanitizer report;
 // - after every frame the settings file is a complete 884-byte record, equal to the record the
-//   plug-in holds in memory;
+//   plug-in holds in memory, and every float in it is a finite number;
 // - whenever first-person mode is off after a frame, the host's code and constant data
 //   (0x401000..0x6FAFFF, which holds every byte the plug-in patches, the weapon table and the class
 //   table) equal what they were right after start-up, apart from the bytes start-up wrote.
@@ -21,6 +21,7 @@
 #include "settings/record.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "tests/settings_file_bytes.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ void CheckSettingsFile() {
     if (got != kRecordSize) Broken("the settings file is not 884 bytes");
     if (std::memcmp(bytes, &vt::SettingsRecord, kRecordSize) != 0)
         Broken("the settings file differs from the record");
+    // The case's file may hold any invert byte, which is kept; no float may stay what is no number.
+    if (const char* wrong = settings_bytes::RecordFault(bytes, false)) Broken(wrong);
 }
 
 void CheckHostCode() {

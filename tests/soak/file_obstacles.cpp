@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "sim/host/winapi.h"
+#include "tests/settings_file_bytes.h"
 
 namespace soak {
 
@@ -178,7 +179,8 @@ const char* SettingsFileWatch::Check() {
     if (Exists(kNextTemp)) return "a new file was left beside the settings file";
     if (!RecordIs(bytes))
         return "the settings file does not hold the record after a frame that could write it";
-    return nullptr;
+    // Another program writes only values of the window's ranges and signs, the window too.
+    return settings_bytes::RecordFault(bytes.data(), true);
 }
 
 } // namespace soak

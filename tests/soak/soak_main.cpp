@@ -79,6 +79,7 @@
 #include "sim/world/input.h"
 #include "sim/world/models.h"
 #include "sim/world/weapons.h"
+#include "tests/settings_file_bytes.h"
 #include "tests/soak/file_obstacles.h"
 
 namespace {
@@ -278,20 +279,17 @@ class SecondCopy {
 // Another program writes the settings file: a record of values in the window's ranges, now and then
 // cut short.
 void WriteSettings(std::mt19937& rng, soak::SettingsFileWatch& watch) {
-    uint8_t record[884] = {};
-    const int32_t keys[2] = {18, 66};
-    std::memcpy(record, keys, 8);
-    const float values[5] = {70.0f + float(rng() % 51), 85.0f, 70.0f, 0.1f * float(1 + rng() % 50),
-                             0.1f * float(1 + rng() % 20)};
-    std::memcpy(record + 8, values, sizeof values);
+    using namespace settings_bytes;
+    Bytes record = Defaults();
+    PutF32(record, 8, 70.0f + float(rng() % 51));
+    PutF32(record, 20, 0.1f * float(1 + rng() % 50));
+    PutF32(record, 24, 0.1f * float(1 + rng() % 20));
     record[28] = (rng() & 1) ? 0x01 : 0xFF;
     record[29] = (rng() & 1) ? 0x01 : 0xFF;
-    for (int i = 0; i < 213; ++i) {
-        const float off = (float(rng() % 41) - 20.0f) / 100.0f;
-        std::memcpy(record + 32 + 4 * i, &off, 4);
-    }
-    const size_t length = (rng() % 8 == 0) ? rng() % 884 : 884; // sometimes a short file
-    watch.Write(record, length);
+    for (size_t i = 0; i < 213; ++i)
+        PutF32(record, 32 + 4 * i, (float(rng() % 41) - 20.0f) / 100.0f);
+    const size_t length = (rng() % 8 == 0) ? rng() % kRecordSize : kRecordSize; // sometimes a short file
+    watch.Write(record.data(), length);
 }
 
 // A new working folder of this run's own: other soaks (another checkout's tests, say) may run at the

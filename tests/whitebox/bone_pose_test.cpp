@@ -2,6 +2,7 @@
 #include "tests/whitebox/camera_fixture.h"
 
 #include "camera/bone_pose.h"
+#include "tests/whitebox/rotations.h"
 
 namespace {
 
@@ -38,6 +39,31 @@ TEST(Quaternions, IdentityAndTheFourHalfTurns) {
     ExpectQuaternion(vt::MatrixToQuaternion(m), 0, 1, 0, 0);
     set(-1, 0, 0, 0, -1, 0, 0, 0, 1);
     ExpectQuaternion(vt::MatrixToQuaternion(m), 0, 0, 1, 0);
+}
+
+// The convention, pinned by rotations that are not their own inverse: a quarter turn about each axis,
+// its rows and its quaternion written out (a quarter turn about Z takes right to (0, 1, 0)).
+TEST(Quaternions, AQuarterTurnAboutEachAxis) {
+    constexpr float h = 0.707106781f; // the sine and cosine of 45 degrees
+    const struct {
+        const char* axis;
+        vt::FrameMatrix rows;
+        vt::Quaternion q;
+    } kCases[] = {
+        {"X", {{1, 0, 0}, 0, {0, 0, 1}, 0, {0, -1, 0}, 0, {0, 0, 0}, 0}, {h, 0, 0, h}},
+        {"Y", {{0, 0, -1}, 0, {0, 1, 0}, 0, {1, 0, 0}, 0, {0, 0, 0}, 0}, {0, h, 0, h}},
+        {"Z", {{0, 1, 0}, 0, {-1, 0, 0}, 0, {0, 0, 1}, 0, {0, 0, 0}, 0}, {0, 0, h, h}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.axis);
+        const vt::Quaternion q = vt::MatrixToQuaternion(c.rows);
+        ExpectQuaternion(q, c.q.x, c.q.y, c.q.z, c.q.w);
+        vt::FrameMatrix m{};
+        vt::QuaternionToMatrix(c.q, &m);
+        camtest::ExpectRow(m.right, c.rows.right, 1e-6f, "right");
+        camtest::ExpectRow(m.forward, c.rows.forward, 1e-6f, "forward");
+        camtest::ExpectRow(m.up, c.rows.up, 1e-6f, "up");
+    }
 }
 
 // Rotations whose conversion takes each branch: positive trace, then x, y and z largest.
@@ -77,24 +103,9 @@ class Blends : public CameraHost {
     static vt::Quaternion Of(const sim::Matrix64& m) { return vt::MatrixToQuaternion(FromSim(m)); }
 
     // Spherical interpolation worked out independently, in double.
-    static sim::Matrix64 Slerp(const sim::Matrix64& from, const sim::Matrix64& to, double t) {
-        const vt::Quaternion a = Of(from), b = Of(to);
-        double qa[4] = {a.x, a.y, a.z, a.w}, qb[4] = {b.x, b.y, b.z, b.w};
-        double dot = qa[0] * qb[0] + qa[1] * qb[1] + qa[2] * qb[2] + qa[3] * qb[3];
-        if (dot < 0) {
-            for (double& v : qb)
-                v = -v;
-            dot = -dot;
-        }
-        const double angle = std::acos(std::min(1.0, dot));
-        double r[4];
-        for (int i = 0; i < 4; ++i)
-            r[i] = (std::sin((1 - t) * angle) * qa[i] + std::sin(t * angle) * qb[i]) / std::sin(angle);
-        vt::FrameMatrix m{};
-        vt::QuaternionToMatrix({float(r[0]), float(r[1]), float(r[2]), float(r[3])}, &m);
-        sim::Matrix64 out;
-        std::memcpy(&out, &m, sizeof m);
-        return out;
+    static rotations::Rows Slerp(const sim::Matrix64& from, const sim::Matrix64& to, double t) {
+        return rotations::RowsOf(rotations::Slerp(rotations::QuatOf(from.right, from.forward, from.up),
+                                                  rotations::QuatOf(to.right, to.forward, to.up), t));
     }
 };
 
@@ -102,8 +113,7 @@ TEST_F(Blends, TheSignTestTakesTheShortWay) {
     const sim::Matrix64 from = LocalOf(3);
     const sim::Matrix64 to = sim::Rotation(0.9f, -0.2f, 0.4f);
     vt::BlendRecord(3, Negated(Of(to)), 0.5f);
-    const sim::Matrix64 expected = Slerp(from, to, 0.5);
-    ExpectSameRotation(FromSim(LocalOf(3)), expected, 2e-6f);
+    rotations::ExpectRows(LocalOf(3), Slerp(from, to, 0.5), 2e-6);
     // Blending towards the record's own rotation negated keeps the rotation.
     const sim::Matrix64 before = LocalOf(4);
     vt::BlendRecord(4, Negated(Of(before)), 0.5f);
@@ -140,12 +150,8 @@ TEST_F(Blends, BlendRecordsHoldsTheWeightToOneAndIgnoresNegativeWeights) {
         EXPECT_EQ(std::memcmp(&rest[r], &sim::FrameLocal(sim::Bones.player.records[r]), 64), 0);
     vt::BlendRecords(vt::LookBackRightPose, 1.7f);
     for (int r = 1; r <= 8; ++r) {
-        vt::FrameMatrix pose{};
-        vt::QuaternionToMatrix(vt::LookBackRightPose.records[r - 1], &pose);
-        sim::Matrix64 expected;
-        std::memcpy(&expected, &pose, sizeof pose);
         SCOPED_TRACE(r);
-        ExpectSameRotation(FromSim(LocalOf(r)), expected, 2e-6f);
+        rotations::ExpectRows(LocalOf(r), rotations::RowsOf(rotations::kLookBackRight[r - 1]), 2e-6);
         EXPECT_EQ(std::memcmp(LocalOf(r).position, rest[r].position, 12), 0);
     }
     // Record 9 is not part of a pose.

@@ -81,6 +81,7 @@ TEST(OtherPlugins, TellsAnotherPluginsCodeByWhereItLeads) {
         {"a jump four bytes before", 0xE9, site - 4, code.Page(), false, true, "code outside any module"},
         {"a jump ending before the place", 0xE9, site - 5, code.Page(), false, false, nullptr},
         {"a jump inside the place", 0xE9, site + 1, code.Page(), false, true, "code outside any module"},
+        {"a jump starting right after the place", 0xE9, site + 2, code.Page(), false, false, nullptr},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +130,7 @@ TEST(OtherPlugins, RecognitionAllowsForAnotherPluginsJumps) {
         sim::LayHostImage(sim::kEdition10);
         c.change(code.Page());
         EXPECT_EQ(vt::RecogniseEdition(), c.edition);
-        sim::UnprotectHostImage();
+        sim::RestoreHostProtections();
     }
     const vt::Mismatch& m = vt::FirstMismatch(0);
     EXPECT_EQ(m.nominal, 0x403903u) << "the first place of that page start-up writes";

@@ -8,6 +8,7 @@
 #include "kit/host_call.h"
 #include "kit/patch.h"
 #include "sim/host/sites.h"
+#include "tests/reload_pairs.h"
 
 namespace {
 
@@ -227,13 +228,8 @@ TEST_F(CallSites, LookUpsCallOnAndKeepAnAnswerThatIsNoCustomAnimation) {
 }
 
 TEST(ReloadAnimFor, KnowsTheCustomPairs) {
-    struct Case {
-        int32_t fire, reload;
-    };
-    for (const Case c :
-         {Case{49, 57}, Case{50, 58}, Case{213, 214}, Case{215, 216}, Case{218, 219}, Case{220, 221},
-          Case{217, 173}, Case{222, 173}, Case{0, 173}, Case{214, 173}, Case{-1, 173}})
-        EXPECT_EQ(vt::ReloadAnimFor(c.fire), c.reload) << c.fire;
+    for (const reload_pairs::Pair& p : reload_pairs::kPairs)
+        EXPECT_EQ(vt::ReloadAnimFor(p.fire), p.reload) << p.fire;
 }
 
 } // namespace

@@ -21,22 +21,14 @@
 #include "sim/world/matrix.h"
 #include "sim/world/skeleton.h"
 #include "sim/world/vehicle.h"
+#include "tests/settings_file_bytes.h"
 
 namespace camtest {
 
 constexpr float kDegToRad = 0.017453292f;
 
 inline void DefaultSettings() {
-    std::memset(&vt::SettingsRecord, 0, sizeof vt::SettingsRecord);
-    vt::SettingsRecord.toggleKey1 = 18;
-    vt::SettingsRecord.toggleKey2 = 66;
-    vt::SettingsRecord.fieldOfView = 100.0f;
-    vt::SettingsRecord.fieldOfViewAimA = 85.0f;
-    vt::SettingsRecord.fieldOfViewAimB = 70.0f;
-    vt::SettingsRecord.mouseSensitivity = 1.0f;
-    vt::SettingsRecord.gamepadSensitivity = 1.0f;
-    vt::SettingsRecord.invertMouse = -1;
-    vt::SettingsRecord.invertGamepad = -1;
+    settings_bytes::SetDefaults(vt::SettingsRecord);
 }
 
 // The host camera's fields as the camera frame writes them.

@@ -4,6 +4,7 @@
 
 #include "camera/bone_pose.h"
 #include "camera/look.h"
+#include "tests/whitebox/rotations.h"
 
 namespace {
 
@@ -299,7 +300,6 @@ TEST_F(InVehicle, LookBackBlendsHalfWayAtYaw135) {
     sim::RunFrame(16);
     vt::ModeState.frameDeltaMs = 16;
     vt::ModeState.previousViewKind = vt::InVehicle;
-    // What half way means, worked out by the blend itself on a copy of the rest pose.
     sim::Matrix64 rest[10];
     for (int r = 0; r < 10; ++r)
         rest[r] = LocalOf(r);
@@ -307,12 +307,13 @@ TEST_F(InVehicle, LookBackBlendsHalfWayAtYaw135) {
     sim::Matrix64 posed[10];
     for (int r = 0; r < 10; ++r)
         posed[r] = LocalOf(r);
-    sim::AnimateCharacter(player);
-    for (int r = 1; r <= 8; ++r)
-        vt::BlendRecord(r, vt::LookBackLeftPose.records[r - 1], 0.5f);
-    for (int r = 1; r <= 8; ++r)
-        EXPECT_TRUE(camtest::Same(posed[r], LocalOf(r))) << r;
-    EXPECT_FALSE(camtest::Same(posed[1], rest[1]));
+    // Half way from each record's animated rotation to the left pose, worked out in double.
+    for (int r = 1; r <= 8; ++r) {
+        SCOPED_TRACE(r);
+        const rotations::Quat from = rotations::QuatOf(rest[r].right, rest[r].forward, rest[r].up);
+        rotations::ExpectRows(
+            posed[r], rotations::RowsOf(rotations::Slerp(from, rotations::kLookBackLeft[r - 1], 0.5)), 3e-6);
+    }
     EXPECT_FLOAT_EQ(posed[0].position[0], rest[0].position[0] - (rest[0].position[0] + 0.7f) * 0.5f);
     EXPECT_FLOAT_EQ(posed[0].position[1], rest[0].position[1] * 0.5f);
     EXPECT_FLOAT_EQ(posed[0].position[2], (0.113f - rest[0].position[2]) * 0.5f + rest[0].position[2]);
@@ -323,16 +324,12 @@ TEST_F(InVehicle, LookBehindTakesTheFullRightPoseWithTheHipsAtPointThree) {
     Yaws(8);
     ASSERT_EQ(vt::LookState.vehicleYaw, -180.0f);
     for (int r = 1; r <= 8; ++r) {
-        const vt::Quaternion want = vt::LookBackRightPose.records[r - 1];
-        vt::FrameMatrix m;
-        const sim::Matrix64 local = LocalOf(r);
-        std::memcpy(&m, &local, sizeof m);
-        vt::FrameMatrix wantRows{};
-        vt::QuaternionToMatrix(want, &wantRows);
-        camtest::ExpectRow(m.right, wantRows.right, 2e-6f, "right");
-        camtest::ExpectRow(m.forward, wantRows.forward, 2e-6f, "forward");
-        camtest::ExpectRow(m.up, wantRows.up, 2e-6f, "up");
+        SCOPED_TRACE(r);
+        rotations::ExpectRows(LocalOf(r), rotations::RowsOf(rotations::kLookBackRight[r - 1]), 2e-6);
     }
+    // The spine's right row, as the pose's first quaternion gives it.
+    const float right[3] = {0.98453f, 0.15828f, 0.07515f};
+    camtest::ExpectRow(LocalOf(1).right, right, 1e-5f, "the spine's right row");
     const sim::Matrix64 hipsLocal = LocalOf(0);
     const float* hips = hipsLocal.position;
     EXPECT_EQ(hips[0], 0.3f);

@@ -30,6 +30,14 @@ TEST(Edition, RecognisesBothEditionsByTheirBytes) {
     EXPECT_EQ(vt::RecogniseEdition(), vt::kEditionUnknown);
 }
 
+// A range and whether Readable must take it.
+struct ReadableCase {
+    const char* what;
+    uint32_t address;
+    size_t count;
+    bool readable;
+};
+
 // Three pages with their own protections (read-only, read-write, none), then a page not mapped:
 // one query describes one run of pages, so a range over two runs needs both.
 TEST(Readable, EveryPageOfTheRangeMustBeReadable) {
@@ -42,12 +50,7 @@ TEST(Readable, EveryPageOfTheRangeMustBeReadable) {
     ASSERT_EQ(mprotect(pages + 2 * kPage, kPage, PROT_NONE), 0);
     ASSERT_EQ(munmap(pages + 3 * kPage, kPage), 0);
     const uint32_t base = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pages));
-    const struct {
-        const char* what;
-        uint32_t address;
-        size_t count;
-        bool readable;
-    } kCases[] = {
+    const ReadableCase kCases[] = {
         {"inside the read-only page", base + 16, 8, true},
         {"read-only into read-write", base + kPage - 4, 8, true},
         {"read-write into no access", base + 2 * kPage - 4, 8, false},
@@ -67,6 +70,28 @@ TEST(Readable, EveryPageOfTheRangeMustBeReadable) {
         }
     }
     munmap(pages, 3 * kPage);
+}
+
+// The host's pages as the loader maps them: execute-read code and a read-only table are readable, a
+// guard page is not (touching it would raise an exception inside the game). Only Readable is asked:
+// reading the guard page would fault.
+TEST(Readable, TheHostsCodeAndTableButNoGuardPage) {
+    sim::LayHostImage(sim::kEdition10);
+    constexpr uint32_t kGuardPage = 0x5A5000;
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(sim::At<void>(kGuardPage), 0x1000, PAGE_EXECUTE_READ | PAGE_GUARD, &old));
+    EXPECT_EQ(old, static_cast<DWORD>(PAGE_EXECUTE_READ));
+    const ReadableCase kCases[] = {
+        {"execute-read code", 0x46E715, 5, true},
+        {"the read-only class table", 0x5FA520, 4, true},
+        {"a guard page", kGuardPage + 0x70, 1, false},
+        {"code running into a guard page", kGuardPage - 4, 8, false},
+        {"the code after it", kGuardPage + 0x1000, 4, true},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(vt::Readable(c.address, c.count), c.readable) << c.what;
+    ASSERT_TRUE(VirtualProtect(sim::At<void>(kGuardPage), 0x1000, old, &old));
+    EXPECT_EQ(old, static_cast<DWORD>(PAGE_EXECUTE_READ | PAGE_GUARD)) << "what the guard page was";
 }
 
 TEST(Edition, SelectsAndTranslates) {
@@ -208,9 +233,10 @@ struct Sites {
 Sites LaySites() {
     sim::LayHostImage(sim::kEdition10);
     Sites s{};
-    s.thisSite = 0x9E8010;
-    s.floatSite = 0x9E8110;
-    s.innerSite = 0x9E8210;
+    const uint32_t code = sim::AllocCode(0x300);
+    s.thisSite = code + 0x10;
+    s.floatSite = code + 0x110;
+    s.innerSite = code + 0x210;
     s.tableEntry = 0x9E8300;
     const uint32_t thisTarget = sim::PlaceRoutineAnywhere(reinterpret_cast<const void*>(&ThisTarget), "this");
     const uint32_t floatTarget =

@@ -13,22 +13,9 @@
 #include "sim/host/image.h"
 #include "sim/world/character.h"
 #include "sim/world/input.h"
+#include "tests/settings_file_bytes.h"
 
 namespace {
-
-void SetDefaults() {
-    vt::SettingsRecordBlock& r = vt::SettingsRecord;
-    r = {};
-    r.toggleKey1 = 18;
-    r.toggleKey2 = 66;
-    r.fieldOfView = 100.0f;
-    r.fieldOfViewAimA = 85.0f;
-    r.fieldOfViewAimB = 70.0f;
-    r.mouseSensitivity = 1.0f;
-    r.gamepadSensitivity = 1.0f;
-    r.invertMouse = -1;
-    r.invertGamepad = -1;
-}
 
 // A window with its pictures made by the host and a cursor the test puts where it wants.
 class Window : public ::testing::Test {
@@ -37,7 +24,7 @@ class Window : public ::testing::Test {
         sim::LayHostImage(sim::kEdition10);
         vt::SettingsWindowState = {};
         vt::settingsWindowOpen = 1;
-        SetDefaults();
+        settings_bytes::SetDefaults(vt::SettingsRecord);
         vt::CreateWindowImages();
     }
     void TearDown() override {
@@ -293,7 +280,7 @@ TEST_F(Window, InVehicleBlockOnlyForModels90To159AndOnlyItsOwnEntry) {
     };
     for (const Case c : {Case{90, true}, Case{159, true}, Case{124, true}, Case{89, false}, Case{160, false},
                          Case{0, false}, Case{-32768, false}, Case{32767, false}}) {
-        SetDefaults();
+        settings_bytes::SetDefaults(vt::SettingsRecord);
         SeatPlayer(c.model);
         Frame(100, 280, true); // on the in-car X knob, if there is one
         Frame(150, 280, true); // dragged to the right end
@@ -334,7 +321,8 @@ TEST_F(Window, LaysEveryRowWhereTheLayoutPutsIt) {
         const vt::HostSprite* image;
         float left, top, right, bottom;
     };
-    const float mouseKnob = 0.9f * (150.0f / 4.9f) + 25, padKnob = 0.9f * (150.0f / 1.9f) + 25;
+    // Both sensitivities at 1.0: 0.9 of ranges 4.9 and 1.9 wide along a track of 150 from x 25.
+    const float mouseKnob = 52.5510204f, padKnob = 96.0526316f;
     const Image images[] = {
         {nullptr, 0, 0, 200, 448}, // the panel, a plain rectangle
         {w.badgeImage, 490, 298, 639, 447},
@@ -412,9 +400,8 @@ TEST_F(Window, HugeStoredValuesAreShownInFullWithinTheBuffer) {
     SeatPlayer(159);
     vt::SettingsRecord.vehicleOffsets[69][1] = -FLT_MAX;
     Frame(630, 10, false);
-    char expected[128];
-    std::snprintf(expected, sizeof expected, "Mouse sensitivity: %.2f", static_cast<double>(3.4e38f));
-    EXPECT_EQ(Printed("Mouse sensitivity: ")->text, expected);
+    EXPECT_EQ(Printed("Mouse sensitivity: ")->text,
+              "Mouse sensitivity: 339999995214436424907732413799364296704.00");
     EXPECT_EQ(Printed("Gamepad sensitivity: ")->text,
               "Gamepad sensitivity: -340282346638528859811704183484516925440.00");
     EXPECT_EQ(Printed("Camera offset Z: ")->text,
@@ -439,7 +426,7 @@ TEST_F(Window, HugeStoredValuesAreShownInFullWithinTheBuffer) {
 TEST(WindowBeforeImages, DrawsNothingWithoutTheMouseCopyAndDarkRectanglesWithoutImages) {
     sim::LayHostImage(sim::kEdition10);
     vt::SettingsWindowState = {};
-    SetDefaults();
+    settings_bytes::SetDefaults(vt::SettingsRecord);
     vt::settingsWindowOpen = 1;
     sim::ClearRenderLog();
     vt::DrawSettingsWindow();

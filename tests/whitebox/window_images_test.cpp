@@ -174,7 +174,7 @@ void RecordPublished() {
 TEST_F(Images, CreateMakesNineTexturesAndAZeroMouseCopyThroughTheHostsReader) {
     g_published.clear();
     sim::ImageReadObserver = RecordPublished;
-    sim::ResetPageProtections();
+    const int protectCalls = sim::VirtualProtectCalls();
     vt::CreateWindowImages();
 
     ASSERT_NE(vt::SettingsWindowState.mouseCopy, nullptr);
@@ -191,8 +191,8 @@ TEST_F(Images, CreateMakesNineTexturesAndAZeroMouseCopyThroughTheHostsReader) {
     for (uint8_t k : sim::Images.streamKinds)
         EXPECT_EQ(k, 3);
     EXPECT_EQ(sim::GetU8(sim::StreamKindAddress()), 2);
-    EXPECT_GT(sim::VirtualProtectCalls(), 0);
-    EXPECT_EQ(sim::PageProtection(sim::StreamKindAddress()), 0x40u);
+    EXPECT_GT(sim::VirtualProtectCalls(), protectCalls);
+    EXPECT_EQ(sim::PageProtection(sim::StreamKindAddress()), 0x20u) << "the host's code, execute-read";
     EXPECT_EQ(sim::Images.imagesRead, 18);
     EXPECT_EQ(sim::LiveImages(), 0);
     EXPECT_EQ(sim::Images.texturesMade, 9);

@@ -61,5 +61,8 @@ vt_windows_simulator(vantorel_corpus_trace_win vantorel-corpus-trace
 # (Wine.Coexist).
 vt_windows_simulator(vantorel_coexist_win vantorel-coexist ${CMAKE_SOURCE_DIR}/tests/coexist/coexist_main.cpp
   ${CMAKE_SOURCE_DIR}/tests/coexist/coexist_session.cpp ${CMAKE_SOURCE_DIR}/tests/coexist/copies_session.cpp)
+# Vantorel against the host's page protections under the Windows loader (Wine.Pages).
+vt_windows_simulator(vantorel_pages_win vantorel-pages ${CMAKE_SOURCE_DIR}/tests/pages/main_windows.cpp
+  ${CMAKE_SOURCE_DIR}/tests/pages/page_checks.cpp)
 # What the plug-in costs a frame under a Windows loader (`make bench-wine`).
 vt_windows_simulator(vantorel_frame_bench_win vantorel-frame-bench ${CMAKE_SOURCE_DIR}/bench/frame_bench.cpp)
