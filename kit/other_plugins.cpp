@@ -87,7 +87,8 @@ void LogForeignCode(uint32_t address, const ForeignCode& foreign, const char* co
                 consequence);
 }
 
-void LogChangedPlace(uint32_t address, size_t count, const uint8_t* expected, const char* consequence) {
+void LogChangedPlace(uint32_t address, size_t count, const uint8_t* expected, size_t expectedCount,
+                     const char* consequence) {
     const unsigned at = static_cast<unsigned>(address);
     if (ForeignCode foreign{}; FindForeignCode(address, count, foreign)) {
         LogForeignCode(address, foreign, consequence);
@@ -107,7 +108,7 @@ void LogChangedPlace(uint32_t address, size_t count, const uint8_t* expected, co
         return;
     }
     HexText expectedText;
-    FormatHex(expected, shown, expectedText);
+    FormatHex(expected, expectedCount, expectedText);
     LogLine("at 0x%08X the game's code has %s where %s was, changed by another plug-in: %s", at, foundText,
             expectedText, consequence);
 }

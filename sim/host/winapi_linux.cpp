@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "sim/host/clock.h"
 #include "sim/host/os.h"
 #include "sim/host/path.h"
@@ -29,6 +31,7 @@ int16_t g_keys[256];
 int g_protectCalls = 0;
 uint32_t g_refusedPage = 0; // 0: none
 int g_moveFileCalls = 0;
+std::vector<CodeRange> g_flushed;
 
 int ToPosix(uint32_t windowsProtection) {
     switch (windowsProtection) {
@@ -70,6 +73,7 @@ void ResetPageProtections() {
         p = 0x40;
     g_protectCalls = 0;
     g_refusedPage = 0;
+    g_flushed.clear();
 }
 
 void RefuseProtection(uint32_t address) {
@@ -78,6 +82,10 @@ void RefuseProtection(uint32_t address) {
 
 int VirtualProtectCalls() {
     return g_protectCalls;
+}
+
+const std::vector<CodeRange>& FlushedRanges() {
+    return g_flushed;
 }
 
 int MoveFileExACalls() {
@@ -156,6 +164,15 @@ SIM_WINAPI int VirtualProtect(void* address, unsigned long size, unsigned long n
     *old = g_protection[(begin - kImageBegin) / kPage];
     for (uint32_t p = begin; p < end; p += kPage)
         g_protection[(p - kImageBegin) / kPage] = static_cast<uint8_t>(newProtect);
+    return 1;
+}
+
+// Nothing to flush on x86, where the processor sees code writes by itself; the range is noted for the
+// tests, which check that every write into the host's code was followed by one.
+SIM_WINAPI int FlushInstructionCache(void* process, const void* base, unsigned long size) {
+    if (reinterpret_cast<intptr_t>(process) != -1) return 0;
+    g_flushed.push_back(
+        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base)), static_cast<uint32_t>(size)});
     return 1;
 }
 

@@ -285,18 +285,18 @@ TEST_F(ChangedPlaces, TheCameraSkipSiteAndTheValueEntries) {
     EXPECT_EQ(sim::GetF32(floatB), 0.625f);
     EXPECT_EQ(sim::GetU32(operand), 0x6FAEB0u);
     EXPECT_EQ(sim::GetF32(0x46BE77), 0.75f) << "the other float is the game's again";
+    // Said over the whole instruction each value belongs to, which starts two bytes before it.
     char line[200];
-    std::snprintf(
-        line, sizeof line,
-        "at 0x%08X the game's code has 00 00 20 3F where 00 00 00 3F was, changed by another plug-in: left "
-        "as it is on leaving first-person mode",
-        floatB);
+    std::snprintf(line, sizeof line,
+                  "at 0x%08X the game's code has %s 00 00 20 3F where %s 00 00 00 3F was, changed by another "
+                  "plug-in: left as it is on leaving first-person mode",
+                  floatB - 2, host_bytes::Hex(floatB - 2, 2).c_str(), host_bytes::Hex(floatB - 2, 2).c_str());
     EXPECT_TRUE(Logged(line));
-    std::snprintf(
-        line, sizeof line,
-        "at 0x%08X the game's code has B0 AE 6F 00 where 94 AE 6F 00 was, changed by another plug-in: left "
-        "as it is on leaving first-person mode",
-        operand);
+    std::snprintf(line, sizeof line,
+                  "at 0x%08X the game's code has %s B0 AE 6F 00 where %s 94 AE 6F 00 was, changed by another "
+                  "plug-in: left as it is on leaving first-person mode",
+                  operand - 2, host_bytes::Hex(operand - 2, 2).c_str(),
+                  host_bytes::Hex(operand - 2, 2).c_str());
     EXPECT_TRUE(Logged(line));
 }
 

@@ -2,6 +2,14 @@
 // frames, checked on host memory and host code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <string>
+
+#include <iterator>
+
+#include <fstream>
+
 #include <cstring>
 #include <vector>
 
@@ -215,15 +223,16 @@ TEST_P(Mode, FieldOfViewSitesPassTheHostValueWhileOffAndTheModesWhileOn) {
     EXPECT_EQ(FovReceived(), 65.0f);
 }
 
-// The host's routine that the first field-of-view site calls is the one every redirected site reaches,
-// whatever the other three sites called before.
+// Three field-of-view sites of an executable patched on disk call a routine of their own inside the
+// game's module: each site still calls on to what it called, with the plug-in's field of view in the
+// mode, and the log says once for each that its call was changed.
 int g_otherFovCalls = 0;
 __attribute__((cdecl)) float OtherFovRoutine(float degrees) {
     ++g_otherFovCalls;
     return degrees;
 }
 
-TEST(FovRoutine, IsTheFirstSitesTargetForAllFourSites) {
+TEST(FovRoutine, EachSiteCallsOnToWhatItCalled) {
     for (int edition : {sim::kEdition10, sim::kEdition11}) {
         ScratchDir dir;
         sim::LayHostImage(edition);
@@ -235,13 +244,27 @@ TEST(FovRoutine, IsTheFirstSitesTargetForAllFourSites) {
         }
         void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
         ASSERT_NE(plugin, nullptr) << sim::LoaderError();
-        g_otherFovCalls = 0;
-        for (int site = 0; site < 4; ++site) {
-            const int calls = sim::Routines.fovRoutine.count;
-            EXPECT_EQ(FovCall(site, 80.0f), 80.0f * sim::kFovRoutineFactor) << site;
-            EXPECT_EQ(sim::Routines.fovRoutine.count, calls + 1) << site;
+        std::ifstream in("Vantorel.log", std::ios::binary);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (int site = 1; site < 4; ++site) {
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "at 0x%08X the game's call leads to 0x%08X, where the game's own leads to 0x%08X "
+                          "(changed in the game's executable or by another plug-in): kept, Vantorel calls on "
+                          "to it\r\n",
+                          sim::map::kFovSites[site](), other, sim::map::kFovRoutine());
+            EXPECT_NE(log.find(line), std::string::npos) << line;
         }
-        EXPECT_EQ(g_otherFovCalls, 0);
+        for (float degrees : {80.0f, 55.0f}) {
+            g_otherFovCalls = 0;
+            for (int site = 0; site < 4; ++site) {
+                const int calls = sim::Routines.fovRoutine.count;
+                EXPECT_EQ(FovCall(site, degrees), degrees * (site == 0 ? sim::kFovRoutineFactor : 1.0f))
+                    << site;
+                EXPECT_EQ(sim::Routines.fovRoutine.count, calls + (site == 0 ? 1 : 0)) << site;
+            }
+            EXPECT_EQ(g_otherFovCalls, 3);
+        }
         sim::UnloadPlugin(plugin);
         ASSERT_FALSE(sim::PluginStillLoaded(sim::DefaultPluginPath()));
     }

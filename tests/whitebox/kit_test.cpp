@@ -14,6 +14,7 @@
 #include "kit/patch.h"
 #include "kit/readable.h"
 #include "platform/winapi.h"
+#include "plugin/startup.h"
 #include "sim/host/image.h"
 #include "sim/host/os.h"
 #include "sim/host/winapi.h"
@@ -22,12 +23,12 @@ namespace {
 
 TEST(Edition, RecognisesBothEditionsByTheirBytes) {
     sim::LayHostImage(sim::kEdition10);
-    EXPECT_EQ(vt::RecogniseEdition(), vt::kEdition10);
+    EXPECT_EQ(vt::RecogniseHostEdition(), vt::kEdition10);
     sim::LayHostImage(sim::kEdition11);
-    EXPECT_EQ(vt::RecogniseEdition(), vt::kEdition11);
+    EXPECT_EQ(vt::RecogniseHostEdition(), vt::kEdition11);
     sim::LayHostImage(sim::kEdition11);
     sim::PutU8(0x4E612A, 0xE9); // one redirected call site of 1.1 no longer holds a call
-    EXPECT_EQ(vt::RecogniseEdition(), vt::kEditionUnknown);
+    EXPECT_EQ(vt::RecogniseHostEdition(), vt::kEditionUnknown);
 }
 
 // Three pages with their own protections (read-only, read-write, none), then a page not mapped:
