@@ -36,6 +36,12 @@ bool HoldsWhatApplyingMade(const Place& p, const Extent& now) {
     return std::memcmp(now, image, p.length) == 0;
 }
 
+bool RestAsFound(const Place& p, const Extent& now) {
+    for (int i = p.hostCount; i < p.length; ++i)
+        if ((i < p.applyAt || i >= p.applyAt + p.applyCount) && now[i] != p.found[i]) return false;
+    return true;
+}
+
 bool HostBytesIn(const Place& p, const Extent& now) {
     return std::memcmp(now, p.host, p.hostCount) == 0;
 }
@@ -125,11 +131,14 @@ PlaceVerdict CheckPlace(const Place& place) {
     case PlaceKind::Code:
         break;
     }
-    if (place.hostCount > 0 &&
+    // Bytes of the extent that are neither known here nor applied were the host's when the place was
+    // last applied: they must be so still (another plug-in's code there otherwise).
+    const bool restAsFound = !place.foundKnown || RestAsFound(place, now);
+    if (place.hostCount > 0 && restAsFound &&
         (HostBytesIn(place, now) || (place.appliedHolds && AppliedBytesIn(place, now))))
         return PlaceVerdict::Holds;
     if (ForeignCode foreign{}; Covering(place, foreign)) return PlaceVerdict::Covered;
-    return place.hostCount > 0 ? PlaceVerdict::Changed : PlaceVerdict::Holds;
+    return place.hostCount > 0 || !restAsFound ? PlaceVerdict::Changed : PlaceVerdict::Holds;
 }
 
 bool HoldsHostBytes(const Place& place) {
@@ -161,6 +170,7 @@ Status ApplyPlaces(Place* places, int count) {
         // Bytes the plug-in applied that came back after it left the place are its own, not found.
         if (!(p.state == PlaceState::Left && HoldsWhatApplyingMade(p, now)))
             std::memcpy(p.found, now, p.length);
+        p.foundKnown = true;
         if (p.kind == PlaceKind::Data) {
             WriteData(p.Site(), p.apply, p.applyCount);
             p.state = PlaceState::Applied;

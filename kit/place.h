@@ -89,6 +89,7 @@ struct Place {
     uint8_t apply[kLongestPlace] = {};
     // What applying found over the whole extent, and what has happened to the place since.
     uint8_t found[kLongestPlace] = {};
+    bool foundKnown = false; // applied once: `found` holds the host's bytes where none are known here
     PlaceState state = PlaceState::Reverted;
     bool refusalLogged = false;
     bool leftLogged = false;
@@ -108,7 +109,9 @@ void SetApplied(Place& place, const void* bytes, uint8_t count);
 void SetAppliedCall(Place& place, uint32_t target); // a 5-byte call to `target`
 void SetAppliedJump(Place& place, uint32_t target); // a 5-byte jump to `target`
 
-// Whether the place may be written, and if not, why.
+// Whether the place may be written, and if not, why. Once the place has been applied, the bytes of
+// its extent that are neither known here nor applied (an operand of the instruction the plug-in does
+// not change) must also be what applying found there then.
 enum class PlaceVerdict : uint8_t {
     Holds,      // the host's bytes (or, where allowed, the applied ones); for a Value, the bytes known
     Covered,    // another plug-in's call or jump covers some of it

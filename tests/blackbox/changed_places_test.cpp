@@ -21,10 +21,12 @@
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/os.h"
+#include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
+#include "sim/world/character.h"
 #include "sim/world/weapons.h"
 #include "tests/host_bytes.h"
 
@@ -155,6 +157,95 @@ TEST_F(ChangedPlaces, AnotherPluginsJumpStaysWhereStartUpWouldWrite) {
             Zoom(4.0f);
             EXPECT_FALSE(ModeOn());
             EXPECT_EQ(Target(c.place()), AllocatedCode());
+        }
+}
+
+// An executable patched on disk: a call site's call leads to code in the game's own module that does
+// its work (here: counts) and calls on to the game's routine. Vantorel's handler at that site calls on
+// to that code, whatever it asks the game itself; where the edition names the routine the site calls,
+// the log says once that the call was changed.
+int g_caveRuns = 0;
+__attribute__((thiscall)) bool CaveEntityTest(void* entity) {
+    ++g_caveRuns;
+    return vt::CallThis<bool>(sim::map::kEntityTest(), entity);
+}
+__attribute__((cdecl)) uint32_t CaveBlend(uint32_t instance, int32_t group, int32_t id, float delta) {
+    ++g_caveRuns;
+    return vt::CallCdecl<uint32_t>(sim::map::kBlendAnimation(), instance, group, id, delta);
+}
+__attribute__((cdecl)) uint32_t CaveStrongestPartial(uint32_t instance) {
+    ++g_caveRuns;
+    return vt::CallCdecl<uint32_t>(sim::map::kStrongestPartial(), instance);
+}
+
+struct CaveCase {
+    const char* what;
+    sim::Ed site;
+    const void* cave;
+    uint32_t named;       // the routine the edition names for the site, 0 for none
+    int (*pass)(bool on); // the host's code passes the site; how often the cave must have run
+};
+const CaveCase kCaveCases[] = {
+    {"an entity-test site", sim::map::kEntityTestSites[2], reinterpret_cast<const void*>(&CaveEntityTest),
+     0x474CC0,
+     [](bool on) {
+         // Vantorel's answer for the player in the mode, the host's else; the cave runs for both.
+         EXPECT_EQ(vt::CallCdecl<bool>(sim::Pieces.entityTest[2], sim::World.player), !on);
+         EXPECT_TRUE(vt::CallCdecl<bool>(sim::Pieces.entityTest[2], sim::World.other));
+         return 2;
+     }},
+    {"a weapon animation blend", sim::map::kBlendCustomSites[3], reinterpret_cast<const void*>(&CaveBlend),
+     0x403710,
+     [](bool) {
+         const int blends = sim::Routines.blendAnimation.count;
+         vt::CallCdecl<uint32_t>(sim::Pieces.blendCustom[3], sim::World.otherClump, 0, 30, 4.0f);
+         EXPECT_EQ(sim::Routines.blendAnimation.count, blends + 1) << "the host's blend, through the cave";
+         return 1;
+     }},
+    {"the strongest partial look-up", sim::map::kStrongestStandardSite,
+     reinterpret_cast<const void*>(&CaveStrongestPartial), 0,
+     [](bool) {
+         const uint32_t custom = sim::AppendAssociation(sim::World.otherClump, 205, 0x10, 1.0f, 0.0f);
+         EXPECT_EQ(vt::CallCdecl<uint32_t>(sim::Pieces.strongestStandard, sim::World.otherClump), 0u)
+             << "never a custom animation, whatever the cave answers";
+         EXPECT_NE(custom, 0u);
+         sim::ClearAssociations(sim::World.otherClump);
+         return 1;
+     }},
+};
+
+TEST_F(ChangedPlaces, ACallIntoTheGamesModuleThatLeadsElsewhereIsCalledOnTo) {
+    for (const CaveCase& c : kCaveCases)
+        for (int edition : {sim::kEdition10, sim::kEdition11}) {
+            SCOPED_TRACE(std::string(c.what) + (edition == sim::kEdition10 ? " 1.0" : " 1.1"));
+            TearDown();
+            static const CaveCase* current;
+            static uint32_t cave;
+            current = &c;
+            Load(edition, [] {
+                cave = sim::PlaceRoutineAnywhere(current->cave, "a cave of a patched executable");
+                sim::PutU32(current->site() + 1, cave - (current->site() + 5));
+            });
+            EXPECT_TRUE(InPlugin(Target(c.site()))) << "Vantorel's handler is at the site";
+            vt::CallCdecl<void>(sim::Pieces.animSetup);
+            char line[200];
+            std::snprintf(
+                line, sizeof line,
+                "at 0x%08X the game's call leads to 0x%08X, where the game's own leads to 0x%08X (changed "
+                "in the game's executable or by another plug-in): kept, Vantorel calls on to it",
+                c.site(), cave, c.named);
+            const std::vector<std::string> lines = LogLines();
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), c.named != 0 ? 1 : 0);
+            for (bool on : {false, true}) {
+                if (on) {
+                    Zoom(4.0f);
+                    Zoom(1.0f);
+                    ASSERT_TRUE(ModeOn());
+                }
+                g_caveRuns = 0;
+                const int passes = c.pass(on);
+                EXPECT_EQ(g_caveRuns, passes) << (on ? "in the mode" : "out of the mode");
+            }
         }
 }
 

@@ -2,15 +2,12 @@
 // frames, checked on host memory and host code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-
-#include <string>
-
-#include <iterator>
-
-#include <fstream>
-
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "kit/host_call.h"
@@ -22,6 +19,7 @@
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/host/winapi.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
 #include "sim/world/models.h"
@@ -177,6 +175,38 @@ TEST_P(Mode, EnteringWritesThePatchSet) {
     EXPECT_EQ(sim::GetU8((v11 ? 0x4F2025 : 0x4F1F75) + 5), 0x00);
     EXPECT_EQ(sim::GetU32((v11 ? 0x55FD54 : 0x55FC24) + 2), 0x110u);
     EXPECT_EQ(sim::GetU32(v11 ? 0x5055EF : 0x50550F), 0x6FAE94u);
+}
+
+// Entering and leaving make each page of the host's code they write writable once, and have the
+// processor's instruction cache flushed over every byte they wrote.
+constexpr uint32_t kHostCodeBegin = 0x401000, kHostCodeEnd = 0x6FA000; // the host's code, before its data
+
+TEST_P(Mode, EnteringAndLeavingLiftEachPageOnceAndFlushWhatTheyWrite) {
+    Frame({.zoom = 4.0f});
+    for (float zoom : {1.0f, 4.0f}) {
+        SCOPED_TRACE(zoom == 1.0f ? "entering" : "leaving");
+        const std::vector<uint8_t> before = Image();
+        const int protectCalls = sim::VirtualProtectCalls();
+        const size_t flushes = sim::FlushedRanges().size();
+        Frame({.zoom = zoom});
+        ASSERT_EQ(ModeOn(), zoom == 1.0f);
+        const std::vector<uint8_t> after = Image();
+        std::vector<uint32_t> pages;
+        for (size_t i = 0; i < before.size(); ++i) {
+            const uint32_t at = sim::kImageBegin + static_cast<uint32_t>(i);
+            if (before[i] == after[i] || at < kHostCodeBegin || at >= kHostCodeEnd) continue;
+            if (std::find(pages.begin(), pages.end(), at & ~0xFFFu) == pages.end())
+                pages.push_back(at & ~0xFFFu);
+            const auto& flushed = sim::FlushedRanges();
+            EXPECT_TRUE(
+                std::any_of(flushed.begin() + static_cast<long>(flushes), flushed.end(),
+                            [at](const sim::CodeRange& r) { return at >= r.at && at < r.at + r.size; }))
+                << std::hex << "0x" << at << " was not flushed";
+        }
+        EXPECT_EQ(pages.size(), 13u) << "the patch set's twelve pages and the camera skip site's";
+        EXPECT_EQ(sim::VirtualProtectCalls() - protectCalls, static_cast<int>(2 * pages.size()))
+            << "each page made writable and put back once";
+    }
 }
 
 // ---- The handlers at their call sites ----
