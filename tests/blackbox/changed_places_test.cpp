@@ -346,6 +346,61 @@ TEST_F(ChangedPlaces, AStreamKindAnotherPluginChangedIsLeftAndNoPictureRead) {
     sim::ShutDownHost();
 }
 
+// The mode's own bytes at a place of the patch set, the two no-ops of its short conditional jump. Put
+// there by another plug-in that turns the same host code off for good (before Vantorel loads, or
+// while the mode is off), they are that plug-in's: entering takes them as found and leaving gives them
+// back. Given back by a hooking library that hooked the place while the mode was on, and so took them
+// for the host's, they are Vantorel's own: the host's bytes are back by the next frame.
+struct OwnBytesCase {
+    const char* what;
+    bool beforeLoad;     // the no-ops are there before Vantorel loads
+    bool hookedWhileOn;  // a hooking library's jump over the place while the mode is on, then unhooked
+    uint16_t afterLeave; // what the place holds with the mode off again
+};
+constexpr uint16_t kNoOps = 0x9090, kHostJump = 0x0574; // 90 90, 74 05
+const OwnBytesCase kOwnBytesCases[] = {
+    {"turned off for good before Vantorel loads", true, false, kNoOps},
+    {"turned off for good while the mode is off", false, false, kNoOps},
+    {"given back by a hooking library after the mode went off", false, true, kHostJump},
+};
+
+TEST_F(ChangedPlaces, TheModesOwnBytesAtAPlaceAreGivenBackToWhoseTheyAre) {
+    for (const OwnBytesCase& c : kOwnBytesCases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        static bool beforeLoad;
+        beforeLoad = c.beforeLoad;
+        Load(sim::kEdition10, [] {
+            if (beforeLoad) sim::PutU16(0x493329, kNoOps);
+        });
+        ASSERT_TRUE(Logged("game edition 1.0 recognised"));
+        if (!c.beforeLoad && !c.hookedWhileOn) sim::PutU16(0x493329, kNoOps);
+        Zoom(4.0f);
+        Zoom(1.0f);
+        ASSERT_TRUE(ModeOn());
+        EXPECT_EQ(sim::GetU16(0x493329), kNoOps);
+        uint8_t hooked[5];
+        if (c.hookedWhileOn) {
+            std::memcpy(hooked, sim::At<uint8_t>(0x493328), sizeof hooked);
+            PutForeignJump(0x493328);
+        }
+        Zoom(4.0f);
+        ASSERT_FALSE(ModeOn());
+        if (c.hookedWhileOn) {
+            EXPECT_EQ(Target(0x493328), AllocatedCode()) << "its hook stays while the mode goes off";
+            std::memcpy(sim::At<uint8_t>(0x493328), hooked, sizeof hooked); // unhooked: the mode's bytes
+            sim::RunFrame(16);
+        }
+        EXPECT_EQ(sim::GetU16(0x493329), c.afterLeave);
+        Zoom(1.0f);
+        Zoom(4.0f);
+        Zoom(1.0f);
+        EXPECT_TRUE(ModeOn());
+        Zoom(4.0f);
+        EXPECT_EQ(sim::GetU16(0x493329), c.afterLeave) << "and so after the next round";
+    }
+}
+
 // A jump another plug-in put over the camera skip site keeps the mode off, once logged, until the
 // place is given back; a float and the operand it changed while the mode was on are left on leaving.
 TEST_F(ChangedPlaces, TheCameraSkipSiteAndTheValueEntries) {
