@@ -4,7 +4,6 @@
 
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
-#include "kit/readable.h"
 
 namespace vt {
 
@@ -19,8 +18,10 @@ void* AsPointer(uint32_t address) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
 }
 
-bool ReadExtent(const Place& p, Extent& now) {
-    return ReadIfReadable(p.at, now, p.length);
+// A plain read, as every read of the host's (kit/host_call.h): recognition has read every place, with
+// the process's leave, before any place is bound.
+void ReadExtent(const Place& p, Extent& now) {
+    std::memcpy(now, reinterpret_cast<const void*>(static_cast<uintptr_t>(p.at)), p.length);
 }
 
 // What applying makes of the extent when `base` is there: `base` with the applied bytes over it.
@@ -122,7 +123,7 @@ void SetAppliedJump(Place& place, uint32_t target) {
 PlaceVerdict CheckPlace(const Place& place) {
     Extent now;
     if (place.at == 0) return PlaceVerdict::Holds;
-    if (!ReadExtent(place, now)) return PlaceVerdict::Unreadable;
+    ReadExtent(place, now);
     switch (place.kind) {
     case PlaceKind::Data:
         return PlaceVerdict::Holds;
@@ -143,12 +144,16 @@ PlaceVerdict CheckPlace(const Place& place) {
 
 bool HoldsHostBytes(const Place& place) {
     Extent now;
-    return place.at != 0 && ReadExtent(place, now) && HostBytesIn(place, now);
+    if (place.at == 0) return false;
+    ReadExtent(place, now);
+    return HostBytesIn(place, now);
 }
 
 bool HoldsAppliedBytes(const Place& place) {
     Extent now;
-    return place.at != 0 && ReadExtent(place, now) && AppliedBytesIn(place, now);
+    if (place.at == 0) return false;
+    ReadExtent(place, now);
+    return AppliedBytesIn(place, now);
 }
 
 Status ApplyPlaces(Place* places, int count) {
@@ -163,10 +168,7 @@ Status ApplyPlaces(Place* places, int count) {
         Place& p = places[i];
         Extent now;
         if (p.at == 0) continue;
-        if (!ReadExtent(p, now)) {
-            result = FirstFailure(result, Status::NotWritable);
-            continue;
-        }
+        ReadExtent(p, now);
         // Bytes the plug-in applied that came back after it left the place are its own, not found.
         if (!(p.state == PlaceState::Left && HoldsWhatApplyingMade(p, now)))
             std::memcpy(p.found, now, p.length);
@@ -205,7 +207,8 @@ Status RevertPlaces(Place* places, int count, const char* consequence) {
             continue;
         }
         Extent now;
-        if (!ReadExtent(p, now) || !HoldsWhatApplyingMade(p, now)) {
+        ReadExtent(p, now);
+        if (!HoldsWhatApplyingMade(p, now)) {
             p.state = PlaceState::Left;
             if (!p.leftLogged) {
                 p.leftLogged = true;
@@ -234,9 +237,10 @@ bool GiveBackOwnBytes(Place* places, int count) {
         Place& p = places[i];
         Extent now;
         if (p.at == 0 || p.state != PlaceState::Left) continue;
-        if (ReadExtent(p, now) && std::memcmp(now, p.found, p.length) == 0) {
+        ReadExtent(p, now);
+        if (std::memcmp(now, p.found, p.length) == 0) {
             p.state = PlaceState::Reverted; // another plug-in gave back what the plug-in had found
-        } else if (ReadExtent(p, now) && HoldsWhatApplyingMade(p, now) &&
+        } else if (HoldsWhatApplyingMade(p, now) &&
                    WriteBytes(p.Site(), p.found + p.applyAt, p.applyCount) == Status::Ok) {
             p.state = PlaceState::Reverted;
         } else {

@@ -113,15 +113,16 @@ void SetAppliedJump(Place& place, uint32_t target); // a 5-byte jump to `target`
 // its extent that are neither known here nor applied (an operand of the instruction the plug-in does
 // not change) must also be what applying found there then.
 enum class PlaceVerdict : uint8_t {
-    Holds,      // the host's bytes (or, where allowed, the applied ones); for a Value, the bytes known
-    Covered,    // another plug-in's call or jump covers some of it
-    Changed,    // other bytes than the host's
-    Unreadable, // the process does not have all of it readable
+    Holds,   // the host's bytes (or, where allowed, the applied ones); for a Value, the bytes known
+    Covered, // another plug-in's call or jump covers some of it
+    Changed, // other bytes than the host's
 };
 [[nodiscard]] PlaceVerdict CheckPlace(const Place& place);
 
 // Whether the whole extent holds the host's bytes known here, or exactly what applying makes of it
-// with the host's known bytes around (a plain read of a place the plug-in writes).
+// with the host's known bytes around. Places are read as they stand, as every host read is
+// (kit/host_call.h): recognition, which reads each with the process's leave first, is what makes
+// that sound.
 [[nodiscard]] bool HoldsHostBytes(const Place& place);
 [[nodiscard]] bool HoldsAppliedBytes(const Place& place);
 
