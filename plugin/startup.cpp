@@ -67,17 +67,19 @@ struct InstallStep {
     PlaceList places[2];
 };
 
+// A step that subscribes `handler` to one list of `event`: the places it writes are the event's.
+template <Event& event, EventList list, EventHandler handler>
+constexpr InstallStep Subscription(const char* what) {
+    return {what, [] { return Subscribe(event, list, handler); }, {EventPlaces(event)}};
+}
+
 // The order below is the order of installation; the frame order of the host decides when each
 // handler later runs. A constant table: it is in place before the load-time entry runs start-up.
 constexpr InstallStep kInstallOrder[] = {
     // 1. The per-frame camera handler, after the host's camera processing.
-    {"the camera handler",
-     [] { return Subscribe(CameraProcessEvent, EventList::After, CameraProcessHandler); },
-     {EventPlaces(CameraProcessEvent)}},
+    Subscription<CameraProcessEvent, EventList::After, &CameraProcessHandler>("the camera handler"),
     // 2. The neck pose handler, first before the character processing step.
-    {"the neck pose handler",
-     [] { return Subscribe(CharacterProcessEvent, EventList::Before, NeckPoseHandler); },
-     {EventPlaces(CharacterProcessEvent)}},
+    Subscription<CharacterProcessEvent, EventList::Before, &NeckPoseHandler>("the neck pose handler"),
     // 3. Start values of the first-person weapon table.
     {"the weapon animation values",
      [] {
@@ -90,9 +92,7 @@ constexpr InstallStep kInstallOrder[] = {
     // 5. The host's world-to-screen projection, replaced as a whole.
     {"the world-to-screen projection", InstallProjection, {SpecPlace(kProjectionEntry)}},
     // 6. Animation set-up.
-    {"the animation loader",
-     [] { return Subscribe(AnimSetupEvent, EventList::After, &LoadCustomAnimations); },
-     {EventPlaces(AnimSetupEvent)}},
+    Subscription<AnimSetupEvent, EventList::After, &LoadCustomAnimations>("the animation loader"),
     // The group table's size and count, the group destructor and the store references, in one step:
     // all of them or, where another plug-in changed one, none.
     {"the first-person animations' room", InstallAnimationRoom, {SpecPlaces(kAnimationRoom)}},
@@ -106,44 +106,24 @@ constexpr InstallStep kInstallOrder[] = {
     {"the weapon animation blends", RedirectBlendCustomAnimation, {CallSitePlaces(kBlendCustomSites)}},
     {"the weapon animation start", RedirectAddCustomAnimation, {CallSitePlaces(kAddCustomSites)}},
     {"the weapon code jumps", InstallJumpHandlers, {JumpSitePlaces(kJumpHandlerSites)}},
-    {"the weapon animation driver",
-     [] { return Subscribe(WeaponAnimEvent, EventList::After, &DriveWeaponAnimation); },
-     {EventPlaces(WeaponAnimEvent)}},
-    {"the weapon table swap",
-     [] { return Subscribe(CharacterProcessEvent, EventList::Before, &SwapInWeaponAnims); },
-     {EventPlaces(CharacterProcessEvent)}},
-    {"the weapon table restore",
-     [] { return Subscribe(CharacterProcessEvent, EventList::After, &SwapOutWeaponAnims); },
-     {EventPlaces(CharacterProcessEvent)}},
+    Subscription<WeaponAnimEvent, EventList::After, &DriveWeaponAnimation>("the weapon animation driver"),
+    Subscription<CharacterProcessEvent, EventList::Before, &SwapInWeaponAnims>("the weapon table swap"),
+    Subscription<CharacterProcessEvent, EventList::After, &SwapOutWeaponAnims>("the weapon table restore"),
     // 7. Field of view: remember the host's routine, then redirect the four sites.
     {"the field of view", RedirectFovSites, {CallSitePlaces(kFovSites)}},
     // 8. Settings: the frame handler, mouse capture and window images (which read the pictures
     // through the host's image reader, switched to memory for it).
-    {"the settings handler",
-     [] { return Subscribe(DrawingEvent, EventList::After, SettingsFrame); },
-     {EventPlaces(DrawingEvent)}},
-    {"the settings window's mouse",
-     [] { return Subscribe(InputEvent, EventList::After, CaptureMouse); },
-     {EventPlaces(InputEvent)}},
+    Subscription<DrawingEvent, EventList::After, &SettingsFrame>("the settings handler"),
+    Subscription<InputEvent, EventList::After, &CaptureMouse>("the settings window's mouse"),
     {"the settings window's pictures",
      [] { return Subscribe(GraphicsReadyEvent, EventList::After, CreateWindowImages); },
      {EventPlaces(GraphicsReadyEvent), SpecPlace(kStreamKindPlace)}},
-    {"the pictures' release",
-     [] { return Subscribe(ShutdownEvent, EventList::After, ReleaseWindowImages); },
-     {EventPlaces(ShutdownEvent)}},
+    Subscription<ShutdownEvent, EventList::After, &ReleaseWindowImages>("the pictures' release"),
     // 9. Character events: the head object and the character scale.
-    {"hiding the head",
-     [] { return Subscribe(CharacterHeadEvent, EventList::Before, HideHeadObject); },
-     {EventPlaces(CharacterHeadEvent)}},
-    {"showing the head",
-     [] { return Subscribe(CharacterHeadEvent, EventList::After, RestoreHeadObject); },
-     {EventPlaces(CharacterHeadEvent)}},
-    {"the character's scale",
-     [] { return Subscribe(CharacterScaleEvent, EventList::Before, EnlargeCharacterScale); },
-     {EventPlaces(CharacterScaleEvent)}},
-    {"the scale's restore",
-     [] { return Subscribe(CharacterScaleEvent, EventList::After, RestoreCharacterScale); },
-     {EventPlaces(CharacterScaleEvent)}},
+    Subscription<CharacterHeadEvent, EventList::Before, &HideHeadObject>("hiding the head"),
+    Subscription<CharacterHeadEvent, EventList::After, &RestoreHeadObject>("showing the head"),
+    Subscription<CharacterScaleEvent, EventList::Before, &EnlargeCharacterScale>("the character's scale"),
+    Subscription<CharacterScaleEvent, EventList::After, &RestoreCharacterScale>("the scale's restore"),
 };
 constexpr int kStepCount = sizeof kInstallOrder / sizeof kInstallOrder[0];
 constexpr int kListsPerStep = sizeof kInstallOrder[0].places / sizeof kInstallOrder[0].places[0];

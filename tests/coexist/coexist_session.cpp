@@ -41,6 +41,23 @@ using sim::kHoldModeJump;
 using sim::kHoldPatchEntry;
 using sim::kHoldValue;
 
+// What a step of the session does before its frames: the player zooms, the other plug-in hooks or
+// unhooks one of its places.
+void Nothing(sim::Neighbour&) {}
+void ZoomOut(sim::Neighbour&) {
+    sim::CameraNext.zoom = 4.0f;
+}
+void ZoomIn(sim::Neighbour&) {
+    sim::CameraNext.zoom = 1.0f;
+}
+template <sim::NeighbourHold Which, bool Hold> void Hook(sim::Neighbour& n) {
+    n.Hold(Which, Hold);
+}
+template <sim::NeighbourHold Which, bool Hold> void HookAndZoomOut(sim::Neighbour& n) {
+    n.Hold(Which, Hold);
+    sim::CameraNext.zoom = 4.0f;
+}
+
 class Session {
   public:
     explicit Session(const Case& c) : case_(c) {}
@@ -266,65 +283,39 @@ std::vector<std::string> Session::Run() {
     NoteGameBytes();
 
     const Step kSteps[] = {
-        {"start", 2, [](sim::Neighbour&) {}, false},
+        {"start", 2, Nothing, false},
         {"the host's animation set-up", 1,
          [](sim::Neighbour&) { vt::CallCdecl<void>(sim::Pieces.animSetup); }, false},
-        {"zoom all the way out", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
-        {"and back in: first-person mode", 3, [](sim::Neighbour&) { sim::CameraNext.zoom = 1.0f; }, true},
-        {"it holds the patch-set place while the mode is on", 2,
-         [](sim::Neighbour& n) { n.Hold(kHoldPatchEntry, true); }, true},
-        {"zoom out: the mode goes off, its jump stays", 1,
-         [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
-        {"zoom out again while it holds the place", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; },
+        {"zoom all the way out", 1, ZoomOut, false},
+        {"and back in: first-person mode", 3, ZoomIn, true},
+        {"it holds the patch-set place while the mode is on", 2, Hook<kHoldPatchEntry, true>, true},
+        {"zoom out: the mode goes off, its jump stays", 1, ZoomOut, false},
+        {"zoom out again while it holds the place", 1, ZoomOut, false},
+        {"and in: the mode stays off", 3, ZoomIn, false},
+        {"it gives the place back: the mode comes on", 2, Hook<kHoldPatchEntry, false>, true},
+        {"zoom out: the mode goes off", 1, ZoomOut, false},
+        {"it holds the place while the mode is off, zoom out", 1, HookAndZoomOut<kHoldPatchEntry, true>,
          false},
-        {"and in: the mode stays off", 3, [](sim::Neighbour&) { sim::CameraNext.zoom = 1.0f; }, false},
-        {"it gives the place back: the mode comes on", 2,
-         [](sim::Neighbour& n) { n.Hold(kHoldPatchEntry, false); }, true},
-        {"zoom out: the mode goes off", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
-        {"it holds the place while the mode is off, zoom out", 1,
-         [](sim::Neighbour& n) {
-             n.Hold(kHoldPatchEntry, true);
-             sim::CameraNext.zoom = 4.0f;
-         },
-         false},
-        {"and in: the mode stays off", 3, [](sim::Neighbour&) { sim::CameraNext.zoom = 1.0f; }, false},
-        {"it gives the place back: the mode comes on", 2,
-         [](sim::Neighbour& n) { n.Hold(kHoldPatchEntry, false); }, true},
-        {"zoom out: the mode goes off", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
+        {"and in: the mode stays off", 3, ZoomIn, false},
+        {"it gives the place back: the mode comes on", 2, Hook<kHoldPatchEntry, false>, true},
+        {"zoom out: the mode goes off", 1, ZoomOut, false},
         {"it hooks a float's instruction while the mode is off, zoom out", 1,
-         [](sim::Neighbour& n) {
-             n.Hold(kHoldValue, true);
-             sim::CameraNext.zoom = 4.0f;
-         },
-         false},
-        {"and in: the mode stays off", 3, [](sim::Neighbour&) { sim::CameraNext.zoom = 1.0f; }, false},
-        {"it unhooks the instruction: the mode comes on", 2,
-         [](sim::Neighbour& n) { n.Hold(kHoldValue, false); }, true},
-        {"it hooks the mode's own jump while the mode is on", 2,
-         [](sim::Neighbour& n) { n.Hold(kHoldModeJump, true); }, true},
-        {"zoom out: the mode goes off, its jump stays", 1,
-         [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
-        {"zoom out again while it holds the place", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; },
-         false},
-        {"and in: the mode stays off", 3, [](sim::Neighbour&) { sim::CameraNext.zoom = 1.0f; }, false},
+         HookAndZoomOut<kHoldValue, true>, false},
+        {"and in: the mode stays off", 3, ZoomIn, false},
+        {"it unhooks the instruction: the mode comes on", 2, Hook<kHoldValue, false>, true},
+        {"it hooks the mode's own jump while the mode is on", 2, Hook<kHoldModeJump, true>, true},
+        {"zoom out: the mode goes off, its jump stays", 1, ZoomOut, false},
+        {"zoom out again while it holds the place", 1, ZoomOut, false},
+        {"and in: the mode stays off", 3, ZoomIn, false},
         {"it unhooks, giving back the mode's bytes with the mode off, zoom out: the game's bytes are back", 1,
-         [](sim::Neighbour& n) {
-             n.Hold(kHoldModeJump, false);
-             sim::CameraNext.zoom = 4.0f;
-         },
-         false, true},
-        {"and in: the mode comes on", 2, [](sim::Neighbour&) { sim::CameraNext.zoom = 1.0f; }, true},
-        {"it hooks the patch-set place while the mode is on", 1,
-         [](sim::Neighbour& n) { n.Hold(kHoldPatchEntry, true); }, true},
-        {"zoom out: the mode goes off", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
+         HookAndZoomOut<kHoldModeJump, false>, false, true},
+        {"and in: the mode comes on", 2, ZoomIn, true},
+        {"it hooks the patch-set place while the mode is on", 1, Hook<kHoldPatchEntry, true>, true},
+        {"zoom out: the mode goes off", 1, ZoomOut, false},
         {"it unhooks, giving back the mode's bytes with the mode off, zoom out: the game's bytes are back", 1,
-         [](sim::Neighbour& n) {
-             n.Hold(kHoldPatchEntry, false);
-             sim::CameraNext.zoom = 4.0f;
-         },
-         false, true},
-        {"and in: the mode comes on", 2, [](sim::Neighbour&) { sim::CameraNext.zoom = 1.0f; }, true},
-        {"zoom out: the mode goes off", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
+         HookAndZoomOut<kHoldPatchEntry, false>, false, true},
+        {"and in: the mode comes on", 2, ZoomIn, true},
+        {"zoom out: the mode goes off", 1, ZoomOut, false},
     };
     for (const Step& step : kSteps) {
         step_ = step.what;
