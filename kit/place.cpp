@@ -163,7 +163,6 @@ Status ApplyPlaces(Place* places, int count) {
     CodeRun runs[kMostPlaces];
     Place* written[kMostPlaces];
     int runCount = 0;
-    Status result = Status::Ok;
     for (int i = 0; i < count; ++i) {
         Place& p = places[i];
         Extent now;
@@ -181,7 +180,7 @@ Status ApplyPlaces(Place* places, int count) {
         runs[runCount] = {p.Site(), p.apply, p.applyCount, Status::Ok};
         written[runCount++] = &p;
     }
-    result = FirstFailure(result, WriteRuns(runs, runCount));
+    const Status result = WriteRuns(runs, runCount);
     for (int i = 0; i < runCount; ++i)
         if (runs[i].result == Status::Ok) written[i]->state = PlaceState::Applied;
     return result;

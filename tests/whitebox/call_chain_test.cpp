@@ -102,6 +102,23 @@ TEST(OtherPlugins, TellsAnotherPluginsCodeByWhereItLeads) {
     }
 }
 
+// A place at the first byte of a page whose page before has no access: the bytes before it cannot
+// be read, another plug-in's jump at the place is found all the same.
+TEST(OtherPlugins, FindsAJumpAtAPageThatFollowsOneWithoutAccess) {
+    AllocatedCode code;
+    uint8_t* pages = static_cast<uint8_t*>(
+        mmap(nullptr, 0x2000, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    const uint32_t place = sim::Addr(pages) + 0x1000;
+    PutRelative(0xE9, place, code.Page());
+    ASSERT_EQ(mprotect(pages, 0x1000, PROT_NONE), 0);
+    vt::ForeignCode found{};
+    EXPECT_TRUE(vt::FindForeignCode(place, 2, found));
+    EXPECT_EQ(found.at, place);
+    EXPECT_EQ(found.target, code.Page());
+    munmap(pages, 0x2000);
+}
+
 // Recognition: another plug-in's jump or call over a place does not make the edition unknown; bytes
 // of another kind there do, and so does a place start-up writes that cannot be read.
 TEST(OtherPlugins, RecognitionAllowsForAnotherPluginsJumps) {

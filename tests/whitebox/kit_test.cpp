@@ -130,6 +130,32 @@ TEST_F(Primitives, AWriteThatCannotLiftTheProtectionWritesNothing) {
     ExpectProtectionRestored();
 }
 
+// Several runs written together: each page made writable once, the runs on a page that cannot be
+// made writable left as they are and said so, the others written.
+TEST_F(Primitives, RunsWrittenTogetherLiftEachPageOnce) {
+    const uint8_t a[] = {1, 2}, b[] = {3, 4, 5}, c[] = {6};
+    vt::CodeRun runs[] = {{kAt, a, 2, vt::Status::Ok},
+                          {kAt + 0x40, b, 3, vt::Status::Ok},
+                          {kAt + 0x1000, c, 1, vt::Status::Ok}};
+    int calls = sim::VirtualProtectCalls();
+    EXPECT_EQ(vt::WriteRuns(runs, 3), vt::Status::Ok);
+    EXPECT_EQ(sim::VirtualProtectCalls() - calls, 4) << "two pages, each lifted and put back once";
+    EXPECT_EQ(sim::GetU16(kAt), 0x0201u);
+    EXPECT_EQ(sim::GetU8(kAt + 0x42), 5u);
+    EXPECT_EQ(sim::GetU8(kAt + 0x1000), 6u);
+    ExpectProtectionRestored();
+
+    sim::RefuseProtection(kAt + 0x1000);
+    const uint8_t d[] = {7, 7}, e[] = {8};
+    vt::CodeRun more[] = {{kAt, d, 2, vt::Status::Ok}, {kAt + 0x1000, e, 1, vt::Status::Ok}};
+    EXPECT_EQ(vt::WriteRuns(more, 2), vt::Status::NotWritable);
+    EXPECT_EQ(more[0].result, vt::Status::Ok);
+    EXPECT_EQ(more[1].result, vt::Status::NotWritable);
+    EXPECT_EQ(sim::GetU16(kAt), 0x0707u);
+    EXPECT_EQ(sim::GetU8(kAt + 0x1000), 6u) << "not written";
+    ExpectProtectionRestored();
+}
+
 TEST_F(Primitives, CallJumpAndNopAcrossAPageBoundary) {
     const uint32_t site = 0x9E0FFD; // the five bytes straddle two pages
     EXPECT_EQ(vt::WriteCall(site, 0x474CC0), vt::Status::Ok);
