@@ -95,8 +95,8 @@ int32_t FlagsFor(int32_t id) {
 namespace {
 
 // A 32-bit immediate of the host's code, the host's value there known here or not (then `host` 0).
-constexpr PlaceSpec RoomValue(HostAddress site, uint8_t length, uint32_t host, uint32_t applied) {
-    PlaceSpec p;
+constexpr PlaceDeclaration RoomValue(HostAddress site, uint8_t length, uint32_t host, uint32_t applied) {
+    PlaceDeclaration p;
     p.site = site;
     p.kind = PlaceKind::Value;
     p.length = length;
@@ -119,7 +119,7 @@ constexpr int kFirstStorePlace = 3;
 
 // The count and the size first, then the destructor, then the store's references: the destructor
 // and the store are the host's own addresses, judged where the room is installed.
-constinit const PlaceSpec kAnimationRoom[kAnimationRoomPlaces] = {
+constinit const PlaceDeclaration kAnimationRoom[kAnimationRoomPlaces] = {
     RoomValue(kGroupCountSite, 1, kHostGroupCount, kGroupCountValue),
     RoomValue(kGroupTableSizeSite, 4, GroupTableSize(kHostGroupCount), kGroupTableSizeValue),
     RoomValue(kGroupDestructorSite, 4, 0, 0),

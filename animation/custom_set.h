@@ -86,7 +86,7 @@ extern CustomAnimSetState CustomAnimSet;
 
 // The places of the room, as recognition reads them and InstallAnimationRoom writes them.
 constexpr int kAnimationRoomPlaces = 10;
-extern const PlaceSpec kAnimationRoom[kAnimationRoomPlaces];
+extern const PlaceDeclaration kAnimationRoom[kAnimationRoomPlaces];
 
 // Start-up's room for the set, all of it or none: the byte size and entry count of the host's group
 // table (26 groups), the group destructor, and the seven references to the host's store of loaded

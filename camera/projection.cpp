@@ -63,7 +63,7 @@ VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, fl
     return 1;
 }
 
-constinit const PlaceSpec kProjectionEntry = JumpSitePlace(kProjectPointEntry);
+constinit const PlaceDeclaration kProjectionEntry = JumpSitePlace(kProjectPointEntry);
 
 Status InstallProjection() {
     const uint32_t screen = kHostScreen.Translate();

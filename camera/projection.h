@@ -18,7 +18,7 @@ VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, fl
                                  float* spriteHeight, uint8_t farTest);
 
 // The five bytes at the entry of the host's projection routine that the jump goes over.
-extern const PlaceSpec kProjectionEntry;
+extern const PlaceDeclaration kProjectionEntry;
 
 // Resolves the host values the projection reads, then jumps from the entry of the host's
 // projection routine to ProjectToScreen, so the host's own body never runs again; unless another

@@ -13,22 +13,22 @@ namespace {
 // What recognition found for each known edition, kept for the log.
 Mismatch g_firstMismatch[kKnownEditionCount];
 
-// Reads the place of `spec` at `edition`'s address without changing any protection. It holds when
+// Reads the place of `declaration` at `edition`'s address without changing any protection. It holds when
 // it can be read and, for host code whose bytes are known here, they are there, or what the plug-in
 // applies where the place allows it, or another plug-in's call or jump over it explains them (the
 // edition is the one expected, only that place was changed, and whoever writes there checks it
 // again first).
-bool PlaceHolds(const PlaceSpec& spec, int edition, Mismatch& mismatch) {
-    const Place place = BindPlace(spec, edition);
+bool PlaceHolds(const PlaceDeclaration& declaration, int edition, Mismatch& mismatch) {
+    const Place place = BindPlace(declaration, edition);
     if (place.at == 0) return true; // nothing of the edition there, so nothing is written there
     const bool compared = place.kind == PlaceKind::Code && place.hostCount > 0;
-    mismatch =
-        Mismatch{SelectFor(spec.site, edition) + static_cast<uint32_t>(static_cast<int32_t>(spec.from)),
-                 compared ? place.hostCount : place.length,
-                 compared,
-                 false,
-                 {},
-                 {}};
+    mismatch = Mismatch{SelectFor(declaration.site, edition) +
+                            static_cast<uint32_t>(static_cast<int32_t>(declaration.from)),
+                        compared ? place.hostCount : place.length,
+                        compared,
+                        false,
+                        {},
+                        {}};
     std::memcpy(mismatch.expected, place.host, place.hostCount);
     mismatch.readable = ReadIfReadable(place.at, mismatch.found, place.length);
     if (!mismatch.readable) return false;

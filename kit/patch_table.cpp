@@ -12,7 +12,7 @@ constexpr HostAddress At(uint32_t v10, uint32_t v11) {
 }
 
 // The host's bytes known here: the first of the extent.
-template <size_t N> constexpr void Known(PlaceSpec& p, const uint8_t (&host)[N]) {
+template <size_t N> constexpr void Known(PlaceDeclaration& p, const uint8_t (&host)[N]) {
     p.hostCount = static_cast<uint8_t>(N);
     for (size_t i = 0; i < N; ++i)
         p.host[i] = host[i];
@@ -20,8 +20,9 @@ template <size_t N> constexpr void Known(PlaceSpec& p, const uint8_t (&host)[N])
 
 // A 5-byte jump at `site` to a host address, over `length` bytes of host instructions.
 template <size_t N>
-constexpr PlaceSpec Jump(HostAddress site, HostAddress target, uint8_t length, const uint8_t (&host)[N]) {
-    PlaceSpec p;
+constexpr PlaceDeclaration Jump(HostAddress site, HostAddress target, uint8_t length,
+                                const uint8_t (&host)[N]) {
+    PlaceDeclaration p;
     p.site = site;
     p.length = length;
     Known(p, host);
@@ -33,9 +34,9 @@ constexpr PlaceSpec Jump(HostAddress site, HostAddress target, uint8_t length, c
 
 // `apply` over the first bytes of `length` bytes of host instructions.
 template <size_t N, size_t M>
-constexpr PlaceSpec Bytes(HostAddress site, uint8_t length, const uint8_t (&apply)[N],
-                          const uint8_t (&host)[M]) {
-    PlaceSpec p;
+constexpr PlaceDeclaration Bytes(HostAddress site, uint8_t length, const uint8_t (&apply)[N],
+                                 const uint8_t (&host)[M]) {
+    PlaceDeclaration p;
     p.site = site;
     p.length = length;
     Known(p, host);
@@ -52,8 +53,8 @@ constexpr PlaceSpec Bytes(HostAddress site, uint8_t length, const uint8_t (&appl
 constexpr int8_t kOperandAt = 2;
 constexpr uint8_t kOperandInstruction = 6;
 
-constexpr PlaceSpec Float(HostAddress site) {
-    PlaceSpec p;
+constexpr PlaceDeclaration Float(HostAddress site) {
+    PlaceDeclaration p;
     p.site = site;
     p.from = -kOperandAt;
     p.length = kOperandInstruction;
@@ -64,8 +65,8 @@ constexpr PlaceSpec Float(HostAddress site) {
     return p;
 }
 
-constexpr PlaceSpec Operand(HostAddress site, HostAddress value) {
-    PlaceSpec p;
+constexpr PlaceDeclaration Operand(HostAddress site, HostAddress value) {
+    PlaceDeclaration p;
     p.site = site;
     p.from = -kOperandAt;
     p.length = kOperandInstruction;
@@ -76,8 +77,8 @@ constexpr PlaceSpec Operand(HostAddress site, HostAddress value) {
     return p;
 }
 
-constexpr PlaceSpec CameraValue(uint32_t field) {
-    PlaceSpec p;
+constexpr PlaceDeclaration CameraValue(uint32_t field) {
+    PlaceDeclaration p;
     p.site = Fixed(kHostCamera.v10 + field);
     p.kind = PlaceKind::Data;
     p.length = 4;
@@ -98,7 +99,7 @@ constexpr uint8_t kNop = 0x90;
 // conditional jump and `cmp dword [eax+0x28], imm8`; 9 a short conditional jump and `lea ecx,
 // [ebx+disp32]`; 10 to 12 six-byte instructions whose last four bytes are the value; 15 and 16
 // six-byte conditional jumps whose displacement is not known here.
-constinit const PlaceSpec kHostPatchSet[kHostPatchCount] = {
+constinit const PlaceDeclaration kHostPatchSet[kHostPatchCount] = {
     Jump(At(0x46E715, 0x46E6F5), At(0x46E786, 0x46E766), 7, {0xD9, 0x84, 0x24, 0x74, 0x01}),
     Jump(At(0x46E809, 0x46E7E9), At(0x46E920, 0x46E900), 7, {0x0F, 0xB7, 0xC0, 0xD9, 0x44}),
     Bytes(At(0x493329, 0x4933E9), 2, {kNop, kNop}, {0x74, 0x05}),
@@ -120,10 +121,10 @@ constinit const PlaceSpec kHostPatchSet[kHostPatchCount] = {
 };
 
 // `mov ecx, ebx` and `push dword [esp+disp8]`.
-constinit const PlaceSpec kCameraSkipJump =
+constinit const PlaceDeclaration kCameraSkipJump =
     Jump(Fixed(0x459A6B), Fixed(0x459D2A), 6, {0x89, 0xD9, 0xFF, 0x74, 0x24});
 
-constinit const PlaceSpec kCameraValues[kCameraValueCount] = {CameraValue(kCameraFloatA),
-                                                              CameraValue(kCameraFloatB)};
+constinit const PlaceDeclaration kCameraValues[kCameraValueCount] = {CameraValue(kCameraFloatA),
+                                                                     CameraValue(kCameraFloatB)};
 
 } // namespace vt

@@ -11,13 +11,13 @@
 namespace vt {
 
 constexpr int kHostPatchCount = 16;
-extern const PlaceSpec kHostPatchSet[kHostPatchCount];
+extern const PlaceDeclaration kHostPatchSet[kHostPatchCount];
 
 // Written by entering first-person mode, given back by leaving it.
-extern const PlaceSpec kCameraSkipJump;
+extern const PlaceDeclaration kCameraSkipJump;
 
 // cameraFloatA and cameraFloatB of the host camera: 0.5 while the mode is on.
 constexpr int kCameraValueCount = 2;
-extern const PlaceSpec kCameraValues[kCameraValueCount];
+extern const PlaceDeclaration kCameraValues[kCameraValueCount];
 
 } // namespace vt

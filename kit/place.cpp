@@ -68,32 +68,32 @@ void WriteData(uint32_t at, const uint8_t* bytes, size_t count) {
 
 } // namespace
 
-Place BindPlace(const PlaceSpec& spec, int edition) {
+Place BindPlace(const PlaceDeclaration& declaration, int edition) {
     Place p;
-    const uint32_t site = TranslateNominal(SelectFor(spec.site, edition));
+    const uint32_t site = TranslateNominal(SelectFor(declaration.site, edition));
     if (site == 0) return p;
-    p.at = site + static_cast<uint32_t>(static_cast<int32_t>(spec.from));
-    p.kind = spec.kind;
-    p.length = spec.length;
-    p.hostCount = spec.hostCount;
-    p.applyAt = static_cast<uint8_t>(-spec.from);
-    p.appliedHolds = spec.appliedHolds;
-    p.coverAnywhere = spec.coverAnywhere;
-    std::memcpy(p.host, spec.host, sizeof p.host);
-    switch (spec.apply) {
+    p.at = site + static_cast<uint32_t>(static_cast<int32_t>(declaration.from));
+    p.kind = declaration.kind;
+    p.length = declaration.length;
+    p.hostCount = declaration.hostCount;
+    p.applyAt = static_cast<uint8_t>(-declaration.from);
+    p.appliedHolds = declaration.appliedHolds;
+    p.coverAnywhere = declaration.coverAnywhere;
+    std::memcpy(p.host, declaration.host, sizeof p.host);
+    switch (declaration.apply) {
     case ApplyKind::Later:
         break;
     case ApplyKind::Bytes:
-        SetApplied(p, spec.bytes, spec.applyCount);
+        SetApplied(p, declaration.bytes, declaration.applyCount);
         break;
     case ApplyKind::Jump:
-        SetAppliedJump(p, TranslateNominal(SelectFor(spec.target, edition)));
+        SetAppliedJump(p, TranslateNominal(SelectFor(declaration.target, edition)));
         break;
     case ApplyKind::F32:
-        SetApplied(p, &spec.value, sizeof spec.value);
+        SetApplied(p, &declaration.value, sizeof declaration.value);
         break;
     case ApplyKind::Address: {
-        const uint32_t value = TranslateNominal(SelectFor(spec.target, edition));
+        const uint32_t value = TranslateNominal(SelectFor(declaration.target, edition));
         SetApplied(p, &value, sizeof value);
         break;
     }
@@ -101,8 +101,8 @@ Place BindPlace(const PlaceSpec& spec, int edition) {
     return p;
 }
 
-Place BindPlace(const PlaceSpec& spec) {
-    return BindPlace(spec, HostVersion());
+Place BindPlace(const PlaceDeclaration& declaration) {
+    return BindPlace(declaration, HostVersion());
 }
 
 void SetApplied(Place& place, const void* bytes, uint8_t count) {

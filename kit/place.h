@@ -47,7 +47,7 @@ enum class ApplyKind : uint8_t {
 };
 
 // A place as the kit's tables declare it, for every edition.
-struct PlaceSpec {
+struct PlaceDeclaration {
     HostAddress site; // where the applied bytes go
     PlaceKind kind = PlaceKind::Code;
     int8_t from = 0;       // the extent's first byte, relative to `site`
@@ -98,11 +98,12 @@ struct Place {
     [[nodiscard]] uint32_t Site() const { return at == 0 ? 0 : at + applyAt; }
 };
 
-// `spec` for the given edition's addresses, moved by the module base (kit/host_address.h), with the
-// bytes applied where the spec says them. A place whose site the edition lacks has `at` 0.
-[[nodiscard]] Place BindPlace(const PlaceSpec& spec, int edition);
+// `declaration` for the given edition's addresses, moved by the module base (kit/host_address.h),
+// with the bytes applied where the declaration says them. A place whose site the edition lacks has
+// `at` 0.
+[[nodiscard]] Place BindPlace(const PlaceDeclaration& declaration, int edition);
 // The same for the running edition.
-[[nodiscard]] Place BindPlace(const PlaceSpec& spec);
+[[nodiscard]] Place BindPlace(const PlaceDeclaration& declaration);
 
 // The bytes applied at the place's site, set by its installer (ApplyKind::Later).
 void SetApplied(Place& place, const void* bytes, uint8_t count);

@@ -6,7 +6,7 @@ int PlaceCount(const PlaceList& list) {
     switch (list.form) {
     case PlaceList::Form::None:
         return 0;
-    case PlaceList::Form::Specs:
+    case PlaceList::Form::Declared:
         return list.count;
     case PlaceList::Form::CallSites:
     case PlaceList::Form::JumpSites:
@@ -17,12 +17,12 @@ int PlaceCount(const PlaceList& list) {
     return 0;
 }
 
-PlaceSpec PlaceAt(const PlaceList& list, int index) {
+PlaceDeclaration PlaceAt(const PlaceList& list, int index) {
     switch (list.form) {
     case PlaceList::Form::None:
         break;
-    case PlaceList::Form::Specs:
-        return list.specs[index];
+    case PlaceList::Form::Declared:
+        return list.declared[index];
     case PlaceList::Form::CallSites:
         return CallSitePlace(list.sites->sites[index]);
     case PlaceList::Form::JumpSites:

@@ -13,23 +13,23 @@
 namespace vt {
 
 struct PlaceList {
-    enum class Form : uint8_t { None, Specs, CallSites, JumpSites, Event };
+    enum class Form : uint8_t { None, Declared, CallSites, JumpSites, Event };
     Form form = Form::None;
-    const PlaceSpec* specs = nullptr; // Specs
-    int count = 0;                    // Specs
-    const SiteList* sites = nullptr;  // CallSites, JumpSites
-    const Event* event = nullptr;     // Event
+    const PlaceDeclaration* declared = nullptr; // Declared
+    int count = 0;                              // Declared
+    const SiteList* sites = nullptr;            // CallSites, JumpSites
+    const Event* event = nullptr;               // Event
 };
 
 // A step that writes nothing into the host.
 constexpr PlaceList NoPlaces() {
     return {};
 }
-template <size_t N> constexpr PlaceList SpecPlaces(const PlaceSpec (&specs)[N]) {
-    return {PlaceList::Form::Specs, specs, static_cast<int>(N), nullptr, nullptr};
+template <size_t N> constexpr PlaceList DeclaredPlaces(const PlaceDeclaration (&declared)[N]) {
+    return {PlaceList::Form::Declared, declared, static_cast<int>(N), nullptr, nullptr};
 }
-constexpr PlaceList SpecPlace(const PlaceSpec& spec) {
-    return {PlaceList::Form::Specs, &spec, 1, nullptr, nullptr};
+constexpr PlaceList DeclaredPlace(const PlaceDeclaration& declaration) {
+    return {PlaceList::Form::Declared, &declaration, 1, nullptr, nullptr};
 }
 // Host call sites, each redirected to a handler.
 constexpr PlaceList CallSitePlaces(const SiteList& sites) {
@@ -45,11 +45,11 @@ constexpr PlaceList EventPlaces(const Event& event) {
 }
 
 [[nodiscard]] int PlaceCount(const PlaceList& list);
-[[nodiscard]] PlaceSpec PlaceAt(const PlaceList& list, int index);
+[[nodiscard]] PlaceDeclaration PlaceAt(const PlaceList& list, int index);
 
 // A 5-byte call of the host's at `site`.
-constexpr PlaceSpec CallSitePlace(const HostAddress& site) {
-    PlaceSpec p;
+constexpr PlaceDeclaration CallSitePlace(const HostAddress& site) {
+    PlaceDeclaration p;
     p.site = site;
     p.length = 5;
     p.hostCount = 1;
@@ -58,15 +58,15 @@ constexpr PlaceSpec CallSitePlace(const HostAddress& site) {
 }
 // Five bytes of host code at `site` that a jump is written over; the host's bytes there are not known
 // here.
-constexpr PlaceSpec JumpSitePlace(const HostAddress& site) {
-    PlaceSpec p;
+constexpr PlaceDeclaration JumpSitePlace(const HostAddress& site) {
+    PlaceDeclaration p;
     p.site = site;
     p.length = 5;
     return p;
 }
 // A function-pointer entry of a host table.
-constexpr PlaceSpec TableEntryPlace(const HostAddress& entry) {
-    PlaceSpec p;
+constexpr PlaceDeclaration TableEntryPlace(const HostAddress& entry) {
+    PlaceDeclaration p;
     p.site = entry;
     p.kind = PlaceKind::Value;
     p.length = 4;

@@ -5,7 +5,7 @@
 namespace vt {
 
 constinit const PlaceList kModePlaceLists[kModePlaceListCount] = {
-    SpecPlaces(kHostPatchSet), SpecPlace(kCameraSkipJump), SpecPlaces(kCameraValues)};
+    DeclaredPlaces(kHostPatchSet), DeclaredPlace(kCameraSkipJump), DeclaredPlaces(kCameraValues)};
 
 namespace {
 

@@ -90,12 +90,12 @@ constexpr InstallStep kInstallOrder[] = {
     // 4. The entity test at its four sites.
     {"the entity test", RedirectEntityTest, {CallSitePlaces(kEntityTestSites)}},
     // 5. The host's world-to-screen projection, replaced as a whole.
-    {"the world-to-screen projection", InstallProjection, {SpecPlace(kProjectionEntry)}},
+    {"the world-to-screen projection", InstallProjection, {DeclaredPlace(kProjectionEntry)}},
     // 6. Animation set-up.
     Subscription<AnimSetupEvent, EventList::After, &LoadCustomAnimations>("the animation loader"),
     // The group table's size and count, the group destructor and the store references, in one step:
     // all of them or, where another plug-in changed one, none.
-    {"the first-person animations' room", InstallAnimationRoom, {SpecPlaces(kAnimationRoom)}},
+    {"the first-person animations' room", InstallAnimationRoom, {DeclaredPlaces(kAnimationRoom)}},
     {"the skipped animation blends", RedirectSkipPlayerBlend, {CallSitePlaces(kSkipPlayerBlendSites)}},
     {"the throw animation", RedirectAddThrowAnimation, {CallSitePlaces(kAddThrowAnimationSites)}},
     {"the strongest partial animation",
@@ -117,7 +117,7 @@ constexpr InstallStep kInstallOrder[] = {
     Subscription<InputEvent, EventList::After, &CaptureMouse>("the settings window's mouse"),
     {"the settings window's pictures",
      [] { return Subscribe(GraphicsReadyEvent, EventList::After, CreateWindowImages); },
-     {EventPlaces(GraphicsReadyEvent), SpecPlace(kStreamKindPlace)}},
+     {EventPlaces(GraphicsReadyEvent), DeclaredPlace(kStreamKindPlace)}},
     Subscription<ShutdownEvent, EventList::After, &ReleaseWindowImages>("the pictures' release"),
     // 9. Character events: the head object and the character scale.
     Subscription<CharacterHeadEvent, EventList::Before, &HideHeadObject>("hiding the head"),

@@ -45,8 +45,8 @@ const WindowImage kWindowImages[] = {
 
 } // namespace
 
-constinit const PlaceSpec kStreamKindPlace = [] {
-    PlaceSpec p;
+constinit const PlaceDeclaration kStreamKindPlace = [] {
+    PlaceDeclaration p;
     p.site = kReaderStreamKind;
     p.kind = PlaceKind::Value;
     p.length = 1;

@@ -20,7 +20,7 @@ constexpr uint32_t kMemoryStreamLength = 0x200000;
 
 // The byte of the host's image reader that tells it what kind of stream it reads: a file as the host
 // has it, a memory block while the plug-in reads its pictures.
-extern const PlaceSpec kStreamKindPlace;
+extern const PlaceDeclaration kStreamKindPlace;
 
 // On the host's graphics being ready: the mouse copy, then the nine images in order.
 void CreateWindowImages();
