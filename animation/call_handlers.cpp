@@ -2,6 +2,8 @@
 
 #include "animation/associations.h"
 #include "animation/custom_set.h"
+#include "kit/call_chain.h"
+#include "kit/call_sites.h"
 #include "kit/host_address.h"
 #include "kit/host_animation.h"
 #include "kit/mode_state.h"
@@ -14,16 +16,14 @@ namespace {
 constexpr int32_t kHostThrowAnim = 53;
 constexpr int32_t kHostThrowFindAnim = 54;
 
-// The host's routine a site called, or the routine another plug-in's call there led to.
 uint32_t Add(uint32_t next, uint32_t instance, int32_t group, int32_t id) {
-    return next != 0 ? CallCdecl<uint32_t>(next, instance, group, id) : HostAddAnimation(instance, group, id);
+    return CallCdecl<uint32_t>(next, instance, group, id);
 }
 uint32_t Blend(uint32_t next, uint32_t instance, int32_t group, int32_t id, float delta) {
-    return next != 0 ? CallCdecl<uint32_t>(next, instance, group, id, delta)
-                     : HostBlendAnimation(instance, group, id, delta);
+    return CallCdecl<uint32_t>(next, instance, group, id, delta);
 }
 uint32_t GetAssociation(uint32_t next, uint32_t instance, int32_t id) {
-    return next != 0 ? CallCdecl<uint32_t>(next, instance, id) : HostGetAssociation(instance, id);
+    return CallCdecl<uint32_t>(next, instance, id);
 }
 
 bool IsPlayerInMode(uint32_t instance) {
@@ -45,26 +45,14 @@ bool IsCustomAssociation(uint32_t association) {
     return HostField<int32_t>(association, kAssocAnimId) >= kCustomAnimFirst;
 }
 
-uint32_t StandardPartialAtHere(uint32_t instance, int32_t n) {
-    int32_t position = 0;
-    for (uint32_t link = FirstAssociationLink(instance); link != 0;
-         link = HostField<uint32_t>(link, 0), ++position) {
-        if (position != n) continue;
-        const uint32_t association = link - kAssocLink;
-        const bool partial = (HostField<uint32_t>(association, kAssocFlags) & kAssocPartialFlag) != 0;
-        return partial && !IsCustomAssociation(association) ? association : 0;
-    }
-    return 0;
-}
-
 } // namespace
 
-uint32_t SkipPlayerBlendThrough(uint32_t next, uint32_t instance, int32_t group, int32_t id, float delta) {
+uint32_t SkipPlayerBlend(uint32_t next, uint32_t instance, int32_t group, int32_t id, float delta) {
     if (IsPlayerInMode(instance)) return 0;
     return Blend(next, instance, group, id, delta);
 }
 
-uint32_t AddThrowAnimationThrough(uint32_t next, uint32_t instance, int32_t group, int32_t id) {
+uint32_t AddThrowAnimation(uint32_t next, uint32_t instance, int32_t group, int32_t id) {
     // The custom throws only exist once the set is bound.
     if (IsPlayerInMode(instance) && CustomAnimSet.ready)
         return Add(next, instance, CustomAnimGroup,
@@ -72,63 +60,58 @@ uint32_t AddThrowAnimationThrough(uint32_t next, uint32_t instance, int32_t grou
     return Add(next, instance, group, id);
 }
 
-uint32_t FindThrowAssociationThrough(uint32_t next, uint32_t instance,
-                                     int32_t /*id: the host always asks for 54*/) {
+uint32_t FindThrowAssociation(uint32_t next, uint32_t instance, int32_t /*id: the host always asks for 54*/) {
     if (IsPlayerInMode(instance) && CustomAnimSet.ready)
         return GetAssociation(next, instance, kGrenadeThrowUnder);
     return GetAssociation(next, instance, kHostThrowFindAnim);
 }
 
-uint32_t StrongestStandardPartialThrough(uint32_t next, uint32_t instance) {
-    if (next != 0) {
-        const uint32_t theirs = CallCdecl<uint32_t>(next, instance);
-        if (theirs == 0 || !IsCustomAssociation(theirs)) return theirs;
-    }
+// Whatever the routine the site called answers, a custom association never reaches the host's code.
+uint32_t StrongestStandardPartial(uint32_t next, uint32_t instance) {
+    const uint32_t theirs = CallCdecl<uint32_t>(next, instance);
+    if (theirs == 0 || !IsCustomAssociation(theirs)) return theirs;
     return FindStrongestAssociation(instance, AssocKind::PartialStandard);
 }
 
-uint32_t StandardPartialAtThrough(uint32_t next, uint32_t instance, int32_t n) {
-    if (next != 0) {
-        const uint32_t theirs = CallCdecl<uint32_t>(next, instance, n);
-        return theirs != 0 && IsCustomAssociation(theirs) ? 0 : theirs;
-    }
-    return StandardPartialAtHere(instance, n);
+uint32_t StandardPartialAt(uint32_t next, uint32_t instance, int32_t n) {
+    const uint32_t theirs = CallCdecl<uint32_t>(next, instance, n);
+    return theirs != 0 && IsCustomAssociation(theirs) ? 0 : theirs;
 }
 
-uint32_t AddCustomAnimationThrough(uint32_t next, uint32_t instance, int32_t group, int32_t id) {
+uint32_t AddCustomAnimation(uint32_t next, uint32_t instance, int32_t group, int32_t id) {
     if (!IsCustomId(id)) return Add(next, instance, group, id);
     EndStrongestCustomAnimation(instance, true);
     return Add(next, instance, CustomAnimGroup, id);
 }
 
 // A custom action animation is started, not blended in: the host's own add, whoever hooked the blend.
-uint32_t BlendCustomAnimationThrough(uint32_t next, uint32_t instance, int32_t group, int32_t id,
-                                     float delta) {
+uint32_t BlendCustomAnimation(uint32_t next, uint32_t instance, int32_t group, int32_t id, float delta) {
     if (!IsCustomId(id)) return Blend(next, instance, group, id, delta);
     EndStrongestCustomAnimation(instance, true);
     return HostAddAnimation(instance, CustomAnimGroup, id);
 }
 
-uint32_t SkipPlayerBlend(uint32_t instance, int32_t group, int32_t id, float delta) {
-    return SkipPlayerBlendThrough(0, instance, group, id, delta);
+Status RedirectSkipPlayerBlend() {
+    return RedirectTo<&SkipPlayerBlend>(kSkipPlayerBlendSites, kHostBlendAnimation.Translate());
 }
-uint32_t AddThrowAnimation(uint32_t instance, int32_t group, int32_t id) {
-    return AddThrowAnimationThrough(0, instance, group, id);
+Status RedirectAddThrowAnimation() {
+    return RedirectTo<&AddThrowAnimation>(kAddThrowAnimationSites, kHostAddAnimation.Translate());
 }
-uint32_t FindThrowAssociation(uint32_t instance, int32_t id) {
-    return FindThrowAssociationThrough(0, instance, id);
+// The host's look-ups these two stand in for have no address of their own here.
+Status RedirectStrongestStandardPartial() {
+    return RedirectTo<&StrongestStandardPartial>(kStrongestStandardSites, 0);
 }
-uint32_t StrongestStandardPartial(uint32_t instance) {
-    return StrongestStandardPartialThrough(0, instance);
+Status RedirectStandardPartialAt() {
+    return RedirectTo<&StandardPartialAt>(kStandardPartialAtSites, 0);
 }
-uint32_t StandardPartialAt(uint32_t instance, int32_t n) {
-    return StandardPartialAtThrough(0, instance, n);
+Status RedirectFindThrowAssociation() {
+    return RedirectTo<&FindThrowAssociation>(kFindThrowSites, kHostGetAssociation.Translate());
 }
-uint32_t AddCustomAnimation(uint32_t instance, int32_t group, int32_t id) {
-    return AddCustomAnimationThrough(0, instance, group, id);
+Status RedirectBlendCustomAnimation() {
+    return RedirectTo<&BlendCustomAnimation>(kBlendCustomSites, kHostBlendAnimation.Translate());
 }
-uint32_t BlendCustomAnimation(uint32_t instance, int32_t group, int32_t id, float delta) {
-    return BlendCustomAnimationThrough(0, instance, group, id, delta);
+Status RedirectAddCustomAnimation() {
+    return RedirectTo<&AddCustomAnimation>(kAddCustomSites, kHostAddAnimation.Translate());
 }
 
 } // namespace vt

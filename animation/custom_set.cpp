@@ -11,6 +11,7 @@
 #include "kit/log.h"
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
+#include "kit/place.h"
 #include "platform/winapi.h"
 
 namespace vt {
@@ -93,49 +94,85 @@ int32_t FlagsFor(int32_t id) {
 
 namespace {
 
-// A place of the room and the value the host has there.
-struct RoomPlace {
-    uint32_t address;
-    uint32_t size;
-    uint32_t host;
-};
+// A 32-bit immediate of the host's code, the host's value there known here or not (then `host` 0).
+constexpr PlaceDeclaration RoomValue(HostAddress site, uint8_t length, uint32_t host, uint32_t applied) {
+    PlaceDeclaration p;
+    p.site = site;
+    p.kind = PlaceKind::Value;
+    p.length = length;
+    if (host != 0) {
+        p.hostCount = length;
+        p.apply = ApplyKind::Bytes;
+        p.applyCount = length;
+        for (uint8_t i = 0; i < length; ++i) {
+            p.host[i] = static_cast<uint8_t>(host >> (8 * i));
+            p.bytes[i] = static_cast<uint8_t>(applied >> (8 * i));
+        }
+    }
+    return p;
+}
 
-// The first place of the room that does not hold the host's own value, or address 0. The store's
-// seven references hold one address, inside the host's module (the host's store is its own data; the
-// value itself is not known here).
-RoomPlace ChangedRoomPlace() {
-    const RoomPlace fixed[] = {
-        {kGroupCountSite.Translate(), 1, kHostGroupCount},
-        {kGroupTableSizeSite.Translate(), 4, GroupTableSize(kHostGroupCount)},
-        {kGroupDestructorSite.Translate(), 4, kHostGroupDestruct.Translate()},
-    };
-    for (const RoomPlace& p : fixed)
-        if (!Holds(p.address, &p.host, p.size)) return p;
-    const uint32_t first = kStoreReferenceSites[0].Translate();
-    const uint32_t store = ReadHost<uint32_t>(first);
-    if (!InHostModule(store)) return {first, 4, store};
-    for (const HostAddress& site : kStoreReferenceSites)
-        if (!Holds(site.Translate(), &store, 4)) return {site.Translate(), 4, store};
-    return {};
+constexpr int kDestructorPlace = 2;
+constexpr int kFirstStorePlace = 3;
+
+} // namespace
+
+// The count and the size first, then the destructor, then the store's references: the destructor
+// and the store are the host's own addresses, judged where the room is installed.
+constinit const PlaceDeclaration kAnimationRoom[kAnimationRoomPlaces] = {
+    RoomValue(kGroupCountSite, 1, kHostGroupCount, kGroupCountValue),
+    RoomValue(kGroupTableSizeSite, 4, GroupTableSize(kHostGroupCount), kGroupTableSizeValue),
+    RoomValue(kGroupDestructorSite, 4, 0, 0),
+    RoomValue(kStoreReferenceSites[0], 4, 0, 0),
+    RoomValue(kStoreReferenceSites[1], 4, 0, 0),
+    RoomValue(kStoreReferenceSites[2], 4, 0, 0),
+    RoomValue(kStoreReferenceSites[3], 4, 0, 0),
+    RoomValue(kStoreReferenceSites[4], 4, 0, 0),
+    RoomValue(kStoreReferenceSites[5], 4, 0, 0),
+    RoomValue(kStoreReferenceSites[6], 4, 0, 0),
+};
+static_assert(kFirstStorePlace + kStoreReferenceCount == kAnimationRoomPlaces);
+
+namespace {
+
+// The first place of the room that does not hold the host's own value, and what was expected there
+// (nothing when the value itself is not known here); -1 when all do. The store's seven references
+// hold one address, inside the host's module (the host's store is its own data).
+int ChangedRoomPlace(const Place (&room)[kAnimationRoomPlaces], uint32_t& expected) {
+    for (int i = 0; i < kDestructorPlace; ++i)
+        if (CheckPlace(room[i]) != PlaceVerdict::Holds) return i;
+    expected = kHostGroupDestruct.Translate();
+    if (ReadHost<uint32_t>(room[kDestructorPlace].at) != expected) return kDestructorPlace;
+    expected = 0;
+    const uint32_t store = ReadHost<uint32_t>(room[kFirstStorePlace].at);
+    if (!InHostModule(store)) return kFirstStorePlace;
+    expected = store;
+    for (int i = kFirstStorePlace; i < kAnimationRoomPlaces; ++i)
+        if (ReadHost<uint32_t>(room[i].at) != store) return i;
+    return -1;
 }
 
 } // namespace
 
 Status InstallAnimationRoom() {
-    if (const RoomPlace changed = ChangedRoomPlace(); changed.address != 0) {
-        const bool storeLeftModule = changed.address == kStoreReferenceSites[0].Translate();
-        LogChangedPlace(changed.address, changed.size,
-                        storeLeftModule ? nullptr : reinterpret_cast<const uint8_t*>(&changed.host),
+    Place room[kAnimationRoomPlaces];
+    for (int i = 0; i < kAnimationRoomPlaces; ++i)
+        room[i] = BindPlace(kAnimationRoom[i]);
+    uint32_t expected = 0;
+    if (const int changed = ChangedRoomPlace(room, expected); changed >= 0) {
+        const Place& p = room[changed];
+        const uint8_t* known = p.hostCount > 0 ? p.host : reinterpret_cast<const uint8_t*>(&expected);
+        LogChangedPlace(p.at, p.length, p.hostCount > 0 || expected != 0 ? known : nullptr, p.length,
                         "left alone, so the first-person animations are not loaded");
         CustomAnimSet.room = AnimRoom::ChangedByAnotherPlugin;
         return Status::Ok;
     }
-    Status s = WriteU32(kGroupTableSizeSite.Translate(), kGroupTableSizeValue);
-    if (s == Status::Ok) s = WriteU8(kGroupCountSite.Translate(), kGroupCountValue);
-    if (s == Status::Ok)
-        s = WritePointer(kGroupDestructorSite.Translate(), reinterpret_cast<const void*>(&DestroyAnimGroup));
-    for (const HostAddress& site : kStoreReferenceSites)
-        if (s == Status::Ok) s = WritePointer(site.Translate(), AnimationStoreBlock);
+    const uint32_t destructor = AddressOf(&DestroyAnimGroup);
+    SetApplied(room[kDestructorPlace], &destructor, sizeof destructor);
+    const uint32_t store = AddressOf(AnimationStoreBlock);
+    for (int i = kFirstStorePlace; i < kAnimationRoomPlaces; ++i)
+        SetApplied(room[i], &store, sizeof store);
+    const Status s = ApplyPlaces(room, kAnimationRoomPlaces);
     CustomAnimSet.room = s == Status::Ok ? AnimRoom::Made : AnimRoom::NotMade;
     return s;
 }

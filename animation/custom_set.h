@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kit/place.h"
 #include "kit/status.h"
 
 namespace vt {
@@ -82,6 +83,10 @@ struct CustomAnimSetState {
     AnimRoom room;
 };
 extern CustomAnimSetState CustomAnimSet;
+
+// The places of the room, as recognition reads them and InstallAnimationRoom writes them.
+constexpr int kAnimationRoomPlaces = 10;
+extern const PlaceDeclaration kAnimationRoom[kAnimationRoomPlaces];
 
 // Start-up's room for the set, all of it or none: the byte size and entry count of the host's group
 // table (26 groups), the group destructor, and the seven references to the host's store of loaded

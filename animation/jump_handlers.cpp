@@ -5,8 +5,8 @@
 #include "kit/call_sites.h"
 #include "kit/host_address.h"
 #include "kit/host_call.h"
-#include "kit/other_plugins.h"
 #include "kit/patch.h"
+#include "kit/place_list.h"
 
 extern "C" {
 // The stub's entries (jump_stub.S): entry i is at vt_jump_slots + i * kJumpSlotSize.
@@ -130,19 +130,19 @@ Status InstallJumpHandlers() {
                   kGrenadeStartOther.Translate(), kGrenadeThrowMatched.Translate(),
                   kGrenadeThrowOther.Translate(), kBatHitMatched.Translate(),
                   kBatHitOther.Translate()};
+    Place sites[kJumpSiteCount];
     for (int i = 0; i < kJumpSiteCount; ++i) {
         // The host's instructions there are not known here; another plug-in's jump or call over them
         // is, and it stays: that test or choice is then the host's own, as that plug-in left it.
-        const uint32_t site = kJumpHandlerSites.sites[i].Translate();
-        if (ForeignCode foreign{}; ForeignCodeAt(site, foreign)) {
-            LogForeignCode(site, foreign, "left alone, so the weapon code there stays the game's");
+        sites[i] = BindPlace(JumpSitePlace(kJumpHandlerSites.sites[i]));
+        if (CheckPlace(sites[i]) != PlaceVerdict::Holds) {
+            LogRefusedPlace(sites[i], "left alone, so the weapon code there stays the game's");
+            sites[i].at = 0; // not written
             continue;
         }
-        const Status s =
-            WriteJump(site, AddressOf(&vt_jump_slots) + static_cast<uint32_t>(i) * kJumpSlotSize);
-        if (s != Status::Ok) return s;
+        SetAppliedJump(sites[i], AddressOf(&vt_jump_slots) + static_cast<uint32_t>(i) * kJumpSlotSize);
     }
-    return Status::Ok;
+    return ApplyPlaces(sites, kJumpSiteCount);
 }
 
 } // namespace vt

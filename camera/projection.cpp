@@ -3,8 +3,8 @@
 #include "kit/call_sites.h"
 #include "kit/host_address.h"
 #include "kit/host_globals.h"
-#include "kit/other_plugins.h"
 #include "kit/patch.h"
+#include "kit/place_list.h"
 
 namespace vt {
 
@@ -63,6 +63,8 @@ VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, fl
     return 1;
 }
 
+constinit const PlaceDeclaration kProjectionEntry = JumpSitePlace(kProjectPointEntry);
+
 Status InstallProjection() {
     const uint32_t screen = kHostScreen.Translate();
     g_host.transformPoint = kHostTransformPoint.Translate();
@@ -71,14 +73,15 @@ Status InstallProjection() {
     g_host.fovDegrees = HostPointer<const float>(kHostFovDegrees.Translate());
     g_host.screenWidth = HostPointer<const int32_t>(screen + kScreenWidth);
     g_host.screenHeight = HostPointer<const int32_t>(screen + kScreenHeight);
-    // The host routine's first bytes are not known here; another plug-in's jump or call at its entry
-    // is, and it stays: sprites are then projected as that plug-in does.
-    const uint32_t entry = kProjectPointEntry.Translate();
-    if (ForeignCode foreign{}; ForeignCodeAt(entry, foreign)) {
-        LogForeignCode(entry, foreign, "left alone, so sprites are projected without Vantorel");
+    // The host routine's first bytes are not known here; another plug-in's jump or call over its
+    // entry is, and it stays: sprites are then projected as that plug-in does.
+    Place entry = BindPlace(kProjectionEntry);
+    if (CheckPlace(entry) != PlaceVerdict::Holds) {
+        LogRefusedPlace(entry, "left alone, so sprites are projected without Vantorel");
         return Status::Ok;
     }
-    return WriteJump(entry, AddressOf(&ProjectToScreen));
+    SetAppliedJump(entry, AddressOf(&ProjectToScreen));
+    return ApplyPlace(entry);
 }
 
 } // namespace vt

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kit/host_call.h"
+#include "kit/place.h"
 #include "kit/status.h"
 
 namespace vt {
@@ -15,6 +16,9 @@ namespace vt {
 // written either way.
 VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, float* spriteWidth,
                                  float* spriteHeight, uint8_t farTest);
+
+// The five bytes at the entry of the host's projection routine that the jump goes over.
+extern const PlaceDeclaration kProjectionEntry;
 
 // Resolves the host values the projection reads, then jumps from the entry of the host's
 // projection routine to ProjectToScreen, so the host's own body never runs again; unless another

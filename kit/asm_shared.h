@@ -16,9 +16,8 @@
 #define VT_JUMP_SLOTS 4
 #define VT_JUMP_SLOT_SIZE 16
 
-// The field-of-view handler (plugin/fov_argument.S, plugin/mode_handlers.cpp): besides its own entry,
-// one entry per field-of-view site for a site whose call another plug-in placed, each
-// VT_FOV_ENTRY_SIZE bytes from the next.
+// The field-of-view handler (plugin/fov_argument.S, plugin/mode_handlers.cpp): one entry per
+// field-of-view site, each VT_FOV_ENTRY_SIZE bytes from the next.
 #define VT_FOV_SITES 4
 #define VT_FOV_ENTRY_SIZE 16
 

@@ -1,29 +1,26 @@
 #include "kit/call_chain.h"
 
-#include "kit/other_plugins.h"
-#include "kit/patch.h"
+#include "kit/call_claim.h"
+#include "kit/place_list.h"
 
 namespace vt {
 
-Status RedirectCalls(const SiteList& list, uint32_t handler, EntryOfSite entry, uint32_t* next) {
+Status RedirectCalls(const SiteList& list, uint32_t named, EntryOfSite entry, uint32_t* next) {
+    Place places[kMaxChainedSites];
     for (int i = 0; i < list.count; ++i) {
         next[i] = 0;
-        const uint32_t site = list.sites[i].Translate();
-        if (site == 0) continue;
-        if (!HoldsCall(site)) {
-            LogChangedPlace(site, 1, &kCallOpcode, "left alone, so Vantorel's handler is not called there");
+        places[i] = BindPlace(CallSitePlace(list.sites[i]));
+        if (places[i].at == 0) continue;
+        const ClaimedCall call =
+            ClaimCallSite(places[i], named, "left alone, so Vantorel's handler is not called there");
+        if (call.owner == CallOwner::None) {
+            places[i].at = 0; // not written
             continue;
         }
-        const uint32_t target = RelativeTarget(site);
-        uint32_t written = handler;
-        if (!InHostModule(target)) {
-            next[i] = target;
-            written = entry(i);
-            LogKeptInChain(site, "call", target);
-        }
-        if (const Status s = WriteCall(site, written); s != Status::Ok) return s;
+        next[i] = call.target;
+        SetAppliedCall(places[i], entry(i));
     }
-    return Status::Ok;
+    return ApplyPlaces(places, list.count);
 }
 
 } // namespace vt

@@ -1,10 +1,9 @@
-// Redirecting host call sites beside other plug-ins. A site start-up redirects to a handler may hold
-// a call that another plug-in placed there first: it leads outside the host's module
-// (kit/other_plugins.h). That plug-in stays in the chain: the site gets an entry of its own, which
-// runs the handler's body with that call's target as the routine to call on to, where at a site that
-// calls the host's routine the handler calls the host's routine by its address. There is one entry
-// for each site of a list, so a handler that several sites share never calls on to another site's
-// routine, whichever plug-in loaded first and whichever redirects the site after this one.
+// Redirecting host call sites to handlers, each site calling on to what it called before. What a
+// site's call leads to (kit/call_claim.h) is the routine its handler calls on to: the game's routine,
+// code a patch of the game's executable put in the game's module, another plug-in's code in another
+// module or in memory of no module. Each site of a list has an entry of its own, which runs the
+// handler with that site's routine, so a handler that several sites share never calls on to another
+// site's routine, whichever plug-in loaded first and whichever redirects the site after this one.
 #pragma once
 
 #include <cstddef>
@@ -23,11 +22,11 @@ constexpr int kMaxChainedSites = 8;
 // The entry of a list's site `site`, which calls on to next[site].
 using EntryOfSite = uint32_t (*)(int site);
 
-// Writes, over each site's 5-byte call in list order, a call to `handler` when the call leads into
-// the host's module, or, when it leads outside it, a call to entry(i) with next[i] := its target (and
-// the log says so); next[i] is 0 at every other site. A site that holds no call (another plug-in's
-// jump over it) is left alone, and the log says that too. The first write that fails ends it.
-Status RedirectCalls(const SiteList& list, uint32_t handler, EntryOfSite entry, uint32_t* next);
+// Claims each site of `list` in list order (kit/call_claim.h; `named` is the routine the edition
+// names for the list, 0 for none) and writes over its 5-byte call a call to entry(i), with next[i] :=
+// what the call led to. A site that holds no call is left alone (next[i] 0), and the log says so. The
+// first failure, or Ok.
+Status RedirectCalls(const SiteList& list, uint32_t named, EntryOfSite entry, uint32_t* next);
 
 template <typename F> uint32_t CodeAddress(F* routine) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(routine));
@@ -43,32 +42,31 @@ template <typename Chain> uint32_t EntryOf(int site) {
     return EntryOf<Chain>(site, std::make_index_sequence<kMaxChainedSites>{});
 }
 
-// The per-site entries of a cdecl handler whose body is Body(next, arguments...): next is what the
-// site called before another plug-in's call was kept in the chain, 0 at a site that called the host's
-// own routine (the handler itself runs Body(0, ...)).
-template <auto Body> struct CallChain;
-template <typename R, typename... A, R (*Body)(uint32_t, A...)> struct CallChain<Body> {
+// The per-site entries of a cdecl handler Handler(next, arguments...), next being what the site
+// called.
+template <auto Handler> struct CallChain;
+template <typename R, typename... A, R (*Handler)(uint32_t, A...)> struct CallChain<Handler> {
     static inline uint32_t next[kMaxChainedSites];
-    template <size_t I> static VT_CDECL R Entry(A... a) { return Body(next[I], a...); }
+    template <size_t I> static VT_CDECL R Entry(A... a) { return Handler(next[I], a...); }
     static uint32_t EntryAt(int site) { return EntryOf<CallChain>(site); }
 };
 
-// The same for a thiscall handler, Body(next, object, arguments...).
-template <auto Body> struct ThisCallChain;
-template <typename R, typename... A, R (*Body)(uint32_t, void*, A...)> struct ThisCallChain<Body> {
+// The same for a thiscall handler, Handler(next, object, arguments...).
+template <auto Handler> struct ThisCallChain;
+template <typename R, typename... A, R (*Handler)(uint32_t, void*, A...)> struct ThisCallChain<Handler> {
     static inline uint32_t next[kMaxChainedSites];
-    template <size_t I> static VT_THISCALL R Entry(void* self, A... a) { return Body(next[I], self, a...); }
+    template <size_t I> static VT_THISCALL R Entry(void* self, A... a) {
+        return Handler(next[I], self, a...);
+    }
     static uint32_t EntryAt(int site) { return EntryOf<ThisCallChain>(site); }
 };
 
-// Redirects the sites of `list` to `handler`, with the entries of Body for the sites another plug-in
-// redirected first.
-template <auto Body, typename H> Status RedirectThrough(const SiteList& list, H* handler) {
-    return RedirectCalls(list, CodeAddress(handler), &CallChain<Body>::EntryAt, CallChain<Body>::next);
+// Redirects the sites of `list` to the entries of Handler.
+template <auto Handler> Status RedirectTo(const SiteList& list, uint32_t named) {
+    return RedirectCalls(list, named, &CallChain<Handler>::EntryAt, CallChain<Handler>::next);
 }
-template <auto Body, typename H> Status RedirectThisThrough(const SiteList& list, H* handler) {
-    return RedirectCalls(list, CodeAddress(handler), &ThisCallChain<Body>::EntryAt,
-                         ThisCallChain<Body>::next);
+template <auto Handler> Status RedirectThisTo(const SiteList& list, uint32_t named) {
+    return RedirectCalls(list, named, &ThisCallChain<Handler>::EntryAt, ThisCallChain<Handler>::next);
 }
 
 } // namespace vt

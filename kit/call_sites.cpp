@@ -38,15 +38,6 @@ const SiteList kFindThrowSites = List(kFindThrow);
 const SiteList kBlendCustomSites = List(kBlendCustom);
 const SiteList kAddCustomSites = List(kAddCustom);
 
-const SiteList* const kRedirectedSiteLists[] = {&kEntityTestSites,        &kFovSites,
-                                                &kSkipPlayerBlendSites,   &kAddThrowAnimationSites,
-                                                &kStrongestStandardSites, &kStandardPartialAtSites,
-                                                &kFindThrowSites,         &kBlendCustomSites,
-                                                &kAddCustomSites};
-const int kRedirectedSiteListCount = sizeof kRedirectedSiteLists / sizeof kRedirectedSiteLists[0];
-
-const HostAddress kProjectPointEntry = At(0x51C3A0, 0x51C5D0);
-
 namespace {
 constexpr HostAddress kJumpHandler[] = {At(0x4E6C20, 0x4E6CD0), At(0x4E68AE, 0x4E695E),
                                         At(0x4E693C, 0x4E69EC), At(0x4E6F55, 0x4E7005)};

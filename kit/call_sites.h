@@ -21,11 +21,8 @@ extern const SiteList kFindThrowSites;         // -> FindThrowAssociation
 extern const SiteList kBlendCustomSites;       // -> BlendCustomAnimation
 extern const SiteList kAddCustomSites;         // -> AddCustomAnimation
 
-// Every list above: each site holds a 5-byte call in a recognised host.
-extern const SiteList* const kRedirectedSiteLists[];
-extern const int kRedirectedSiteListCount;
-
-extern const HostAddress kProjectPointEntry; // HostProjectPoint: jumped to the plug-in's projection
+// HostProjectPoint: jumped to the plug-in's projection.
+constexpr HostAddress kProjectPointEntry{0x51C3A0, 0x51C5D0, 0};
 
 // The places inside the host's weapon code that jump to the four jump handlers, in the order they are
 // installed: the reload choice, the grenade start test, the grenade throw test, the bat hit test.

@@ -4,34 +4,38 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kit/place.h"
+#include "kit/place_list.h"
+
 namespace vt {
 
 // The editions recognition knows, in the order it tries them.
 constexpr int kKnownEditionCount = 2;
 extern const int kKnownEditions[kKnownEditionCount];
 
-constexpr size_t kLongestCheck = 8;
-
-// The first check of an edition that did not hold: the nominal address it looked at, the bytes it
-// expected there and those it found (none when the bytes could not be read). `expected` is null for a
-// place that only has to be there to read.
+// The first check of an edition that did not hold: the nominal address of the place, the host's
+// bytes it compared there and those it found, or, for a place that only has to be there to read, that
+// it could not be read.
 struct Mismatch {
     uint32_t nominal;
-    const uint8_t* expected;
-    size_t count;
+    size_t count;  // the bytes compared, or read
+    bool compared; // false: the place only has to be there to read
     bool readable;
-    uint8_t found[kLongestCheck];
+    uint8_t expected[kLongestPlace];
+    uint8_t found[kLongestPlace];
 };
 
-// 100 or 110 when the host's code holds, at that edition's addresses, every byte the patch set and
-// the camera skip jump write back when reverting, and a 5-byte call at every call site start-up
-// hooks or redirects, and every other place the plug-in writes (the projection's entry, the group
-// table's operands, the group destructor, the store references, the image reader's stream kind and
-// the jump handlers' sites) is there to read; 0 otherwise. A place where another plug-in's call or
-// jump sits over the host's bytes does not count against the edition: whoever writes there checks it
-// first and leaves it alone. Only reads, and only pages the process has readable: it changes no
-// protection, and a range that is not there or not readable does not match.
-[[nodiscard]] int RecogniseEdition();
+// The lists of places the plug-in writes (start-up's steps and first-person mode), list `index` of
+// them.
+using PlaceListAt = const PlaceList& (*)(int index);
+
+// 100 or 110 when every place of every list is there to read at that edition's addresses, and every
+// place of host code whose bytes are known here holds them (or, where a place allows it, exactly what
+// the plug-in applies there); 0 otherwise. A place where another plug-in's call or jump sits over the
+// host's bytes does not count against the edition: whoever writes there checks it first and leaves
+// it alone. Only reads, and only pages the process has readable: it changes no protection, and a
+// range that is not there or not readable does not match.
+[[nodiscard]] int RecogniseEdition(PlaceListAt list, int listCount);
 
 // The first check that did not hold for kKnownEditions[index] when recognition ran; a count of 0
 // when that edition was recognised or was not tried (an earlier one was).

@@ -1,9 +1,11 @@
 #include "kit/events.h"
 
 #include "kit/asm_shared.h"
+#include "kit/call_claim.h"
 #include "kit/host_call.h"
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
+#include "kit/place_list.h"
 
 // The assembly half of the thunk (event_thunk.S): a block of equal-sized entry stubs, one per hooked
 // site, each of which pushes its slot number and jumps into the shared body.
@@ -53,27 +55,26 @@ Status Hook(Event& event) {
     // Placed once: a site that could not be written is not tried again, and one that was is never
     // hooked a second time (its thunk would then call itself).
     event.hooked = true;
+    const PlaceList list = EventPlaces(event);
     for (int i = 0; i < event.siteCount; ++i) {
-        const uint32_t site = event.sites[i].Translate();
-        if (site == 0) continue;
+        Place place = BindPlace(PlaceAt(list, i));
+        if (place.at == 0) continue;
         const int slot = g_slotCount;
-        Status written;
+        uint32_t target = 0;
         if (event.point == HookPoint::CallSites) {
-            if (!HoldsCall(site)) {
-                LogChangedPlace(site, 1, &kCallOpcode, "left alone, so Vantorel's hook is not called there");
-                continue;
-            }
-            const uint32_t target = RelativeTarget(site);
-            if (!InHostModule(target)) LogKeptInChain(site, "call", target);
-            g_slots[slot] = {&event, target};
-            written = WriteCall(site, SlotEntry(slot));
+            const ClaimedCall call =
+                ClaimCallSite(place, 0, "left alone, so Vantorel's hook is not called there");
+            if (call.owner == CallOwner::None) continue;
+            target = call.target;
+            SetAppliedCall(place, SlotEntry(slot));
         } else {
-            const uint32_t target = HostField<uint32_t>(site, 0);
-            if (!InHostModule(target)) LogKeptInChain(site, "entry", target);
-            g_slots[slot] = {&event, target};
-            written = WriteU32(site, SlotEntry(slot));
+            target = ReadHost<uint32_t>(place.at);
+            if (!InHostModule(target)) LogKeptInChain(place.at, "entry", target);
+            const uint32_t entry = SlotEntry(slot);
+            SetApplied(place, &entry, sizeof entry);
         }
-        if (written != Status::Ok) return written;
+        g_slots[slot] = {&event, target};
+        if (const Status written = ApplyPlace(place); written != Status::Ok) return written;
         ++g_slotCount; // taken once the host's code leads to it
     }
     return Status::Ok;

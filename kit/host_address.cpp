@@ -1,6 +1,5 @@
 #include "kit/host_address.h"
 
-#include "kit/edition.h"
 #include "platform/winapi.h"
 
 namespace vt {
@@ -8,8 +7,7 @@ namespace vt {
 namespace {
 uint32_t g_moduleBase = 0;
 bool g_moduleBaseRead = false;
-int g_version = 0;
-bool g_versionKnown = false;
+int g_version = kEditionUnknown;
 } // namespace
 
 uint32_t HostModuleBase() {
@@ -26,11 +24,11 @@ uint32_t TranslateNominal(uint32_t nominal) {
 }
 
 int HostVersion() {
-    if (!g_versionKnown) {
-        g_version = RecogniseEdition();
-        g_versionKnown = true;
-    }
     return g_version;
+}
+
+void SetHostVersion(int edition) {
+    g_version = edition;
 }
 
 uint32_t SelectFor(const HostAddress& a, int edition) {

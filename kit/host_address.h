@@ -1,12 +1,14 @@
 // The kit, the ground every other part of the plug-in stands on: editions and their recognition
 // (edition.h, reading unknown executables safely in readable.h), host addresses (this file),
-// patching (patch.h) with its results (status.h), events (events.h, host_events.h) and their thunk
-// (event_thunk.S, with the numbers it shares with the C++ in asm_shared.h), host calls and reads
-// (host_call.h), the host's objects and globals (host_*.h), its call sites and patch bytes
+// patching (patch.h) with its results (status.h), the record of each place written (place.h) and
+// the lists of them start-up declares (place_list.h), events (events.h, host_events.h) and their
+// thunk (event_thunk.S, with the numbers it shares with the C++ in asm_shared.h), host calls and
+// reads (host_call.h), the host's objects and globals (host_*.h), its call sites and patch bytes
 // (call_sites.h, patch_table.h), living beside other plug-ins (other_plugins.h: telling their code
-// from the host's; call_chain.h: redirecting a site another plug-in redirected first), one copy of
-// the plug-in per game (copies.h), the mode state (mode_state.h), the before/after pairs' nesting
-// guard (call_nesting.h) and the log (log.h). It includes nothing but platform/.
+// from the host's; call_claim.h: whose call a site holds; call_chain.h: redirecting a site so that it
+// calls on to what it called), one copy of the plug-in per game (copies.h), the mode state
+// (mode_state.h), the before/after pairs' nesting guard (call_nesting.h) and the log (log.h).
+// It includes nothing but platform/.
 //
 // Host editions and host addresses.
 //
@@ -32,8 +34,10 @@ namespace vt {
 // Codes of the host editions, as the rest of the plug-in compares them.
 enum : int { kEditionUnknown = 0, kEdition10 = 100, kEdition11 = 110, kEdition12 = 120 };
 
-// The code of the running host edition; recognised once, on first use, then constant.
+// The code of the running host edition: kEditionUnknown until start-up, which recognises the edition
+// (kit/edition.h) before anything else, sets it; constant from then on.
 [[nodiscard]] int HostVersion();
+void SetHostVersion(int edition);
 
 struct HostAddress {
     uint32_t v10 = 0; // edition 1.0

@@ -22,9 +22,4 @@ Event InputEvent{HookPoint::CallSites, 1, {At(0x49272F, 0x4927EF)}};
 Event GraphicsReadyEvent{HookPoint::CallSites, 1, {At(0x582E6C, 0x5831AC, 0x58309C)}};
 Event ShutdownEvent{HookPoint::CallSites, 1, {At(0x48C491, 0x48C581, 0x48C511)}};
 
-Event* const kAllEvents[] = {
-    &CameraProcessEvent, &CharacterProcessEvent, &CharacterScaleEvent, &CharacterHeadEvent, &AnimSetupEvent,
-    &WeaponAnimEvent,    &DrawingEvent,          &InputEvent,          &GraphicsReadyEvent, &ShutdownEvent};
-const int kAllEventCount = sizeof kAllEvents / sizeof kAllEvents[0];
-
 } // namespace vt

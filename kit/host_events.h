@@ -17,8 +17,4 @@ extern Event InputEvent;            // once per frame, after the host has read t
 extern Event GraphicsReadyEvent;    // once the host's graphics are ready
 extern Event ShutdownEvent;         // at host shutdown
 
-// Every event above, for edition recognition.
-extern Event* const kAllEvents[];
-extern const int kAllEventCount;
-
 } // namespace vt

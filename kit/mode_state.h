@@ -12,18 +12,16 @@ namespace vt {
 enum ViewKind : uint8_t { None = 0, OnFoot = 1, Animated = 2, InVehicle = 3 };
 
 struct ModeStateBlock {
-    bool resumePending;       // left because the host took the camera over; re-entered when it ends
-    bool active;              // first-person mode is on
-    uint8_t previousViewKind; // ViewKind of the previous camera frame
-    uint8_t viewKind;         // ViewKind of the current camera frame
-    float currentFov;         // degrees, while the mode is on
-    uint32_t fovRoutine;      // the host routine the four field-of-view sites called
-    int32_t frameDeltaMs;     // host milliseconds since the previous camera frame; 0 if time went back
-    int32_t previousTimerMs;  // host time at the previous camera frame
-    bool previousTimerSet;    // previousTimerMs holds a reading
-    bool zoomFourSeen;        // the camera zoom was seen at 4.0 since the mode was last left
-    float savedCameraFloatA;  // host camera values as they were on entering
-    float savedCameraFloatB;
+    bool resumePending;          // left because the host took the camera over; re-entered when it ends
+    bool active;                 // first-person mode is on
+    uint8_t previousViewKind;    // ViewKind of the previous camera frame
+    uint8_t viewKind;            // ViewKind of the current camera frame
+    float currentFov;            // degrees, while the mode is on
+    uint32_t fovRoutine;         // the host routine the four field-of-view sites called
+    int32_t frameDeltaMs;        // host milliseconds since the previous camera frame; 0 if time went back
+    int32_t previousTimerMs;     // host time at the previous camera frame
+    bool previousTimerSet;       // previousTimerMs holds a reading
+    bool zoomFourSeen;           // the camera zoom was seen at 4.0 since the mode was last left
     uint8_t savedHeadObjectByte; // the head object's flags before the current head call
     bool classicControlsLogged;  // the log has said that the game's control configuration keeps the mode off
 };

@@ -13,6 +13,10 @@ namespace vt {
 
 namespace {
 
+// The longest window FindForeignCode reads in one go: four bytes before the longest place, the place
+// and four after.
+constexpr size_t kLongestWindow = 32;
+
 void* AsPointer(uint32_t address) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
 }
@@ -73,8 +77,28 @@ bool ForeignCodeAt(uint32_t address, ForeignCode& found) {
 
 bool FindForeignCode(uint32_t address, size_t count, ForeignCode& found) {
     if (address < kRelativeLength || count == 0) return false;
-    for (uint32_t at = address - (kRelativeLength - 1); at < address + count; ++at)
-        if (ForeignCodeAt(at, found)) return true;
+    const uint32_t first = address - (kRelativeLength - 1);
+    // The whole window at once where the process has it readable (one query, where the places are);
+    // else one place after the other, as far as each can be read.
+    uint8_t window[kLongestWindow];
+    const size_t span = (address + count - first) + (kRelativeLength - 1);
+    if (span > sizeof window || !ReadIfReadable(first, window, span)) {
+        for (uint32_t at = first; at < address + count; ++at)
+            if (ForeignCodeAt(at, found)) return true;
+        return false;
+    }
+    for (uint32_t at = first; at < address + count; ++at) {
+        const uint8_t* bytes = window + (at - first);
+        if (bytes[0] != kCallOpcode && bytes[0] != kJumpOpcode) continue;
+        uint32_t displacement = 0;
+        std::memcpy(&displacement, bytes + 1, 4);
+        const uint32_t target = at + kRelativeLength + displacement;
+        if (InHostModule(target)) continue;
+        found.at = at;
+        std::memcpy(found.bytes, bytes, kRelativeLength);
+        found.target = target;
+        return true;
+    }
     return false;
 }
 
@@ -93,7 +117,8 @@ void LogForeignCode(uint32_t address, const ForeignCode& foreign, const char* co
                 consequence);
 }
 
-void LogChangedPlace(uint32_t address, size_t count, const uint8_t* expected, const char* consequence) {
+void LogChangedPlace(uint32_t address, size_t count, const uint8_t* expected, size_t expectedCount,
+                     const char* consequence) {
     const unsigned at = static_cast<unsigned>(address);
     if (ForeignCode foreign{}; FindForeignCode(address, count, foreign)) {
         LogForeignCode(address, foreign, consequence);
@@ -113,7 +138,7 @@ void LogChangedPlace(uint32_t address, size_t count, const uint8_t* expected, co
         return;
     }
     HexText expectedText;
-    FormatHex(expected, shown, expectedText);
+    FormatHex(expected, expectedCount, expectedText);
     LogLine("at 0x%08X the game's code has %s where %s was, changed by another plug-in: %s", at, foundText,
             expectedText, consequence);
 }

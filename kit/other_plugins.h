@@ -44,11 +44,13 @@ struct ForeignCode {
 // first one, from the lowest address up. Reads only bytes the process has readable.
 [[nodiscard]] bool FindForeignCode(uint32_t address, size_t count, ForeignCode& found);
 
-// One line of the log for a place of the host's code that does not hold what the plug-in expects
-// there: another plug-in's call or jump over it (FindForeignCode), with the file it leads into, or
-// else the bytes found and `expected` (the host's own bytes, or those the plug-in wrote there), or
-// only the bytes found when `expected` is null; then `consequence`, what the plug-in does about it.
-void LogChangedPlace(uint32_t address, size_t count, const uint8_t* expected, const char* consequence);
+// One line of the log for the `count` bytes of the host's code at `address` that do not hold what
+// the plug-in expects there: another plug-in's call or jump over them (FindForeignCode), with the file
+// it leads into, or else the bytes found and the `expectedCount` bytes `expected` (the host's own
+// bytes, or what the plug-in wrote there), or only the bytes found when `expected` is null; then
+// `consequence`, what the plug-in does about it.
+void LogChangedPlace(uint32_t address, size_t count, const uint8_t* expected, size_t expectedCount,
+                     const char* consequence);
 // The same for another plug-in's call or jump already found over the place at `address`.
 void LogForeignCode(uint32_t address, const ForeignCode& foreign, const char* consequence);
 

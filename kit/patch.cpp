@@ -1,5 +1,6 @@
 #include "kit/patch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kit/host_call.h"
@@ -9,20 +10,21 @@ namespace vt {
 
 namespace {
 
-// Runs `access` with the bytes made execute-read-write, then restores their protection. Bytes whose
-// protection cannot be lifted are not touched: writing through it would fault. A protection that
-// cannot be put back leaves the bytes written and writable, which the host's code does not notice,
-// so the write has been done all the same.
-template <typename F> Status Unprotected(uint32_t address, size_t count, F access) {
-    void* p = reinterpret_cast<void*>(static_cast<uintptr_t>(address));
-    DWORD old = 0;
-    if (!VirtualProtect(p, static_cast<DWORD>(count), PAGE_EXECUTE_READWRITE, &old))
-        return Status::NotWritable;
-    access(p);
-    DWORD ignored = 0;
-    VirtualProtect(p, static_cast<DWORD>(count), old, &ignored);
-    return Status::Ok;
+constexpr uint32_t kPageSize = 0x1000;
+
+void* AsPointer(uint32_t address) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
 }
+
+// A page of the runs being written, and the protection it had.
+struct LiftedPage {
+    uint32_t page;
+    DWORD old;
+    bool lifted;
+};
+
+// The most runs one WriteRuns takes: first-person mode's places are the largest batch.
+constexpr int kMostRuns = 32;
 
 Status WriteRelative(uint32_t site, uint8_t opcode, uint32_t target) {
     const RelativeCode code = RelativeBytes(site, opcode, target);
@@ -31,20 +33,53 @@ Status WriteRelative(uint32_t site, uint8_t opcode, uint32_t target) {
 
 } // namespace
 
+// A protection that cannot be put back leaves the bytes written and writable, which the host's code
+// does not notice, so the write has been done all the same.
+Status WriteRuns(CodeRun* runs, int count) {
+    if (count > kMostRuns)
+        return FirstFailure(WriteRuns(runs, kMostRuns), WriteRuns(runs + kMostRuns, count - kMostRuns));
+    LiftedPage pages[2 * kMostRuns];
+    int pageCount = 0;
+    for (int i = 0; i < count; ++i) {
+        const CodeRun& r = runs[i];
+        if (r.at == 0 || r.count == 0) continue;
+        const uint32_t last = (r.at + r.count - 1) & ~(kPageSize - 1);
+        for (uint32_t p = r.at & ~(kPageSize - 1); p <= last; p += kPageSize)
+            if (std::none_of(pages, pages + pageCount, [p](const LiftedPage& l) { return l.page == p; }))
+                pages[pageCount++] = {p, 0, false};
+    }
+    for (int i = 0; i < pageCount; ++i)
+        pages[i].lifted =
+            VirtualProtect(AsPointer(pages[i].page), kPageSize, PAGE_EXECUTE_READWRITE, &pages[i].old) != 0;
+    auto lifted = [&](uint32_t p) {
+        for (int i = 0; i < pageCount; ++i)
+            if (pages[i].page == p) return pages[i].lifted;
+        return false;
+    };
+    Status result = Status::Ok;
+    for (int i = 0; i < count; ++i) {
+        CodeRun& r = runs[i];
+        r.result = Status::Ok;
+        if (r.at == 0 || r.count == 0) continue;
+        if (!lifted(r.at & ~(kPageSize - 1)) || !lifted((r.at + r.count - 1) & ~(kPageSize - 1))) {
+            r.result = Status::NotWritable;
+            result = FirstFailure(result, r.result);
+            continue;
+        }
+        std::memcpy(AsPointer(r.at), r.bytes, r.count);
+        FlushInstructionCache(kCurrentProcess, AsPointer(r.at), r.count);
+    }
+    for (int i = 0; i < pageCount; ++i) {
+        if (!pages[i].lifted) continue;
+        DWORD ignored = 0;
+        VirtualProtect(AsPointer(pages[i].page), kPageSize, pages[i].old, &ignored);
+    }
+    return result;
+}
+
 Status WriteBytes(uint32_t address, const void* bytes, size_t count) {
-    if (address == 0 || count == 0) return Status::Ok;
-    return Unprotected(address, count, [&](void* p) { std::memcpy(p, bytes, count); });
-}
-
-bool Holds(uint32_t address, const void* expected, size_t count) {
-    return address != 0 &&
-           std::memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), expected, count) == 0;
-}
-
-Status WriteOver(uint32_t address, const void* expected, const void* bytes, size_t count) {
-    if (address == 0 || count == 0) return Status::Ok;
-    if (!Holds(address, expected, count)) return Status::Changed;
-    return WriteBytes(address, bytes, count);
+    CodeRun run{address, static_cast<const uint8_t*>(bytes), static_cast<uint32_t>(count), Status::Ok};
+    return WriteRuns(&run, 1);
 }
 
 Status WriteU8(uint32_t address, uint8_t value) {
@@ -64,8 +99,15 @@ Status WritePointer(uint32_t address, const void* value) {
 }
 
 Status FillNop(uint32_t address, size_t count) {
-    if (address == 0 || count == 0) return Status::Ok;
-    return Unprotected(address, count, [&](void* p) { std::memset(p, 0x90, count); });
+    static const uint8_t kNops[16] = {0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90,
+                                      0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90};
+    if (address == 0) return Status::Ok;
+    for (size_t done = 0; done < count; done += sizeof kNops)
+        if (const Status s = WriteBytes(address + static_cast<uint32_t>(done), kNops,
+                                        std::min(count - done, sizeof kNops));
+            s != Status::Ok)
+            return s;
+    return Status::Ok;
 }
 
 RelativeCode RelativeBytes(uint32_t site, uint8_t opcode, uint32_t target) {
@@ -73,10 +115,6 @@ RelativeCode RelativeBytes(uint32_t site, uint8_t opcode, uint32_t target) {
     const uint32_t displacement = target - (site + kRelativeLength);
     std::memcpy(code.bytes + 1, &displacement, 4);
     return code;
-}
-
-bool HoldsCall(uint32_t site) {
-    return Holds(site, &kCallOpcode, 1);
 }
 
 Status WriteCall(uint32_t site, uint32_t target) {

@@ -1,10 +1,15 @@
-// Writing into host code and data.
+// Writing into host code.
 //
-// Every write lifts the page protection of the bytes it touches to execute-read-write and puts the
-// old protection back afterwards, and says whether it wrote: when the protection cannot be lifted
-// nothing is written (NotWritable). Addresses are final process addresses (already translated); an address of
-// 0 is never touched, and writing there is Ok (an edition without the address has nothing to change). Reading
-// needs no protection change: see HostField and ReadHost (kit/host_call.h).
+// Every write lifts the page protection of the bytes it touches to execute-read-write, puts the old
+// protection back afterwards, flushes the processor's instruction cache over the bytes written, and
+// says whether it wrote: where the protection cannot be lifted nothing is written (NotWritable).
+// Several runs of bytes written together (WriteRuns) lift each page's protection once. Addresses are
+// final process addresses (already translated); an address of 0 is never touched, and writing there
+// is Ok (an edition without the address has nothing to change). Reading needs no protection change:
+// see HostField and ReadHost (kit/host_call.h).
+//
+// Threads: code is written only while the plug-in loads and on the game's frame thread, at moments
+// when none of the code being written runs, so the writes take no lock and need not be atomic.
 #pragma once
 
 #include <cstddef>
@@ -14,15 +19,20 @@
 
 namespace vt {
 
+// One run of bytes to write at `at`; WriteRuns says for each whether it was written.
+struct CodeRun {
+    uint32_t at;
+    const uint8_t* bytes;
+    uint32_t count;
+    Status result;
+};
+
+// Writes every run: the pages they touch made writable once each, the runs written, each page's
+// protection put back, the instruction cache flushed over each run written. A run on a page whose
+// protection cannot be lifted is not written (its result NotWritable). The first failure, or Ok.
+Status WriteRuns(CodeRun* runs, int count);
+
 Status WriteBytes(uint32_t address, const void* bytes, size_t count);
-
-// True when the `count` bytes at `address` are `expected` (a plain read; the place is one the plug-in
-// writes, which a recognised host has readable).
-[[nodiscard]] bool Holds(uint32_t address, const void* expected, size_t count);
-
-// WriteBytes over bytes that must hold `expected` first: when they do not, another plug-in has
-// changed them, and nothing is written (Changed).
-Status WriteOver(uint32_t address, const void* expected, const void* bytes, size_t count);
 
 Status WriteU8(uint32_t address, uint8_t value);
 Status WriteU16(uint32_t address, uint16_t value);
@@ -38,9 +48,6 @@ Status FillNop(uint32_t address, size_t count);
 constexpr uint8_t kCallOpcode = 0xE8;
 constexpr uint8_t kJumpOpcode = 0xE9;
 constexpr uint32_t kRelativeLength = 5;
-
-// True when `site` holds a 5-byte call (its first byte; a plain read, as Holds).
-[[nodiscard]] bool HoldsCall(uint32_t site);
 
 // The five bytes of a relative call or jump (`opcode`) at `site` to `target`, as they are written.
 struct RelativeCode {

@@ -47,6 +47,8 @@ VT_WINAPI BOOL MoveFileExA(const char* existingName, const char* newName, DWORD 
 VT_WINAPI HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* security,
                              DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 VT_WINAPI BOOL CloseHandle(HANDLE handle);
+// Makes the processor see code just written at [base, base + size) of `process`.
+VT_WINAPI BOOL FlushInstructionCache(HANDLE process, const void* base, SIZE_T size);
 
 // A moment as Windows keeps it: 100-nanosecond steps since 1 January 1601 (UTC), low word first.
 typedef struct {
@@ -109,3 +111,7 @@ VT_WINAPI void GetLocalTime(SYSTEMTIME* time);
 #define FILE_ATTRIBUTE_REPARSE_POINT 0x400
 #define ERROR_FILE_NOT_FOUND 2
 #endif
+
+// The handle that stands for the calling process wherever a process handle is asked for (what
+// GetCurrentProcess returns, without importing it).
+static const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));

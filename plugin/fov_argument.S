@@ -4,26 +4,17 @@
 // to the host with its own result in whatever register it uses. EAX, ECX and EDX are free to use at
 // the entry of a plain call.
 //
-// FovArgumentHandler itself stands at the sites that called the host's routine; a site whose call
-// another plug-in had placed has an entry of its own in vt_fov_site_entries, so that its routine is
-// the one that plug-in's call led to. Each entry pushes its site (FovArgumentHandler -1) for
-// vt_fov_argument.
+// Each field-of-view site has an entry of its own, so that the routine it goes on to is the one that
+// site called. Each entry pushes its site for vt_fov_argument.
 
 #include "kit/asm_shared.h"
 
         .text
         .globl SYM(FovArgumentHandler)
-        .globl SYM(vt_fov_site_entries)
         HIDDEN(FovArgumentHandler)
-        HIDDEN(vt_fov_site_entries)
-
-        .balign 16
-SYM(FovArgumentHandler):
-        pushl $-1
-        jmp fov_body
 
         .balign VT_FOV_ENTRY_SIZE
-SYM(vt_fov_site_entries):
+SYM(FovArgumentHandler):
         .set site, 0
         .rept VT_FOV_SITES
         .balign VT_FOV_ENTRY_SIZE

@@ -1,37 +1,44 @@
-// The host code patch set of first-person mode and the camera skip jump.
+// The places first-person mode changes in the host: the code patch set, the camera skip jump and the
+// host camera's two values (their bytes in kit/patch_table.h), one record each (kit/place.h).
 //
-// Applying writes a fixed set of jumps, no-ops, one return, two float constants and one address
-// operand into host code; reverting writes the host's own bytes and the saved values back. The
-// mode controller alternates the two, starting with an application.
+// Entering applies them all: jumps, no-ops, one return, two float constants and an address operand
+// in host code, and 0.5 in the two camera values, what was there kept; leaving gives back what
+// entering found. The mode controller alternates the two, starting with entering.
 //
-// Beside other plug-ins: entering first checks every place (HostPatchesFree), and leaving writes back
-// only what still holds what entering wrote, so a place another plug-in changed is never written over.
+// Beside other plug-ins: entering first checks every place (HostPatchesHeld), and leaving gives back
+// only what still holds exactly what entering made of it over the whole instruction, so a place
+// another plug-in changed is never written over; a place left so that later holds the mode's bytes
+// again is given back what entering had found (GiveBackModeBytes).
 #pragma once
 
-#include "kit/other_plugins.h"
-#include "kit/patch_table.h"
+#include "kit/place.h"
+#include "kit/place_list.h"
 #include "kit/status.h"
 
 namespace vt {
 
-// Whether entering may write the patch set and the camera skip jump: every jump and bytes entry and
-// the camera skip site hold the host's own bytes, or what entering writes (left by a leave that found
-// another plug-in there, which has given the place back since). The float and operand entries may
-// hold any value (they are saved and given back). A place that holds neither is another plug-in's:
-// the first one found is logged, once for each place, and `holder` gets the file name of the module
-// its call or jump leads into, or "" when that is not known (bytes, or code outside any module).
-[[nodiscard]] bool HostPatchesFree(char (&holder)[kModuleNameLength]);
+// The lists of the places, as recognition reads them and BindHostPatches binds them.
+constexpr int kModePlaceListCount = 3;
+extern const PlaceList kModePlaceLists[kModePlaceListCount];
 
-// Applying (after HostPatchesFree) writes every entry, on to the end past a failed one; the first
-// failure, or Ok. The host's values of the float and operand entries are kept on applying and written
-// back on reverting. Reverting writes back only entries that still hold exactly what applying wrote
-// (the floats still 0.5, the operand still the written address); one another plug-in changed
-// meanwhile is left as it is, logged once for each place.
+// Binds every place to the running edition's addresses (at start-up, once the edition is known).
+void BindHostPatches();
+
+// Whether entering may write: every place holds the host's own bytes, or exactly what entering
+// writes (another plug-in switched the same host code off, or gave back the mode's bytes it had
+// taken). The first place that holds neither is another plug-in's, and comes back (`at` 0: none); it
+// is logged once for each place.
+[[nodiscard]] HeldPlace HostPatchesHeld();
+
+// Applying (after HostPatchesHeld) writes every place, each page of the host's code made writable
+// once; reverting gives back what applying found at every place that still holds exactly what
+// applying made of it, and leaves the others as they are (logged once for each place). The camera's
+// two values are given back whatever they hold. The first failure, or Ok.
 Status ApplyHostPatches(bool apply);
 
-// The camera skip jump (its place and bytes are in kit/patch_table.h): written by entering
-// first-person mode, the host's bytes written back by leaving it, when the jump is still there.
-Status WriteCameraSkipJump();
-Status RevertCameraSkipJump();
+// With the mode off: a place leaving left to another plug-in that holds the mode's bytes again (a
+// hooking library that took them for the host's gave them back) gets the host's bytes back. Costs
+// nothing while no place is left.
+void GiveBackModeBytes();
 
 } // namespace vt

@@ -33,7 +33,6 @@ constexpr float kZoomNearest = 1.0f;
 constexpr float kZoomFarthest = 4.0f;
 constexpr uint16_t kVehicleZoomFirstPerson = 0x4000;
 constexpr uint16_t kVehicleZoomLeft = 0x40A0;
-constexpr float kCameraFloatInMode = 0.5f;
 
 uint8_t HostModeByte() {
     const uint32_t a = kHostModeByte.Translate();
@@ -83,24 +82,18 @@ void LogCodeFailure(const char* when, Status status) {
 
 // Called only by UpdateMode: entering while the mode is off, leaving while it is on. Resuming keeps
 // the host's zoom values; suspending marks the mode to be resumed. While another plug-in holds a place
-// of the patch set or the camera skip site, entering writes nothing, host values included, and the
-// mode stays off, which the screen says once, with the other plug-in's file where it is known:
-// UpdateMode tries again in the next frame that would enter, so the mode comes on once the place is
-// given back.
+// the mode writes, entering writes nothing, host values included, and the mode stays off, which the
+// screen says once, with the other plug-in's file where it is known: UpdateMode tries again in the
+// next frame that would enter, so the mode comes on once the place is given back.
 void EnterMode(bool resume) {
-    if (char holder[kModuleNameLength]; !HostPatchesFree(holder)) {
-        ShowModeOffNotice(ModeOffReason::CodeHeld, holder);
+    if (const HeldPlace held = HostPatchesHeld(); held.at != 0) {
+        ShowModeOffNotice(ModeOffReason::CodeHeld, held.module);
         return;
     }
     const uint32_t camera = HostCamera();
     ModeState.active = true;
-    Status written = WriteCameraSkipJump();
-    ModeState.savedCameraFloatA = HostField<float>(camera, kCameraFloatA);
-    ModeState.savedCameraFloatB = HostField<float>(camera, kCameraFloatB);
-    HostField<float>(camera, kCameraFloatA) = kCameraFloatInMode;
-    HostField<float>(camera, kCameraFloatB) = kCameraFloatInMode;
-    written = FirstFailure(written, ApplyHostPatches(true));
-    LogCodeFailure("entering first-person mode", written);
+    // The camera skip jump, the camera's two values at 0.5 and the code patch set, in one go.
+    LogCodeFailure("entering first-person mode", ApplyHostPatches(true));
     if (resume) {
         ModeState.resumePending = false;
     } else {
@@ -118,11 +111,7 @@ void EnterMode(bool resume) {
 void LeaveMode(bool suspend) {
     const uint32_t camera = HostCamera();
     ModeState.active = false;
-    Status written = RevertCameraSkipJump();
-    HostField<float>(camera, kCameraFloatA) = ModeState.savedCameraFloatA;
-    HostField<float>(camera, kCameraFloatB) = ModeState.savedCameraFloatB;
-    written = FirstFailure(written, ApplyHostPatches(false));
-    LogCodeFailure("leaving first-person mode", written);
+    LogCodeFailure("leaving first-person mode", ApplyHostPatches(false));
     if (suspend) {
         ModeState.resumePending = true;
     } else {
@@ -157,6 +146,7 @@ void NoteClassicControls(uint32_t camera) {
 void UpdateMode() {
     const uint32_t camera = HostCamera();
     TakeFrameTime();
+    if (!ModeState.active) GiveBackModeBytes();
     const float zoom = HostField<float>(camera, kCameraZoom);
     if (zoom == kZoomFarthest) ModeState.zoomFourSeen = true;
 

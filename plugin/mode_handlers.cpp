@@ -14,10 +14,8 @@
 #include "kit/host_skeleton.h"
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
+#include "kit/place_list.h"
 #include "plugin/mode.h"
-
-// The field-of-view sites' own entries (fov_argument.S).
-extern "C" void vt_fov_site_entries();
 
 namespace vt {
 
@@ -69,43 +67,45 @@ uint32_t ScaledValueAddress() {
 
 } // namespace
 
-bool PlayerEntityTestThrough(uint32_t next, void* entity) {
-    // Another plug-in's test runs for every entity; the host's own is not asked about the player.
-    const bool theirs = next != 0 && CallThis<bool>(next, entity);
+bool PlayerEntityTestHandler(uint32_t next, void* entity) {
+    // Code another plug-in or a patch of the executable put at the site runs for every entity (a
+    // test has no effect to skip, and that code sees every call); the host's own test is not asked
+    // about the player.
+    const uint32_t hostTest = kHostEntityTest.Translate();
+    const bool theirs = next != hostTest && CallThis<bool>(next, entity);
     if (ModeState.active) {
         const uint32_t player = HostPlayerCharacter();
         if (player != 0 && AddressOf(entity) == player) return false;
     }
-    return next != 0 ? theirs : CallThis<bool>(kHostEntityTest.Translate(), entity);
+    return next != hostTest ? theirs : CallThis<bool>(hostTest, entity);
 }
 
-VT_THISCALL bool PlayerEntityTestHandler(void* entity) {
-    return PlayerEntityTestThrough(0, entity);
+Status RedirectEntityTest() {
+    return RedirectThisTo<&PlayerEntityTestHandler>(kEntityTestSites, kHostEntityTest.Translate());
 }
 
 namespace {
 
-// What each field-of-view site's own entry forwards to, when another plug-in's call stood there.
-uint32_t g_fovSiteRoutine[kMaxChainedSites];
+// What each field-of-view site called: its entry hands the plug-in's field of view on to it.
+uint32_t g_fovNext[kMaxChainedSites];
 static_assert(VT_FOV_SITES <= kMaxChainedSites);
 
 uint32_t FovSiteEntry(int site) {
-    return CodeAddress(&vt_fov_site_entries) + static_cast<uint32_t>(site) * VT_FOV_ENTRY_SIZE;
+    return CodeAddress(&FovArgumentHandler) + static_cast<uint32_t>(site) * VT_FOV_ENTRY_SIZE;
 }
 
 } // namespace
 
 Status RedirectFovSites() {
-    // The host's routine, which FovArgumentHandler forwards to at every site that called it.
-    ModeState.fovRoutine = RelativeTarget(kFovSites.sites[0].Translate());
-    for (int i = 0; i < kFovSites.count; ++i) {
-        const uint32_t site = kFovSites.sites[i].Translate();
-        if (HoldsCall(site) && InHostModule(RelativeTarget(site))) {
-            ModeState.fovRoutine = RelativeTarget(site);
-            break;
-        }
+    // The host's routine: what the first site whose call leads into the host's module calls. A site
+    // whose call leads elsewhere in the module is said in the log.
+    ModeState.fovRoutine = 0;
+    for (int i = 0; i < kFovSites.count && ModeState.fovRoutine == 0; ++i) {
+        const Place site = BindPlace(CallSitePlace(kFovSites.sites[i]));
+        if (HoldsHostBytes(site) && InHostModule(RelativeTarget(site.at)))
+            ModeState.fovRoutine = RelativeTarget(site.at);
     }
-    return RedirectCalls(kFovSites, CodeAddress(&FovArgumentHandler), &FovSiteEntry, g_fovSiteRoutine);
+    return RedirectCalls(kFovSites, ModeState.fovRoutine, &FovSiteEntry, g_fovNext);
 }
 
 void HideHeadObject() {
@@ -147,10 +147,10 @@ void RestoreCharacterScale() {
 
 } // namespace vt
 
-// The routine FovArgumentHandler (site -1) or a site's own entry jumps on to, after putting the
-// plug-in's field of view into the argument slot while the mode is on.
+// The routine a field-of-view site's entry jumps on to, after putting the plug-in's field of view
+// into the argument slot while the mode is on.
 extern "C" VT_CDECL __attribute__((used)) uint32_t vt_fov_argument(float* argument, int32_t site) {
     using namespace vt;
     if (ModeState.active) *argument = ModeState.currentFov;
-    return site < 0 ? ModeState.fovRoutine : g_fovSiteRoutine[site];
+    return g_fovNext[site];
 }

@@ -9,16 +9,16 @@
 
 namespace vt {
 
-// Stands in for HostEntityTest at its four call sites: false for the player while the mode is on.
-VT_THISCALL bool PlayerEntityTestHandler(void* entity);
-// Its body at a site where another plug-in's call stood first: calls on to `next`, what that call led
-// to, for every entity (a test has no effect to skip, and that plug-in sees every call), and gives its
-// answer but for the player while the mode is on. With `next` 0 it is PlayerEntityTestHandler.
-bool PlayerEntityTestThrough(uint32_t next, void* entity);
+// Stands in for HostEntityTest at its four call sites, through each site's own entry, `next` being
+// what the site called: false for the player while the mode is on, without asking the host's test;
+// what `next` answers otherwise. Code another plug-in or a patch of the executable put at a site is
+// called for every entity.
+bool PlayerEntityTestHandler(uint32_t next, void* entity);
+Status RedirectEntityTest();
 
 // Start-up's redirect of the four field-of-view sites: ModeState.fovRoutine is taken from the first
-// whose call leads to the host's routine, then each site is redirected to FovArgumentHandler, or to
-// an entry of its own where another plug-in's call stood (kit/call_chain.h).
+// whose call leads into the host's module, then each site is redirected to its own entry of
+// FovArgumentHandler, which calls on to what that site called (kit/call_chain.h).
 Status RedirectFovSites();
 
 // CharacterHeadEvent: hides the player's head object during the host's call and restores it after.
@@ -32,8 +32,7 @@ void RestoreCharacterScale();
 } // namespace vt
 
 // Stands in for the host's field-of-view routine at its four call sites (cdecl, one float on the
-// stack): forwards to ModeState.fovRoutine with ModeState.currentFov in place of the float while the
-// mode is on. Written in assembly (fov_argument.S) so that whatever the routine returns, in any
-// register, reaches the host untouched. A site whose call another plug-in had placed has an entry of
-// its own that forwards to what that call led to.
+// stack): one entry per site, VT_FOV_ENTRY_SIZE bytes apart, each forwarding to what its site called
+// with ModeState.currentFov in place of the float while the mode is on. Written in assembly
+// (fov_argument.S) so that whatever the routine returns, in any register, reaches the host untouched.
 extern "C" void FovArgumentHandler();

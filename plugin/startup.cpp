@@ -15,7 +15,9 @@
 #include "kit/host_events.h"
 #include "kit/log.h"
 #include "kit/patch.h"
+#include "kit/place_list.h"
 #include "kit/status.h"
+#include "plugin/host_patches.h"
 #include "plugin/mode.h"
 #include "plugin/mode_handlers.h"
 #include "settings/frame.h"
@@ -42,13 +44,13 @@ void LogEdition(int edition) {
             "without Vantorel");
     for (int i = 0; i < kKnownEditionCount; ++i) {
         const Mismatch& m = FirstMismatch(i);
-        HexText expected = "";
+        HexText expected;
         HexText found;
-        if (m.expected != nullptr) FormatHex(m.expected, m.count, expected);
+        FormatHex(m.expected, m.count, expected);
         FormatHex(m.found, m.count, found);
         const char* name = EditionName(kKnownEditions[i]);
         const unsigned at = static_cast<unsigned>(m.nominal);
-        if (m.expected == nullptr)
+        if (!m.compared)
             LogLine("  not %s: nothing can be read at 0x%08X, a place of %s that Vantorel changes", name, at,
                     name);
         else if (m.readable)
@@ -58,82 +60,88 @@ void LogEdition(int edition) {
     }
 }
 
-// One step of installation: what it installs, in words for the log, and the step itself.
+// One step of installation: what it installs, in words for the log, the step itself, and the places
+// of the host it writes (then or later), which recognition reads first.
 struct InstallStep {
     const char* what;
     Status (*install)();
+    PlaceList places[2];
 };
+
+// A step that subscribes `handler` to one list of `event`: the places it writes are the event's.
+template <Event& event, EventList list, EventHandler handler>
+constexpr InstallStep Subscription(const char* what) {
+    return {what, [] { return Subscribe(event, list, handler); }, {EventPlaces(event)}};
+}
 
 // The order below is the order of installation; the frame order of the host decides when each
 // handler later runs. A constant table: it is in place before the load-time entry runs start-up.
 constexpr InstallStep kInstallOrder[] = {
     // 1. The per-frame camera handler, after the host's camera processing.
-    {"the camera handler",
-     [] { return Subscribe(CameraProcessEvent, EventList::After, CameraProcessHandler); }},
+    Subscription<CameraProcessEvent, EventList::After, &CameraProcessHandler>("the camera handler"),
     // 2. The neck pose handler, first before the character processing step.
-    {"the neck pose handler",
-     [] { return Subscribe(CharacterProcessEvent, EventList::Before, NeckPoseHandler); }},
+    Subscription<CharacterProcessEvent, EventList::Before, &NeckPoseHandler>("the neck pose handler"),
     // 3. Start values of the first-person weapon table.
     {"the weapon animation values",
      [] {
          WriteCustomWeaponAnimStartValues();
          return Status::Ok;
-     }},
+     },
+     {}},
     // 4. The entity test at its four sites.
-    {"the entity test",
-     [] {
-         return RedirectThisThrough<&PlayerEntityTestThrough>(kEntityTestSites, &PlayerEntityTestHandler);
-     }},
+    {"the entity test", RedirectEntityTest, {CallSitePlaces(kEntityTestSites)}},
     // 5. The host's world-to-screen projection, replaced as a whole.
-    {"the world-to-screen projection", InstallProjection},
+    {"the world-to-screen projection", InstallProjection, {DeclaredPlace(kProjectionEntry)}},
     // 6. Animation set-up.
-    {"the animation loader",
-     [] { return Subscribe(AnimSetupEvent, EventList::After, &LoadCustomAnimations); }},
+    Subscription<AnimSetupEvent, EventList::After, &LoadCustomAnimations>("the animation loader"),
     // The group table's size and count, the group destructor and the store references, in one step:
     // all of them or, where another plug-in changed one, none.
-    {"the first-person animations' room", InstallAnimationRoom},
-    {"the skipped animation blends",
-     [] { return RedirectThrough<&SkipPlayerBlendThrough>(kSkipPlayerBlendSites, &SkipPlayerBlend); }},
-    {"the throw animation",
-     [] { return RedirectThrough<&AddThrowAnimationThrough>(kAddThrowAnimationSites, &AddThrowAnimation); }},
+    {"the first-person animations' room", InstallAnimationRoom, {DeclaredPlaces(kAnimationRoom)}},
+    {"the skipped animation blends", RedirectSkipPlayerBlend, {CallSitePlaces(kSkipPlayerBlendSites)}},
+    {"the throw animation", RedirectAddThrowAnimation, {CallSitePlaces(kAddThrowAnimationSites)}},
     {"the strongest partial animation",
-     [] {
-         return RedirectThrough<&StrongestStandardPartialThrough>(kStrongestStandardSites,
-                                                                  &StrongestStandardPartial);
-     }},
-    {"the partial animation look-up",
-     [] { return RedirectThrough<&StandardPartialAtThrough>(kStandardPartialAtSites, &StandardPartialAt); }},
-    {"the throw look-up",
-     [] { return RedirectThrough<&FindThrowAssociationThrough>(kFindThrowSites, &FindThrowAssociation); }},
-    {"the weapon animation blends",
-     [] { return RedirectThrough<&BlendCustomAnimationThrough>(kBlendCustomSites, &BlendCustomAnimation); }},
-    {"the weapon animation start",
-     [] { return RedirectThrough<&AddCustomAnimationThrough>(kAddCustomSites, &AddCustomAnimation); }},
-    {"the weapon code jumps", InstallJumpHandlers},
-    {"the weapon animation driver",
-     [] { return Subscribe(WeaponAnimEvent, EventList::After, &DriveWeaponAnimation); }},
-    {"the weapon table swap",
-     [] { return Subscribe(CharacterProcessEvent, EventList::Before, &SwapInWeaponAnims); }},
-    {"the weapon table restore",
-     [] { return Subscribe(CharacterProcessEvent, EventList::After, &SwapOutWeaponAnims); }},
+     RedirectStrongestStandardPartial,
+     {CallSitePlaces(kStrongestStandardSites)}},
+    {"the partial animation look-up", RedirectStandardPartialAt, {CallSitePlaces(kStandardPartialAtSites)}},
+    {"the throw look-up", RedirectFindThrowAssociation, {CallSitePlaces(kFindThrowSites)}},
+    {"the weapon animation blends", RedirectBlendCustomAnimation, {CallSitePlaces(kBlendCustomSites)}},
+    {"the weapon animation start", RedirectAddCustomAnimation, {CallSitePlaces(kAddCustomSites)}},
+    {"the weapon code jumps", InstallJumpHandlers, {JumpSitePlaces(kJumpHandlerSites)}},
+    Subscription<WeaponAnimEvent, EventList::After, &DriveWeaponAnimation>("the weapon animation driver"),
+    Subscription<CharacterProcessEvent, EventList::Before, &SwapInWeaponAnims>("the weapon table swap"),
+    Subscription<CharacterProcessEvent, EventList::After, &SwapOutWeaponAnims>("the weapon table restore"),
     // 7. Field of view: remember the host's routine, then redirect the four sites.
-    {"the field of view", RedirectFovSites},
-    // 8. Settings: the frame handler, mouse capture and window images.
-    {"the settings handler", [] { return Subscribe(DrawingEvent, EventList::After, SettingsFrame); }},
-    {"the settings window's mouse", [] { return Subscribe(InputEvent, EventList::After, CaptureMouse); }},
+    {"the field of view", RedirectFovSites, {CallSitePlaces(kFovSites)}},
+    // 8. Settings: the frame handler, mouse capture and window images (which read the pictures
+    // through the host's image reader, switched to memory for it).
+    Subscription<DrawingEvent, EventList::After, &SettingsFrame>("the settings handler"),
+    Subscription<InputEvent, EventList::After, &CaptureMouse>("the settings window's mouse"),
     {"the settings window's pictures",
-     [] { return Subscribe(GraphicsReadyEvent, EventList::After, CreateWindowImages); }},
-    {"the pictures' release", [] { return Subscribe(ShutdownEvent, EventList::After, ReleaseWindowImages); }},
+     [] { return Subscribe(GraphicsReadyEvent, EventList::After, CreateWindowImages); },
+     {EventPlaces(GraphicsReadyEvent), DeclaredPlace(kStreamKindPlace)}},
+    Subscription<ShutdownEvent, EventList::After, &ReleaseWindowImages>("the pictures' release"),
     // 9. Character events: the head object and the character scale.
-    {"hiding the head", [] { return Subscribe(CharacterHeadEvent, EventList::Before, HideHeadObject); }},
-    {"showing the head", [] { return Subscribe(CharacterHeadEvent, EventList::After, RestoreHeadObject); }},
-    {"the character's scale",
-     [] { return Subscribe(CharacterScaleEvent, EventList::Before, EnlargeCharacterScale); }},
-    {"the scale's restore",
-     [] { return Subscribe(CharacterScaleEvent, EventList::After, RestoreCharacterScale); }},
+    Subscription<CharacterHeadEvent, EventList::Before, &HideHeadObject>("hiding the head"),
+    Subscription<CharacterHeadEvent, EventList::After, &RestoreHeadObject>("showing the head"),
+    Subscription<CharacterScaleEvent, EventList::Before, &EnlargeCharacterScale>("the character's scale"),
+    Subscription<CharacterScaleEvent, EventList::After, &RestoreCharacterScale>("the scale's restore"),
 };
+constexpr int kStepCount = sizeof kInstallOrder / sizeof kInstallOrder[0];
+constexpr int kListsPerStep = sizeof kInstallOrder[0].places / sizeof kInstallOrder[0].places[0];
+
+// Every list of places the plug-in writes: first-person mode's first (the patch set's host bytes tell
+// the edition), then each step's.
+const PlaceList& WrittenPlaces(int index) {
+    if (index < kModePlaceListCount) return kModePlaceLists[index];
+    index -= kModePlaceListCount;
+    return kInstallOrder[index / kListsPerStep].places[index % kListsPerStep];
+}
 
 } // namespace
+
+int RecogniseHostEdition() {
+    return RecogniseEdition(&WrittenPlaces, kModePlaceListCount + kStepCount * kListsPerStep);
+}
 
 // A new log (the date and time, the plug-in's version and the edition), then every step of
 // installation, up to the first one that fails. A copy of the plug-in loaded after another one does
@@ -142,9 +150,11 @@ void StartUp() {
     if (AnotherCopyRuns()) return;
     StartLog();
     LogLine("Vantorel %s", kVersion);
-    const int edition = HostVersion();
+    const int edition = RecogniseHostEdition();
+    SetHostVersion(edition);
     LogEdition(edition);
     if (edition == kEditionUnknown) return;
+    BindHostPatches();
     for (const InstallStep& step : kInstallOrder) {
         if (const Status s = step.install(); s != Status::Ok) {
             LogLine(

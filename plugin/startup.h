@@ -12,4 +12,8 @@ namespace vt {
 // installed.
 void StartUp();
 
+// The edition the host's code is, recognised from every place start-up and first-person mode write
+// (kit/edition.h); start-up sets it as the running edition.
+[[nodiscard]] int RecogniseHostEdition();
+
 } // namespace vt

@@ -8,8 +8,7 @@
 #include "kit/host_call.h"
 #include "kit/host_images.h"
 #include "kit/log.h"
-#include "kit/other_plugins.h"
-#include "kit/patch.h"
+#include "kit/place.h"
 #include "settings/window.h"
 #include "settings/window_pictures.h"
 
@@ -46,17 +45,31 @@ const WindowImage kWindowImages[] = {
 
 } // namespace
 
+constinit const PlaceDeclaration kStreamKindPlace = [] {
+    PlaceDeclaration p;
+    p.site = kReaderStreamKind;
+    p.kind = PlaceKind::Value;
+    p.length = 1;
+    p.hostCount = 1;
+    p.host[0] = kStreamKindFile;
+    p.apply = ApplyKind::Bytes;
+    p.applyCount = 1;
+    p.bytes[0] = kStreamKindMemory;
+    return p;
+}();
+
 void* ReadBmpFromMemory(const MemoryStream* stream) {
-    const uint32_t kind = kReaderStreamKind.Translate();
     // A reader that still takes its stream for a file is never handed a memory block; one whose byte
     // another plug-in changed is not changed further.
-    if (const Status s = WriteOver(kind, &kStreamKindFile, &kStreamKindMemory, 1); s != Status::Ok) {
+    Place kind = BindPlace(kStreamKindPlace);
+    Status s = CheckPlace(kind) == PlaceVerdict::Holds ? ApplyPlace(kind) : Status::Changed;
+    if (s != Status::Ok) {
         LogLine("the settings window's pictures were not read: %s", StatusText(s));
         return nullptr;
     }
     void* image = CallCdecl<void*>(kHostImageReadBmp.Translate(), stream);
-    if (const Status s = WriteOver(kind, &kStreamKindMemory, &kStreamKindFile, 1); s != Status::Ok)
-        LogLine("the game's image reader was left reading memory: %s", StatusText(s));
+    s = RevertPlace(kind, "left as it is, so the game's image reader may go on reading memory");
+    if (s != Status::Ok) LogLine("the game's image reader was left reading memory: %s", StatusText(s));
     return image;
 }
 
@@ -82,9 +95,8 @@ void CreateWindowImages() {
     s.mouseCopy = static_cast<MouseCopy*>(std::calloc(1, sizeof(MouseCopy)));
     // The reader's stream kind as another plug-in may have left it: then no picture is made (the
     // window draws dark fills and the host's fonts in their place), and the log says so once.
-    const uint32_t kind = kReaderStreamKind.Translate();
-    if (!Holds(kind, &kStreamKindFile, 1)) {
-        LogChangedPlace(kind, 1, &kStreamKindFile, "left alone, so the settings window has no pictures");
+    if (Place kind = BindPlace(kStreamKindPlace); CheckPlace(kind) != PlaceVerdict::Holds) {
+        LogRefusedPlace(kind, "left alone, so the settings window has no pictures");
         return;
     }
     for (const WindowImage& w : kWindowImages) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "kit/place.h"
+
 namespace vt {
 
 // What the host's image reader takes when it reads from memory: the first byte of a BMP file and a
@@ -15,6 +17,10 @@ struct MemoryStream {
 static_assert(sizeof(MemoryStream) == 8);
 
 constexpr uint32_t kMemoryStreamLength = 0x200000;
+
+// The byte of the host's image reader that tells it what kind of stream it reads: a file as the host
+// has it, a memory block while the plug-in reads its pictures.
+extern const PlaceDeclaration kStreamKindPlace;
 
 // On the host's graphics being ready: the mouse copy, then the nine images in order.
 void CreateWindowImages();

@@ -22,12 +22,12 @@ imports_from() {
   awk -v want="$1" '/DLL Name:/ {inside = ($3 == want); next} inside && NF == 0 {inside = 0}
                     inside && $1 ~ /^[0-9a-f]+$/ && NF == 3 {print $3}' <<<"$dump" | sort | tr '\n' ' '
 }
-# KERNEL32: what the plug-in calls (CloseHandle, CreateFileA, GetCurrentProcessId,
+# KERNEL32: what the plug-in calls (CloseHandle, CreateFileA, FlushInstructionCache, GetCurrentProcessId,
 # GetEnvironmentVariableA, GetFileAttributesExA, GetLastError, GetLocalTime, GetModuleFileNameA,
 # GetModuleHandleA, GetModuleHandleExA, GetSystemTimeAsFileTime, MoveFileExA, SetEnvironmentVariableA,
 # VirtualProtect, VirtualQuery) and what the statically linked C and C++ runtime calls; USER32: only the
 # plug-in's GetKeyState.
-expected_kernel32="CloseHandle CreateFileA DeleteCriticalSection EnterCriticalSection FreeLibrary GetCurrentProcessId \
+expected_kernel32="CloseHandle CreateFileA DeleteCriticalSection EnterCriticalSection FlushInstructionCache FreeLibrary GetCurrentProcessId \
 GetEnvironmentVariableA GetFileAttributesExA GetLastError \
 GetLocalTime GetModuleFileNameA GetModuleHandleA GetModuleHandleExA GetModuleHandleW GetProcAddress GetSystemTimeAsFileTime InitializeCriticalSection IsDBCSLeadByteEx LeaveCriticalSection \
 LoadLibraryA MoveFileExA MultiByteToWideChar SetEnvironmentVariableA Sleep TlsGetValue VirtualProtect VirtualQuery WideCharToMultiByte "
@@ -42,7 +42,7 @@ done
 
 # The Windows API functions the plug-in calls, and no other symbol named like one of Windows' own
 # (an UpperCamelCase name with no namespace), are left for the loading process to supply.
-expected_winapi="CloseHandle CreateFileA GetCurrentProcessId GetEnvironmentVariableA GetFileAttributesExA GetKeyState GetLastError GetLocalTime GetModuleFileNameA GetModuleHandleA GetModuleHandleExA GetSystemTimeAsFileTime MoveFileExA SetEnvironmentVariableA VirtualProtect VirtualQuery "
+expected_winapi="CloseHandle CreateFileA FlushInstructionCache GetCurrentProcessId GetEnvironmentVariableA GetFileAttributesExA GetKeyState GetLastError GetLocalTime GetModuleFileNameA GetModuleHandleA GetModuleHandleExA GetSystemTimeAsFileTime MoveFileExA SetEnvironmentVariableA VirtualProtect VirtualQuery "
 undefined_winapi=$(nm -D --undefined-only "$so" | awk '{print $2}' | grep -E '^[A-Z][A-Za-z0-9]+$' | sort | tr '\n' ' ')
 if [ "$undefined_winapi" != "$expected_winapi" ]; then
   echo "FAIL: $so leaves undefined '$undefined_winapi', expected '$expected_winapi'"; status=1

@@ -1,5 +1,7 @@
 // The host's own bytes at every place the plug-in reads, patches or hooks, and the host code that
 // reaches each hooked or redirected call site.
+#include <cstring>
+
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/sites.h"
@@ -14,43 +16,57 @@ namespace {
 struct Original {
     Ed site;
     uint8_t length;
-    uint8_t bytes[6];
+    uint8_t bytes[8];
 };
 
-// The instructions first-person mode patches, as the host has them.
+// The instructions first-person mode patches, as the host has them, whole: where the plug-in knows
+// only their first bytes (an operand it does not change), the rest is a plausible value.
 const Original kPatchedCode[] = {
-    {{0x46E715, 0x46E6F5}, 5, {0xD9, 0x84, 0x24, 0x74, 0x01}},
-    {{0x46E809, 0x46E7E9}, 5, {0x0F, 0xB7, 0xC0, 0xD9, 0x44}},
+    {{0x46E715, 0x46E6F5}, 7, {0xD9, 0x84, 0x24, 0x74, 0x01, 0x00, 0x00}}, // fld dword [esp+0x174]
+    {{0x46E809, 0x46E7E9}, 7, {0x0F, 0xB7, 0xC0, 0xD9, 0x44, 0x24, 0x10}}, // movzx eax, ax; fld [esp+0x10]
     {{0x493329, 0x4933E9}, 2, {0x74, 0x05}},
     {{0x5A5070, 0x5A5330}, 1, {0xD9}},
     {{0x4F1F75, 0x4F2025}, 6, {0x0F, 0x85, 0xBD, 0x00, 0x00, 0x00}},
     {{0x4A5124, 0x4A5214}, 6, {0x0F, 0x84, 0xDD, 0x00, 0x00, 0x00}},
     {{0x4A53D3, 0x4A54C3}, 6, {0x0F, 0x84, 0x47, 0x01, 0x00, 0x00}},
-    {{0x4A9400, 0x4A94F0}, 5, {0x75, 0x4F, 0x83, 0x78, 0x28}},
-    {{0x4C6B39, 0x4C6BD9}, 5, {0x74, 0x35, 0x8D, 0x8B, 0xF0}},
+    {{0x4A9400, 0x4A94F0}, 6, {0x75, 0x4F, 0x83, 0x78, 0x28, 0x00}}, // jne; cmp dword [eax+0x28], 0
+    {{0x4C6B39, 0x4C6BD9}, 8, {0x74, 0x35, 0x8D, 0x8B, 0xF0, 0x01, 0x00, 0x00}}, // je; lea ecx, [ebx+0x1F0]
     {{0x50F0F3, 0x50F2E3}, 6, {0x0F, 0x84, 0xCD, 0x05, 0x00, 0x00}},
     {{0x50F111, 0x50F301}, 6, {0x0F, 0x84, 0xB9, 0x05, 0x00, 0x00}},
     {{0x55FC24, 0x55FD54}, 6, {0x0F, 0x83, 0x10, 0x01, 0x00, 0x00}},
     {{0x563C7D, 0x563DAD}, 6, {0x0F, 0x86, 0x2A, 0x00, 0x00, 0x00}},
-    {Same(map::kCameraSkipSite), 5, {0x89, 0xD9, 0xFF, 0x74, 0x24}},
+    {Same(map::kCameraSkipSite), 6, {0x89, 0xD9, 0xFF, 0x74, 0x24, 0x1C}}, // mov ecx, ebx; push [esp+0x1C]
 };
 
-// Two float constants and an address operand inside host code, with the host's values.
+// Two float constants and an address operand inside host code, each the last four bytes of a
+// six-byte instruction: `mov dword [esi], imm32` and `mov dword [edi], imm32` with the host's floats,
+// and `fld dword [addr32]` that reads a float of the host camera.
 constexpr Ed kPatchFloatA = {0x46BE9B, 0x46BE77};
 constexpr Ed kPatchFloatB = {0x46BEA5, 0x46BE81};
 constexpr Ed kPatchOperand = {0x50550F, 0x5055EF};
+constexpr uint32_t kOperandAt = 2; // the value's offset into its instruction
+
+void LayValueInstruction(uint32_t value, uint8_t opcode, uint8_t modrm, uint32_t bits, const char* what) {
+    Claim(value - kOperandAt, kOperandAt + 4, what);
+    PutU8(value - kOperandAt, opcode);
+    PutU8(value - kOperandAt + 1, modrm);
+    PutU32(value, bits);
+}
+
+uint32_t FloatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
 
 void LayPatchedCode() {
     for (const Original& o : kPatchedCode) {
         Claim(o.site(), o.length, "patched host code");
         Put(o.site(), o.bytes, o.length);
     }
-    Claim(kPatchFloatA(), 4, "host float A");
-    PutF32(kPatchFloatA(), 0.75f);
-    Claim(kPatchFloatB(), 4, "host float B");
-    PutF32(kPatchFloatB(), 1.25f);
-    Claim(kPatchOperand(), 4, "host address operand");
-    PutU32(kPatchOperand(), 0x6FAEA0);
+    LayValueInstruction(kPatchFloatA(), 0xC7, 0x06, FloatBits(0.75f), "host float A");
+    LayValueInstruction(kPatchFloatB(), 0xC7, 0x07, FloatBits(1.25f), "host float B");
+    LayValueInstruction(kPatchOperand(), 0xD9, 0x05, 0x6FAEA0, "host address operand");
 }
 
 void LaySites() {

@@ -23,7 +23,7 @@ bool Neighbour::Load() {
     }
     using StateFn = NeighbourState* (*)();
     const auto state = reinterpret_cast<StateFn>(PluginProc(handle_, SIM_NEIGHBOUR_STATE));
-    hold_ = reinterpret_cast<int (*)(int)>(PluginProc(handle_, SIM_NEIGHBOUR_HOLD));
+    hold_ = reinterpret_cast<int (*)(int, int)>(PluginProc(handle_, SIM_NEIGHBOUR_HOLD));
     if (state == nullptr || hold_ == nullptr) {
         error_ = "the other plug-in lacks its exports";
         return false;
@@ -39,8 +39,8 @@ const char* Neighbour::FileName() const {
     return name;
 }
 
-bool Neighbour::Hold(bool hold) {
-    return hold_ != nullptr && hold_(hold ? 1 : 0) != 0;
+bool Neighbour::Hold(NeighbourHold which, bool hold) {
+    return hold_ != nullptr && hold_(which, hold ? 1 : 0) != 0;
 }
 
 } // namespace sim

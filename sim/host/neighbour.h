@@ -1,7 +1,7 @@
 // The simulator's other plug-in (sim/neighbour/), loaded beside Vantorel as a game's plug-in loader
 // loads many: before Vantorel (a Session made with it) or after (Load once the session is there). It
-// changes some of the places Vantorel changes, counts its handlers' calls and, on request, holds a
-// place of first-person mode's patch set with a jump of its own.
+// changes some of the places Vantorel changes, counts its handlers' calls and, on request, holds one
+// of three places of first-person mode's with a jump of its own.
 #pragma once
 
 #include "sim/neighbour/neighbour_state.h"
@@ -29,13 +29,13 @@ class Neighbour {
     [[nodiscard]] const char* FileName() const;
 
     [[nodiscard]] const NeighbourState& State() const { return *state_; }
-    // Writes its jump over the patch-set place, or gives the bytes back; false when it was so already.
-    bool Hold(bool hold);
+    // Writes its jump over one of its places, or gives the bytes back; false when it was so already.
+    bool Hold(NeighbourHold which, bool hold);
 
   private:
     void* handle_ = nullptr;
     NeighbourState* state_ = nullptr;
-    int (*hold_)(int) = nullptr;
+    int (*hold_)(int, int) = nullptr;
     const char* path_;
     const char* error_ = nullptr;
 };

@@ -1,12 +1,12 @@
 // The simulator's side of the Windows API the plug-in calls: the key table behind GetKeyState and
 // the page protections behind VirtualProtect. On Linux the simulator supplies those functions itself
-// (winapi_linux.cpp, with VirtualQuery, MoveFileExA, CreateFileA, CloseHandle, GetFileAttributesExA,
-// GetLastError and GetSystemTimeAsFileTime beside them); on
-// Windows the plug-in calls the system's, and winapi_windows.cpp drives and reads the
-// system's state instead.
+// (winapi_linux.cpp, with VirtualQuery, FlushInstructionCache, MoveFileExA, CreateFileA, CloseHandle,
+// GetFileAttributesExA, GetLastError and GetSystemTimeAsFileTime beside them); on Windows the plug-in calls
+// the system's, and winapi_windows.cpp drives and reads the system's state instead.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace sim {
 
@@ -37,6 +37,13 @@ void RefuseProtection(uint32_t address);
 // Calls of VirtualProtect seen since the last reset (a test can tell a write went through it).
 // Linux only: on Windows the plug-in calls the system's VirtualProtect, which keeps no count.
 int VirtualProtectCalls();
+
+// The ranges FlushInstructionCache was asked to flush since the last reset, in the order asked. Linux
+// only, as above.
+struct CodeRange {
+    uint32_t at, size;
+};
+const std::vector<CodeRange>& FlushedRanges();
 
 // Calls of MoveFileExA (the plug-in's one-step file replace) since the process started, refused ones
 // included. Linux only, as above.

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "sim/host/clock.h"
 #include "sim/host/os.h"
 #include "sim/host/path.h"
@@ -36,6 +38,7 @@ int16_t g_keys[256];
 int g_protectCalls = 0;
 uint32_t g_refusedPage = 0; // 0: none
 int g_moveFileCalls = 0;
+std::vector<CodeRange> g_flushed;
 
 // The page permissions of a Windows protection constant; a guard page has none. -1 for a constant the
 // stand-in does not give (copy-on-write, caching modifiers).
@@ -93,6 +96,10 @@ void RefuseProtection(uint32_t address) {
 
 int VirtualProtectCalls() {
     return g_protectCalls;
+}
+
+const std::vector<CodeRange>& FlushedRanges() {
+    return g_flushed;
 }
 
 int MoveFileExACalls() {
@@ -345,10 +352,20 @@ void ResetPageProtections() {
         ProtectionOf(p) = 0x02; // the header, read-only as mapped
     g_protectCalls = 0;
     g_refusedPage = 0;
+    g_flushed.clear();
     ChangeProtection(kLaidBegin, kImageEnd, 0x04, nullptr);
 }
 
 } // namespace sim
+
+// Nothing to flush on x86, where the processor sees code writes by itself; the range is noted for the
+// tests, which check that every write into the host's code was followed by one.
+SIM_WINAPI int FlushInstructionCache(void* process, const void* base, unsigned long size) {
+    if (reinterpret_cast<intptr_t>(process) != -1) return 0;
+    g_flushed.push_back(
+        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base)), static_cast<uint32_t>(size)});
+    return 1;
+}
 
 // The host executable's module is the image at its nominal base.
 SIM_WINAPI void* GetModuleHandleA(const char* name) {

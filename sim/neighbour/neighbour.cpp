@@ -3,14 +3,17 @@
 // changes the way other plug-ins do. At load it redirects the second field-of-view call site and the
 // second entity-test call site (the latter through a jump in memory it allocates) to handlers that
 // count their calls and call on to what the sites called, replaces the character class table's
-// processing entry the same way, and makes the host's animation group table room for 32 groups. On
-// request (neighbour_hold) it writes a 5-byte jump over a place of first-person mode's patch set and
-// later gives the bytes back.
+// processing entry the same way, makes the host's animation group table room for 32 groups, makes the
+// third field-of-view call site call code of its own in spare room of the game's module (as an
+// executable patched on disk does), and turns a host routine that first-person mode makes return at
+// once off for good with the same return. On request (neighbour_hold) it writes a 5-byte jump over
+// one of three places, as a hooking library hooks an instruction, and later gives the bytes back.
 //
 // It knows both editions' addresses itself, as another modder's plug-in would, and takes the edition
 // whose second field-of-view call site holds a call. The host's code and its class table are not
-// writable, so every write lifts the protection with VirtualProtect and puts it back, as such a
-// plug-in does. Built as neighbour.so and, for the Windows simulator, as Neighbour.asi.
+// writable, so every write it makes into them goes through Write, which lifts the protection with
+// VirtualProtect and puts it back, as such a plug-in does. Built as neighbour.so and, for the Windows
+// simulator, as Neighbour.asi.
 #include <cstring>
 
 #if defined(_WIN32)
@@ -31,13 +34,19 @@ namespace {
 using sim::NeighbourPlace;
 
 struct Places {
-    uint32_t fovSite, entitySite, tableEntry, patchEntry;
+    uint32_t fovSite, entitySite, tableEntry, patchEntry, caveSite, floatValue, modeJumpEntry, routine;
 };
-// The second field-of-view and entity-test call sites, the character class table's processing entry
-// and the patch set's two-byte no-op entry (a short conditional jump of the host), per edition.
-constexpr Places kPlaces10 = {0x46EACE, 0x55FDB4, 0x5FA520, 0x493329};
-constexpr Places kPlaces11 = {0x46EAAE, 0x55FEE4, 0x5FA308, 0x4933E9};
+// The second field-of-view and entity-test call sites, the character class table's processing entry,
+// the patch set's two-byte no-op entry (a short conditional jump of the host), the third field-of-view
+// call site, a float constant of the patch set (the last four bytes of a six-byte instruction), an
+// entry of the patch set that first-person mode turns into a no-op and a jump with the host's
+// displacement, and the host routine the patch set makes return at once, per edition.
+constexpr Places kPlaces10 = {0x46EACE, 0x55FDB4, 0x5FA520, 0x493329, 0x48C0DA, 0x46BE9B, 0x55FC24, 0x5A5070};
+constexpr Places kPlaces11 = {0x46EAAE, 0x55FEE4, 0x5FA308, 0x4933E9, 0x48C1CA, 0x46BE77, 0x55FD54, 0x5A5330};
 constexpr uint32_t kGroupTableSizeSite = 0x403911; // both editions
+// Spare room at the end of the game's code, 0xCC as the game leaves it, where its code goes.
+constexpr uint32_t kCaveAt = 0x9BFFC0;
+constexpr uint32_t kCaveSize = 16;
 
 sim::NeighbourState g_state;
 Places g_places;
@@ -93,6 +102,23 @@ void WriteRelative(NeighbourPlace& place, uint8_t opcode, uint32_t site, uint32_
     Write(place, site, code.bytes, sizeof code.bytes);
 }
 
+// Its code in the game's module at the third field-of-view site: counts, then goes on to what the
+// site called (inc dword [caveCalls]; jmp next).
+void WriteCave() {
+    const uint8_t* at = At(kCaveAt);
+    for (uint32_t i = 0; i < kCaveSize; ++i)
+        if (at[i] != 0xCC) return; // no spare room there: no cave
+    g_state.caveNext = CallTarget(g_places.caveSite);
+    uint8_t code[11] = {0xFF, 0x05};
+    const uint32_t counter = Address(&g_state.caveCalls);
+    std::memcpy(code + 2, &counter, 4);
+    code[6] = 0xE9;
+    const uint32_t displacement = g_state.caveNext - (kCaveAt + 11);
+    std::memcpy(code + 7, &displacement, 4);
+    Write(g_state.cave, kCaveAt, code, sizeof code);
+    WriteRelative(g_state.caveSite, 0xE8, g_places.caveSite, kCaveAt);
+}
+
 using FovRoutine = float(__attribute__((cdecl)) *)(float);
 using EntityTest = bool(__attribute__((thiscall)) *)(void*);
 using CharacterStep = void(__attribute__((thiscall)) *)(void*);
@@ -112,8 +138,8 @@ __attribute__((thiscall)) void NeighbourCharacterStep(void* character) {
     reinterpret_cast<CharacterStep>(g_state.characterNext)(character);
 }
 
-// Where its jump over the patch-set place leads; the host never runs that code while the jump is held
-// in the simulator, but it is the plug-in's own code, as another plug-in's jump would be.
+// Where its jumps over the places it holds lead; the host never runs that code while a jump is held in
+// the simulator, but it is the plug-in's own code, as another plug-in's jump would be.
 __attribute__((cdecl)) void NeighbourPatchedCode() {}
 
 uint8_t* AllocateCode(uint32_t size) {
@@ -171,8 +197,17 @@ void Load() {
     Write(g_state.tableEntry, g_places.tableEntry, &g_state.characterHandler, 4);
 
     Write(g_state.sizeOperand, kGroupTableSizeSite, &sim::kNeighbourGroupTableSize, 4);
-    g_state.held.address = g_places.patchEntry - 1; // where it holds the patch set, when asked
-    g_state.held.count = 5;
+    WriteCave();
+    const uint8_t ret = 0xC3;
+    Write(g_state.routineOff, g_places.routine, &ret, 1);
+
+    // Where it holds its places, when asked.
+    const uint32_t holds[sim::kHoldCount] = {g_places.patchEntry - 1, g_places.floatValue - 2,
+                                             g_places.modeJumpEntry + 1};
+    for (int i = 0; i < sim::kHoldCount; ++i) {
+        g_state.held[i].jump.address = holds[i];
+        g_state.held[i].jump.count = 5;
+    }
 }
 
 void Unload() {
@@ -186,16 +221,19 @@ NEIGHBOUR_EXPORT sim::NeighbourState* neighbour_state() {
     return &g_state;
 }
 
-NEIGHBOUR_EXPORT int neighbour_hold(int hold) {
-    if (g_state.edition == 0 || (hold != 0) == g_state.holding) return 0;
-    const uint32_t at = g_places.patchEntry - 1;
+NEIGHBOUR_EXPORT int neighbour_hold(int which, int hold) {
+    if (g_state.edition == 0 || which < 0 || which >= sim::kHoldCount) return 0;
+    sim::NeighbourHeld& h = g_state.held[which];
+    if ((hold != 0) == h.holding) return 0;
+    const uint32_t at = h.jump.address;
     if (hold != 0) {
-        std::memcpy(g_state.heldOver, At(at), sizeof g_state.heldOver);
-        WriteRelative(g_state.held, 0xE9, at, Address(reinterpret_cast<const void*>(&NeighbourPatchedCode)));
+        std::memcpy(h.over, At(at), sizeof h.over);
+        WriteRelative(h.jump, 0xE9, at, Address(reinterpret_cast<const void*>(&NeighbourPatchedCode)));
     } else {
-        CopyIntoHost(at, g_state.heldOver, sizeof g_state.heldOver);
+        sim::NeighbourPlace given{};
+        Write(given, at, h.over, sizeof h.over);
     }
-    g_state.holding = hold != 0;
+    h.holding = hold != 0;
     return 1;
 }
 

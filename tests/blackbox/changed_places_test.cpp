@@ -21,10 +21,12 @@
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/os.h"
+#include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
+#include "sim/world/character.h"
 #include "sim/world/weapons.h"
 #include "tests/host_bytes.h"
 
@@ -158,6 +160,95 @@ TEST_F(ChangedPlaces, AnotherPluginsJumpStaysWhereStartUpWouldWrite) {
         }
 }
 
+// An executable patched on disk: a call site's call leads to code in the game's own module that does
+// its work (here: counts) and calls on to the game's routine. Vantorel's handler at that site calls on
+// to that code, whatever it asks the game itself; where the edition names the routine the site calls,
+// the log says once that the call was changed.
+int g_caveRuns = 0;
+__attribute__((thiscall)) bool CaveEntityTest(void* entity) {
+    ++g_caveRuns;
+    return vt::CallThis<bool>(sim::map::kEntityTest(), entity);
+}
+__attribute__((cdecl)) uint32_t CaveBlend(uint32_t instance, int32_t group, int32_t id, float delta) {
+    ++g_caveRuns;
+    return vt::CallCdecl<uint32_t>(sim::map::kBlendAnimation(), instance, group, id, delta);
+}
+__attribute__((cdecl)) uint32_t CaveStrongestPartial(uint32_t instance) {
+    ++g_caveRuns;
+    return vt::CallCdecl<uint32_t>(sim::map::kStrongestPartial(), instance);
+}
+
+struct CaveCase {
+    const char* what;
+    sim::Ed site;
+    const void* cave;
+    uint32_t named;       // the routine the edition names for the site, 0 for none
+    int (*pass)(bool on); // the host's code passes the site; how often the cave must have run
+};
+const CaveCase kCaveCases[] = {
+    {"an entity-test site", sim::map::kEntityTestSites[2], reinterpret_cast<const void*>(&CaveEntityTest),
+     0x474CC0,
+     [](bool on) {
+         // Vantorel's answer for the player in the mode, the host's else; the cave runs for both.
+         EXPECT_EQ(vt::CallCdecl<bool>(sim::Pieces.entityTest[2], sim::World.player), !on);
+         EXPECT_TRUE(vt::CallCdecl<bool>(sim::Pieces.entityTest[2], sim::World.other));
+         return 2;
+     }},
+    {"a weapon animation blend", sim::map::kBlendCustomSites[3], reinterpret_cast<const void*>(&CaveBlend),
+     0x403710,
+     [](bool) {
+         const int blends = sim::Routines.blendAnimation.count;
+         vt::CallCdecl<uint32_t>(sim::Pieces.blendCustom[3], sim::World.otherClump, 0, 30, 4.0f);
+         EXPECT_EQ(sim::Routines.blendAnimation.count, blends + 1) << "the host's blend, through the cave";
+         return 1;
+     }},
+    {"the strongest partial look-up", sim::map::kStrongestStandardSite,
+     reinterpret_cast<const void*>(&CaveStrongestPartial), 0,
+     [](bool) {
+         const uint32_t custom = sim::AppendAssociation(sim::World.otherClump, 205, 0x10, 1.0f, 0.0f);
+         EXPECT_EQ(vt::CallCdecl<uint32_t>(sim::Pieces.strongestStandard, sim::World.otherClump), 0u)
+             << "never a custom animation, whatever the cave answers";
+         EXPECT_NE(custom, 0u);
+         sim::ClearAssociations(sim::World.otherClump);
+         return 1;
+     }},
+};
+
+TEST_F(ChangedPlaces, ACallIntoTheGamesModuleThatLeadsElsewhereIsCalledOnTo) {
+    for (const CaveCase& c : kCaveCases)
+        for (int edition : {sim::kEdition10, sim::kEdition11}) {
+            SCOPED_TRACE(std::string(c.what) + (edition == sim::kEdition10 ? " 1.0" : " 1.1"));
+            TearDown();
+            static const CaveCase* current;
+            static uint32_t cave;
+            current = &c;
+            Load(edition, [] {
+                cave = sim::PlaceRoutineAnywhere(current->cave, "a cave of a patched executable");
+                sim::PutU32(current->site() + 1, cave - (current->site() + 5));
+            });
+            EXPECT_TRUE(InPlugin(Target(c.site()))) << "Vantorel's handler is at the site";
+            vt::CallCdecl<void>(sim::Pieces.animSetup);
+            char line[200];
+            std::snprintf(
+                line, sizeof line,
+                "at 0x%08X the game's call leads to 0x%08X, where the game's own leads to 0x%08X (changed "
+                "in the game's executable or by another plug-in): kept, Vantorel calls on to it",
+                c.site(), cave, c.named);
+            const std::vector<std::string> lines = LogLines();
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), c.named != 0 ? 1 : 0);
+            for (bool on : {false, true}) {
+                if (on) {
+                    Zoom(4.0f);
+                    Zoom(1.0f);
+                    ASSERT_TRUE(ModeOn());
+                }
+                g_caveRuns = 0;
+                const int passes = c.pass(on);
+                EXPECT_EQ(g_caveRuns, passes) << (on ? "in the mode" : "out of the mode");
+            }
+        }
+}
+
 // Where another plug-in changed any place of the room for the first-person animations, none of the
 // room is written and the set is never built; the rest works.
 struct RoomCase {
@@ -255,6 +346,61 @@ TEST_F(ChangedPlaces, AStreamKindAnotherPluginChangedIsLeftAndNoPictureRead) {
     sim::ShutDownHost();
 }
 
+// The mode's own bytes at a place of the patch set, the two no-ops of its short conditional jump. Put
+// there by another plug-in that turns the same host code off for good (before Vantorel loads, or
+// while the mode is off), they are that plug-in's: entering takes them as found and leaving gives them
+// back. Given back by a hooking library that hooked the place while the mode was on, and so took them
+// for the host's, they are Vantorel's own: the host's bytes are back by the next frame.
+struct OwnBytesCase {
+    const char* what;
+    bool beforeLoad;     // the no-ops are there before Vantorel loads
+    bool hookedWhileOn;  // a hooking library's jump over the place while the mode is on, then unhooked
+    uint16_t afterLeave; // what the place holds with the mode off again
+};
+constexpr uint16_t kNoOps = 0x9090, kHostJump = 0x0574; // 90 90, 74 05
+const OwnBytesCase kOwnBytesCases[] = {
+    {"turned off for good before Vantorel loads", true, false, kNoOps},
+    {"turned off for good while the mode is off", false, false, kNoOps},
+    {"given back by a hooking library after the mode went off", false, true, kHostJump},
+};
+
+TEST_F(ChangedPlaces, TheModesOwnBytesAtAPlaceAreGivenBackToWhoseTheyAre) {
+    for (const OwnBytesCase& c : kOwnBytesCases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        static bool beforeLoad;
+        beforeLoad = c.beforeLoad;
+        Load(sim::kEdition10, [] {
+            if (beforeLoad) sim::PutU16(0x493329, kNoOps);
+        });
+        ASSERT_TRUE(Logged("game edition 1.0 recognised"));
+        if (!c.beforeLoad && !c.hookedWhileOn) sim::PutU16(0x493329, kNoOps);
+        Zoom(4.0f);
+        Zoom(1.0f);
+        ASSERT_TRUE(ModeOn());
+        EXPECT_EQ(sim::GetU16(0x493329), kNoOps);
+        uint8_t hooked[5];
+        if (c.hookedWhileOn) {
+            std::memcpy(hooked, sim::At<uint8_t>(0x493328), sizeof hooked);
+            PutForeignJump(0x493328);
+        }
+        Zoom(4.0f);
+        ASSERT_FALSE(ModeOn());
+        if (c.hookedWhileOn) {
+            EXPECT_EQ(Target(0x493328), AllocatedCode()) << "its hook stays while the mode goes off";
+            sim::Put(0x493328, hooked, sizeof hooked); // unhooked: the mode's bytes
+            sim::RunFrame(16);
+        }
+        EXPECT_EQ(sim::GetU16(0x493329), c.afterLeave);
+        Zoom(1.0f);
+        Zoom(4.0f);
+        Zoom(1.0f);
+        EXPECT_TRUE(ModeOn());
+        Zoom(4.0f);
+        EXPECT_EQ(sim::GetU16(0x493329), c.afterLeave) << "and so after the next round";
+    }
+}
+
 // A jump another plug-in put over the camera skip site keeps the mode off, once logged, until the
 // place is given back; a float and the operand it changed while the mode was on are left on leaving.
 TEST_F(ChangedPlaces, TheCameraSkipSiteAndTheValueEntries) {
@@ -285,18 +431,18 @@ TEST_F(ChangedPlaces, TheCameraSkipSiteAndTheValueEntries) {
     EXPECT_EQ(sim::GetF32(floatB), 0.625f);
     EXPECT_EQ(sim::GetU32(operand), 0x6FAEB0u);
     EXPECT_EQ(sim::GetF32(0x46BE77), 0.75f) << "the other float is the game's again";
+    // Said over the whole instruction each value belongs to, which starts two bytes before it.
     char line[200];
-    std::snprintf(
-        line, sizeof line,
-        "at 0x%08X the game's code has 00 00 20 3F where 00 00 00 3F was, changed by another plug-in: left "
-        "as it is on leaving first-person mode",
-        floatB);
+    std::snprintf(line, sizeof line,
+                  "at 0x%08X the game's code has %s 00 00 20 3F where %s 00 00 00 3F was, changed by another "
+                  "plug-in: left as it is on leaving first-person mode",
+                  floatB - 2, host_bytes::Hex(floatB - 2, 2).c_str(), host_bytes::Hex(floatB - 2, 2).c_str());
     EXPECT_TRUE(Logged(line));
-    std::snprintf(
-        line, sizeof line,
-        "at 0x%08X the game's code has B0 AE 6F 00 where 94 AE 6F 00 was, changed by another plug-in: left "
-        "as it is on leaving first-person mode",
-        operand);
+    std::snprintf(line, sizeof line,
+                  "at 0x%08X the game's code has %s B0 AE 6F 00 where %s 94 AE 6F 00 was, changed by another "
+                  "plug-in: left as it is on leaving first-person mode",
+                  operand - 2, host_bytes::Hex(operand - 2, 2).c_str(),
+                  host_bytes::Hex(operand - 2, 2).c_str());
     EXPECT_TRUE(Logged(line));
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,62 @@ TEST_P(OtherExecutable, LoadingReturnsAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(EveryEdition, OtherExecutable,
                          ::testing::Combine(::testing::Values(sim::kEdition10, sim::kEdition11),
                                             ::testing::ValuesIn(kOtherImages)));
+
+// A page of the host holding places that start-up or first-person mode writes, but which the process
+// cannot read: the edition is not known, nothing is installed, nothing faults, and the mode never
+// comes on, even while the page stays so.
+struct UnreadablePage {
+    const char* what;
+    sim::Ed place;    // the first place on that page that is read, as the log names it
+    bool hostReadsIt; // the simulated host's own frame reads the page (then it is given back first)
+};
+const UnreadablePage kUnreadablePages[] = {
+    {"the character class table's entries", {0x5FA520, 0x5FA308}, true},
+    {"a float constant's instruction", {0x46BE9B - 2, 0x46BE77 - 2}, false},
+    {"the address operand's instruction", {0x50550F - 2, 0x5055EF - 2}, false},
+};
+
+class PageNotReadable : public ::testing::TestWithParam<std::tuple<int, UnreadablePage>> {};
+
+TEST_P(PageNotReadable, MeansAnUnknownEditionAndNothingInstalled) {
+    const auto [edition, page] = GetParam();
+    ScratchDir dir;
+    sim::WriteTestAnimationFile();
+    sim::LayHostImage(edition);
+    const std::vector<uint8_t> before = Image();
+    void* const at = sim::At<void>(page.place() & ~0xFFFu);
+    ASSERT_EQ(mprotect(at, 0x1000, PROT_NONE), 0);
+    void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
+    ASSERT_NE(plugin, nullptr) << sim::LoaderError();
+    sim::RestoreHostProtections();
+    EXPECT_TRUE(Image() == before) << page.what;
+    if (!page.hostReadsIt) {
+        ASSERT_EQ(mprotect(at, 0x1000, PROT_NONE), 0);
+    }
+    for (float zoom : {4.0f, 1.0f, 2.0f}) {
+        sim::CameraNext = {.zoom = zoom};
+        sim::RunFrame(16);
+        EXPECT_EQ(sim::GetU8(sim::map::kCameraSkipSite), before[sim::map::kCameraSkipSite - sim::kImageBegin])
+            << page.what;
+    }
+    sim::RestoreHostProtections();
+
+    std::ifstream in("Vantorel.log", std::ios::binary);
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const char* name = edition == sim::kEdition10 ? "1.0" : "1.1";
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "  not %s: nothing can be read at 0x%08X, a place of %s that Vantorel changes\r\n", name,
+                  page.place(), name);
+    EXPECT_NE(log.find("game edition not recognised"), std::string::npos) << log;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    sim::UnloadPlugin(plugin);
+    ASSERT_FALSE(sim::PluginStillLoaded(sim::DefaultPluginPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, PageNotReadable,
+                         ::testing::Combine(::testing::Values(sim::kEdition10, sim::kEdition11),
+                                            ::testing::ValuesIn(kUnreadablePages)));
 
 // Start-up that cannot write a place of the host says so in the log and installs nothing after it.
 // Here the entry of the host's projection routine (the fifth step) sits on a page whose protection

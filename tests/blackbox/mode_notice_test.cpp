@@ -134,7 +134,8 @@ TEST_F(Notice, EachReasonIsShownOnceForFiveSecondsFromTheFrameItArises) {
         {"the classic control configuration", false, [](Host&) { sim::SetHostModeByte(1); },
          [](const Host&) { return std::string(kClassicLine); }},
         {"another plug-in's jump over a place of the patch set", true,
-         [](Host& h) { ASSERT_TRUE(h.other.Hold(true)); }, [](const Host& h) { return h.HeldLine(); }},
+         [](Host& h) { ASSERT_TRUE(h.other.Hold(sim::kHoldPatchEntry, true)); },
+         [](const Host& h) { return h.HeldLine(); }},
         {"a jump into code of no module over the camera skip site", false,
          [](Host&) { PutJumpIntoAllocatedCode(); },
          [](const Host&) { return "Another plug-in" + std::string(kHeldLine); }},
@@ -216,7 +217,7 @@ TEST_F(Notice, NoneWhileTheWindowIsOpenAndTheOpenFramesDoNotCount) {
     EXPECT_EQ(FramesShowing(kClassicLine), kShownFrames);
 
     sim::SetHostModeByte(0);
-    ASSERT_TRUE(host.other.Hold(true));
+    ASSERT_TRUE(host.other.Hold(sim::kHoldPatchEntry, true));
     ZoomIn();
     Frame();
     const int before = FramesShowing(host.HeldLine(), kShownFrames / 2);
@@ -240,7 +241,7 @@ TEST_F(Notice, ASecondReasonFollowsTheFirstsLine) {
     ASSERT_TRUE(Printed(kClassicLine));
     for (int i = 0; i < 20; ++i)
         Frame();
-    ASSERT_TRUE(host.other.Hold(true));
+    ASSERT_TRUE(host.other.Hold(sim::kHoldPatchEntry, true));
     sim::SetHostModeByte(0); // the zoom still turns the mode on: the held place refuses it
     EXPECT_EQ(FramesShowing(kClassicLine), kShownFrames - 20);
     EXPECT_TRUE(Printed(host.HeldLine())) << "on the frame after the first line's last";

@@ -2,9 +2,14 @@
 // frames, checked on host memory and host code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "kit/host_call.h"
@@ -16,6 +21,7 @@
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/host/winapi.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
 #include "sim/world/models.h"
@@ -173,6 +179,38 @@ TEST_P(Mode, EnteringWritesThePatchSet) {
     EXPECT_EQ(sim::GetU32(v11 ? 0x5055EF : 0x50550F), 0x6FAE94u);
 }
 
+// Entering and leaving make each page of the host's code they write writable once, and have the
+// processor's instruction cache flushed over every byte they wrote.
+constexpr uint32_t kHostCodeBegin = 0x401000, kHostCodeEnd = 0x6FA000; // the host's code, before its data
+
+TEST_P(Mode, EnteringAndLeavingLiftEachPageOnceAndFlushWhatTheyWrite) {
+    Frame({.zoom = 4.0f});
+    for (float zoom : {1.0f, 4.0f}) {
+        SCOPED_TRACE(zoom == 1.0f ? "entering" : "leaving");
+        const std::vector<uint8_t> before = Image();
+        const int protectCalls = sim::VirtualProtectCalls();
+        const size_t flushes = sim::FlushedRanges().size();
+        Frame({.zoom = zoom});
+        ASSERT_EQ(ModeOn(), zoom == 1.0f);
+        const std::vector<uint8_t> after = Image();
+        std::vector<uint32_t> pages;
+        for (size_t i = 0; i < before.size(); ++i) {
+            const uint32_t at = sim::kImageBegin + static_cast<uint32_t>(i);
+            if (before[i] == after[i] || at < kHostCodeBegin || at >= kHostCodeEnd) continue;
+            if (std::find(pages.begin(), pages.end(), at & ~0xFFFu) == pages.end())
+                pages.push_back(at & ~0xFFFu);
+            const auto& flushed = sim::FlushedRanges();
+            EXPECT_TRUE(
+                std::any_of(flushed.begin() + static_cast<long>(flushes), flushed.end(),
+                            [at](const sim::CodeRange& r) { return at >= r.at && at < r.at + r.size; }))
+                << std::hex << "0x" << at << " was not flushed";
+        }
+        EXPECT_EQ(pages.size(), 13u) << "the patch set's twelve pages and the camera skip site's";
+        EXPECT_EQ(sim::VirtualProtectCalls() - protectCalls, static_cast<int>(2 * pages.size()))
+            << "each page made writable and put back once";
+    }
+}
+
 // ---- The handlers at their call sites ----
 
 TEST_P(Mode, EntityTestIsFalseForThePlayerOnlyWhileOn) {
@@ -217,15 +255,16 @@ TEST_P(Mode, FieldOfViewSitesPassTheHostValueWhileOffAndTheModesWhileOn) {
     EXPECT_EQ(FovReceived(), 65.0f);
 }
 
-// The host's routine that the first field-of-view site calls is the one every redirected site reaches,
-// whatever the other three sites called before.
+// Three field-of-view sites of an executable patched on disk call a routine of their own inside the
+// game's module: each site still calls on to what it called, with the plug-in's field of view in the
+// mode, and the log says once for each that its call was changed.
 int g_otherFovCalls = 0;
 __attribute__((cdecl)) float OtherFovRoutine(float degrees) {
     ++g_otherFovCalls;
     return degrees;
 }
 
-TEST(FovRoutine, IsTheFirstSitesTargetForAllFourSites) {
+TEST(FovRoutine, EachSiteCallsOnToWhatItCalled) {
     for (int edition : {sim::kEdition10, sim::kEdition11}) {
         ScratchDir dir;
         sim::LayHostImage(edition);
@@ -237,13 +276,27 @@ TEST(FovRoutine, IsTheFirstSitesTargetForAllFourSites) {
         }
         void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
         ASSERT_NE(plugin, nullptr) << sim::LoaderError();
-        g_otherFovCalls = 0;
-        for (int site = 0; site < 4; ++site) {
-            const int calls = sim::Routines.fovRoutine.count;
-            EXPECT_EQ(FovCall(site, 80.0f), 80.0f * sim::kFovRoutineFactor) << site;
-            EXPECT_EQ(sim::Routines.fovRoutine.count, calls + 1) << site;
+        std::ifstream in("Vantorel.log", std::ios::binary);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (int site = 1; site < 4; ++site) {
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "at 0x%08X the game's call leads to 0x%08X, where the game's own leads to 0x%08X "
+                          "(changed in the game's executable or by another plug-in): kept, Vantorel calls on "
+                          "to it\r\n",
+                          sim::map::kFovSites[site](), other, sim::map::kFovRoutine());
+            EXPECT_NE(log.find(line), std::string::npos) << line;
         }
-        EXPECT_EQ(g_otherFovCalls, 0);
+        for (float degrees : {80.0f, 55.0f}) {
+            g_otherFovCalls = 0;
+            for (int site = 0; site < 4; ++site) {
+                const int calls = sim::Routines.fovRoutine.count;
+                EXPECT_EQ(FovCall(site, degrees), degrees * (site == 0 ? sim::kFovRoutineFactor : 1.0f))
+                    << site;
+                EXPECT_EQ(sim::Routines.fovRoutine.count, calls + (site == 0 ? 1 : 0)) << site;
+            }
+            EXPECT_EQ(g_otherFovCalls, 3);
+        }
         sim::UnloadPlugin(plugin);
         ASSERT_FALSE(sim::PluginStillLoaded(sim::DefaultPluginPath()));
     }

@@ -3,6 +3,9 @@
 // nineteen sites every frame, and the host's destruction of its group table releases the set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <filesystem>
 #include <memory>
 
@@ -397,19 +400,25 @@ TEST(AnimationStartUp, WritesTheHostCodeItPromises) {
         for (uint32_t i = 0; i < 12008; i += 4)
             ASSERT_EQ(sim::GetU32(store + i), 0u) << i;
 
-        // Every call site calls into the plug-in; the two kinds of handler are one routine each.
-        const uint32_t blend0 = Target(sim::map::kBlendCustomSites[0]());
+        // Every call site calls into the plug-in, each into an entry of its own, which calls on to what
+        // that site called.
+        std::vector<uint32_t> sites = {sim::map::kSkipPlayerBlendSites[0](),
+                                       sim::map::kSkipPlayerBlendSites[1](),
+                                       sim::map::kAddThrowAnimationSite(),
+                                       sim::map::kStrongestStandardSite(),
+                                       sim::map::kStandardPartialAtSite(),
+                                       sim::map::kFindThrowSite(),
+                                       sim::map::kAddCustomSite()};
         for (const sim::Ed& s : sim::map::kBlendCustomSites)
-            EXPECT_EQ(Target(s()), blend0);
-        EXPECT_NE(Target(sim::map::kSkipPlayerBlendSites[0]()), blend0);
-        EXPECT_EQ(Target(sim::map::kSkipPlayerBlendSites[0]()), Target(sim::map::kSkipPlayerBlendSites[1]()));
-        for (uint32_t site :
-             {sim::map::kSkipPlayerBlendSites[0](), sim::map::kAddThrowAnimationSite(),
-              sim::map::kStrongestStandardSite(), sim::map::kStandardPartialAtSite(),
-              sim::map::kFindThrowSite(), sim::map::kBlendCustomSites[7](), sim::map::kAddCustomSite()}) {
+            sites.push_back(s());
+        std::vector<uint32_t> entries;
+        for (uint32_t site : sites) {
             EXPECT_EQ(sim::GetU8(site), 0xE8u) << std::hex << site;
             EXPECT_TRUE(InPlugin(Target(site))) << std::hex << site;
+            entries.push_back(Target(site));
         }
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(std::unique(entries.begin(), entries.end()), entries.end()) << "one entry per site";
         // The four jump sites jump into the plug-in.
         for (const sim::Ed& s :
              {sim::kReloadSite, sim::kGrenadeStartSite, sim::kGrenadeThrowSite, sim::kBatHitSite}) {

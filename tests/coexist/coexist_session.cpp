@@ -40,13 +40,31 @@ const Case kCases[5] = {{"OtherFirst10", "the other plug-in first, 1.0", Order::
 namespace {
 
 constexpr uint8_t kSkipHostBytes[5] = {0x89, 0xD9, 0xFF, 0x74, 0x24};
-// The patch-set entry the other plug-in's jump covers: a short conditional jump of the host, which
-// first-person mode turns into two no-ops.
-constexpr uint8_t kEntryHostBytes[2] = {0x74, 0x05};
-// What the host hands its field-of-view routine at the other plug-in's site, and what Vantorel hands
+// What the host hands its field-of-view routine at the other plug-in's sites, and what Vantorel hands
 // it there in first-person mode (the settings file's default field of view, reached at once).
 constexpr float kHostFov = 33.0f;
 constexpr float kModeFov = 100.0f;
+
+using sim::kHoldModeJump;
+using sim::kHoldPatchEntry;
+using sim::kHoldValue;
+
+// What a step of the session does before its frames: the player zooms, the other plug-in hooks or
+// unhooks one of its places.
+void Nothing(sim::Neighbour&) {}
+void ZoomOut(sim::Neighbour&) {
+    sim::CameraNext.zoom = 4.0f;
+}
+void ZoomIn(sim::Neighbour&) {
+    sim::CameraNext.zoom = 1.0f;
+}
+template <sim::NeighbourHold Which, bool Hold> void Hook(sim::Neighbour& n) {
+    n.Hold(Which, Hold);
+}
+template <sim::NeighbourHold Which, bool Hold> void HookAndZoomOut(sim::Neighbour& n) {
+    n.Hold(Which, Hold);
+    sim::CameraNext.zoom = 4.0f;
+}
 
 // Where the other plug-in is loaded from: its file of the build, or for a far-away case a copy in a
 // folder below the working folder whose path passes 260 characters (two folder names of 150).
@@ -69,10 +87,12 @@ std::string NeighbourPath(const Case& c) {
 #else
     const std::filesystem::path& reach = folder;
 #endif
+    // A copy left by an earlier run is removed first: under Wine a copy over it in the long-path form
+    // may fail and leave the old file in place. A copy that fails gives no path (Run says so).
     std::error_code error;
     std::filesystem::create_directories(reach, error);
-    std::filesystem::copy_file(source, reach / source.filename(),
-                               std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::remove(reach / source.filename(), error);
+    if (!std::filesystem::copy_file(source, reach / source.filename(), error)) return "";
     return (folder / source.filename()).string();
 }
 
@@ -88,11 +108,20 @@ class Session {
         int frames;
         void (*setUp)(sim::Neighbour&);
         bool modeOn;
+        bool gameBytesBack = false; // after it, every place the other plug-in holds on request is the game's
+    };
+    // A place the other plug-in holds on request, and the game's own bytes of the instruction there.
+    struct HeldPlace {
+        uint32_t at;
+        uint32_t count;
+        uint8_t game[8];
     };
 
     void Fault(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void Frame();
+    void PassFov(int site, int& passes);
     void CheckPlaces();
+    void CheckGameBytes();
     void CheckLog();
     [[nodiscard]] static bool ModeOn() {
         return std::memcmp(sim::At<uint8_t>(sim::map::kCameraSkipSite), kSkipHostBytes, 5) != 0;
@@ -100,7 +129,7 @@ class Session {
     [[nodiscard]] bool InPlugin(uint32_t address) const {
         return address >= pluginBegin_ && address < pluginEnd_;
     }
-    [[nodiscard]] uint32_t PatchEntry() const { return other_.State().held.address + 1; }
+    void NoteGameBytes();
 
     const Case& case_;
     const std::string path_;
@@ -108,8 +137,9 @@ class Session {
     std::optional<sim::Session> session_;
     uint32_t pluginBegin_ = 0, pluginEnd_ = 0;
     const char* step_ = "start-up";
-    int fovPasses_ = 0, entityPasses_ = 0;
+    int fovPasses_ = 0, cavePasses_ = 0, entityPasses_ = 0;
     bool setBuilt_ = false;
+    HeldPlace places_[sim::kHoldCount] = {};
     std::vector<std::string> faults_;
 };
 
@@ -122,41 +152,67 @@ void Session::Fault(const char* format, ...) {
     faults_.push_back(std::string(case_.name) + ", " + step_ + ": " + text);
 }
 
+// The instructions the other plug-in hooks on request, whole: the patch set's short conditional jump
+// (with the byte before it, where its jump starts), the float's instruction and the six-byte
+// conditional jump first-person mode turns into a no-op and a jump.
+void Session::NoteGameBytes() {
+    const sim::NeighbourState& s = other_.State();
+    places_[kHoldPatchEntry] = {s.held[kHoldPatchEntry].jump.address + 1, 2, {}};
+    places_[kHoldValue] = {s.held[kHoldValue].jump.address, 6, {}};
+    places_[kHoldModeJump] = {s.held[kHoldModeJump].jump.address - 1, 6, {}};
+    for (HeldPlace& p : places_)
+        std::memcpy(p.game, sim::At<uint8_t>(p.at), p.count);
+}
+
+void Session::CheckGameBytes() {
+    for (const HeldPlace& p : places_)
+        if (std::memcmp(sim::At<uint8_t>(p.at), p.game, p.count) != 0)
+            Fault("the game's code at 0x%08X is not the game's", static_cast<unsigned>(p.at));
+}
+
 // The bytes the other plug-in wrote that Vantorel leaves as they are: all of them when it loaded
-// after Vantorel; when it loaded first, the group table's size operand (its calls and table entry
-// Vantorel keeps in the chain, leading through Vantorel's own code on to the other plug-in's); and
-// its jump while it holds the patch-set place.
+// after Vantorel; when it loaded first, the group table's size operand, its code in the game's module
+// and the return it turned a host routine off with (its calls and table entry Vantorel keeps in the
+// chain, leading through Vantorel's own code on to the other plug-in's); and its jumps while it holds
+// their places.
 void Session::CheckPlaces() {
     const sim::NeighbourState& s = other_.State();
     auto holds = [](const sim::NeighbourPlace& p) {
         return std::memcmp(sim::At<uint8_t>(p.address), p.bytes, p.count) == 0;
     };
-    std::vector<const sim::NeighbourPlace*> kept = {&s.sizeOperand};
+    std::vector<const sim::NeighbourPlace*> kept = {&s.sizeOperand, &s.cave, &s.routineOff};
     if (case_.order == Order::VantorelFirst) {
-        kept.insert(kept.end(), {&s.fovSite, &s.entitySite, &s.tableEntry});
+        kept.insert(kept.end(), {&s.fovSite, &s.entitySite, &s.tableEntry, &s.caveSite});
     } else {
-        for (const sim::NeighbourPlace* p : {&s.fovSite, &s.entitySite})
+        for (const sim::NeighbourPlace* p : {&s.fovSite, &s.entitySite, &s.caveSite})
             if (!InPlugin(p->address + 5 + sim::GetU32(p->address + 1)))
                 Fault("the call at 0x%08X does not lead into Vantorel", static_cast<unsigned>(p->address));
         if (!InPlugin(sim::GetU32(s.tableEntry.address)))
             Fault("the table entry does not lead into Vantorel");
     }
-    if (s.holding) kept.push_back(&s.held);
+    for (const sim::NeighbourHeld& h : s.held)
+        if (h.holding) kept.push_back(&h.jump);
     for (const sim::NeighbourPlace* p : kept)
         if (!holds(*p)) Fault("its bytes at 0x%08X were changed", static_cast<unsigned>(p->address));
 }
 
-// One host frame; then the host's code passes the other plug-in's field-of-view site once and its
-// entity-test site with the player and with the other character.
+void Session::PassFov(int site, int& passes) {
+    vt::CallCdecl<float>(sim::Pieces.fov[site], kHostFov);
+    ++passes;
+    const float received = sim::FovRoutineSeen().lastReceived;
+    if (received != (ModeOn() ? kModeFov : kHostFov))
+        Fault("the field-of-view routine received %g at field-of-view site %d", static_cast<double>(received),
+              site);
+}
+
+// One host frame; then the host's code passes the other plug-in's two field-of-view sites (its call,
+// its code in the game's module) once each and its entity-test site with the player and with the
+// other character.
 void Session::Frame() {
     sim::RunFrame(16);
     const bool on = ModeOn();
-    vt::CallCdecl<float>(sim::Pieces.fov[1], kHostFov);
-    ++fovPasses_;
-    const float received = sim::FovRoutineSeen().lastReceived;
-    if (received != (on ? kModeFov : kHostFov))
-        Fault("the field-of-view routine received %g at the other plug-in's site",
-              static_cast<double>(received));
+    PassFov(1, fovPasses_);
+    PassFov(2, cavePasses_);
     const bool player = vt::CallCdecl<bool>(sim::Pieces.entityTest[1], sim::World.player);
     const bool other = vt::CallCdecl<bool>(sim::Pieces.entityTest[1], sim::World.other);
     entityPasses_ += 2;
@@ -164,10 +220,10 @@ void Session::Frame() {
         Fault("the entity test answered %d for the player, %d for the other", player, other);
 
     const sim::NeighbourState& s = other_.State();
-    if (s.fovCalls != fovPasses_ || s.entityCalls != entityPasses_ ||
+    if (s.fovCalls != fovPasses_ || s.caveCalls != cavePasses_ || s.entityCalls != entityPasses_ ||
         s.characterCalls != sim::Routines.characterProcess.count)
-        Fault("the other plug-in's handlers ran %d, %d and %d times for %d, %d and %d passes", s.fovCalls,
-              s.entityCalls, s.characterCalls, fovPasses_, entityPasses_,
+        Fault("the other plug-in's code ran %d, %d, %d and %d times for %d, %d, %d and %d passes", s.fovCalls,
+              s.caveCalls, s.entityCalls, s.characterCalls, fovPasses_, cavePasses_, entityPasses_,
               sim::Routines.characterProcess.count);
     CheckPlaces();
 }
@@ -185,15 +241,26 @@ void Session::CheckLog() {
     const sim::NeighbourState& s = other_.State();
     // A module whose path does not fit a Windows path is not named.
     const std::string name = case_.farAway ? "another module" : other_.FileName();
-    char jump[32];
-    std::snprintf(jump, sizeof jump, "%02X %02X %02X %02X %02X", s.held.bytes[0], s.held.bytes[1],
-                  s.held.bytes[2], s.held.bytes[3], s.held.bytes[4]);
     auto line = [](const char* format, auto... values) {
         char l[300];
         std::snprintf(l, sizeof l, format, values...);
         return std::string(l);
     };
-    const unsigned jumpAt = s.held.address, entry = jumpAt + 1;
+    // The other plug-in's jump at one of its places, over the place it covers (the same when it starts
+    // there), then what Vantorel does about it.
+    auto jumpLine = [&](sim::NeighbourHold which, uint32_t place, const char* consequence) {
+        const sim::NeighbourPlace& j = s.held[which].jump;
+        const std::string bytes =
+            line("%02X %02X %02X %02X %02X", j.bytes[0], j.bytes[1], j.bytes[2], j.bytes[3], j.bytes[4]);
+        if (j.address == place)
+            return line("at 0x%08X another plug-in's jump (%s) leads into %s: %s", unsigned(j.address),
+                        bytes.c_str(), name.c_str(), consequence);
+        return line("at 0x%08X another plug-in's jump (%s) over 0x%08X leads into %s: %s",
+                    unsigned(j.address), bytes.c_str(), unsigned(place), name.c_str(), consequence);
+    };
+    constexpr const char* kLeft = "left as it is on leaving first-person mode";
+    constexpr const char* kRefused =
+        "first-person mode stays off while it is there (the game's camera stays)";
     std::vector<std::string> expected;
     if (case_.order == Order::OtherFirst) {
         const std::string kept = ": kept, Vantorel calls on to it";
@@ -210,20 +277,21 @@ void Session::CheckLog() {
                     line("at 0x%08X another plug-in's call leads into %s", unsigned(s.fovSite.address),
                          name.c_str()) +
                         kept,
+                    line("at 0x%08X the game's call leads to 0x%08X, where the game's own leads to 0x%08X "
+                         "(changed in the game's executable or by another plug-in)",
+                         unsigned(s.caveSite.address), unsigned(s.cave.address), unsigned(s.caveNext)) +
+                        kept,
                     "first-person animations not loaded: another plug-in changed the game's animation "
                     "tables; the game's "
                     "own animations will play"};
     } else {
         expected = {"first-person animations: all 32 loaded from ANIM\\FPS.IFP"};
     }
-    expected.push_back(
-        line("at 0x%08X another plug-in's jump (%s) over 0x%08X leads into %s: left as it is on "
-             "leaving first-person mode",
-             jumpAt, jump, entry, name.c_str()));
-    expected.push_back(
-        line("at 0x%08X another plug-in's jump (%s) over 0x%08X leads into %s: first-person mode stays "
-             "off while it is there (the game's camera stays)",
-             jumpAt, jump, entry, name.c_str()));
+    expected.push_back(jumpLine(kHoldPatchEntry, places_[kHoldPatchEntry].at, kLeft));
+    expected.push_back(jumpLine(kHoldPatchEntry, places_[kHoldPatchEntry].at, kRefused));
+    expected.push_back(jumpLine(kHoldValue, places_[kHoldValue].at, kRefused));
+    expected.push_back(jumpLine(kHoldModeJump, places_[kHoldModeJump].at, kLeft));
+    expected.push_back(jumpLine(kHoldModeJump, places_[kHoldModeJump].at, kRefused));
     constexpr size_t kHead = 3; // started, version, edition
     const std::vector<std::string> got(lines.size() > kHead ? lines.begin() + kHead : lines.end(),
                                        lines.end());
@@ -236,6 +304,10 @@ void Session::CheckLog() {
 }
 
 std::vector<std::string> Session::Run() {
+    if (case_.farAway && path_.empty()) {
+        Fault("the other plug-in could not be copied into a folder whose path passes 260 characters");
+        return faults_;
+    }
     if (case_.farAway && path_.size() <= 260)
         Fault("the other plug-in's path has only %u characters", static_cast<unsigned>(path_.size()));
     sim::WriteTestAnimationFile();
@@ -250,34 +322,46 @@ std::vector<std::string> Session::Run() {
     if (!faults_.empty()) return faults_;
     if (other_.State().edition != case_.edition)
         Fault("the other plug-in took edition %d", other_.State().edition);
+    if (other_.State().cave.count == 0) Fault("the other plug-in found no room for its code");
     if (!sim::PluginRange(session_->Handle(), pluginBegin_, pluginEnd_))
         Fault("Vantorel's range is not known");
     if (!faults_.empty()) return faults_;
+    NoteGameBytes();
 
     const Step kSteps[] = {
-        {"start", 2, [](sim::Neighbour&) {}, false},
+        {"start", 2, Nothing, false},
         {"the host's animation set-up", 1,
          [](sim::Neighbour&) { vt::CallCdecl<void>(sim::Pieces.animSetup); }, false},
-        {"zoom all the way out", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
-        {"and back in: first-person mode", 3, [](sim::Neighbour&) { sim::CameraNext.zoom = 1.0f; }, true},
-        {"it holds the patch-set place while the mode is on", 2, [](sim::Neighbour& n) { n.Hold(true); },
-         true},
-        {"zoom out: the mode goes off, its jump stays", 1,
-         [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
-        {"zoom out again while it holds the place", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; },
+        {"zoom all the way out", 1, ZoomOut, false},
+        {"and back in: first-person mode", 3, ZoomIn, true},
+        {"it holds the patch-set place while the mode is on", 2, Hook<kHoldPatchEntry, true>, true},
+        {"zoom out: the mode goes off, its jump stays", 1, ZoomOut, false},
+        {"zoom out again while it holds the place", 1, ZoomOut, false},
+        {"and in: the mode stays off", 3, ZoomIn, false},
+        {"it gives the place back: the mode comes on", 2, Hook<kHoldPatchEntry, false>, true},
+        {"zoom out: the mode goes off", 1, ZoomOut, false},
+        {"it holds the place while the mode is off, zoom out", 1, HookAndZoomOut<kHoldPatchEntry, true>,
          false},
-        {"and in: the mode stays off", 3, [](sim::Neighbour&) { sim::CameraNext.zoom = 1.0f; }, false},
-        {"it gives the place back: the mode comes on", 2, [](sim::Neighbour& n) { n.Hold(false); }, true},
-        {"zoom out: the mode goes off", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
-        {"it holds the place while the mode is off, zoom out", 1,
-         [](sim::Neighbour& n) {
-             n.Hold(true);
-             sim::CameraNext.zoom = 4.0f;
-         },
-         false},
-        {"and in: the mode stays off", 3, [](sim::Neighbour&) { sim::CameraNext.zoom = 1.0f; }, false},
-        {"it gives the place back: the mode comes on", 2, [](sim::Neighbour& n) { n.Hold(false); }, true},
-        {"zoom out: the mode goes off", 1, [](sim::Neighbour&) { sim::CameraNext.zoom = 4.0f; }, false},
+        {"and in: the mode stays off", 3, ZoomIn, false},
+        {"it gives the place back: the mode comes on", 2, Hook<kHoldPatchEntry, false>, true},
+        {"zoom out: the mode goes off", 1, ZoomOut, false},
+        {"it hooks a float's instruction while the mode is off, zoom out", 1,
+         HookAndZoomOut<kHoldValue, true>, false},
+        {"and in: the mode stays off", 3, ZoomIn, false},
+        {"it unhooks the instruction: the mode comes on", 2, Hook<kHoldValue, false>, true},
+        {"it hooks the mode's own jump while the mode is on", 2, Hook<kHoldModeJump, true>, true},
+        {"zoom out: the mode goes off, its jump stays", 1, ZoomOut, false},
+        {"zoom out again while it holds the place", 1, ZoomOut, false},
+        {"and in: the mode stays off", 3, ZoomIn, false},
+        {"it unhooks, giving back the mode's bytes with the mode off, zoom out: the game's bytes are back", 1,
+         HookAndZoomOut<kHoldModeJump, false>, false, true},
+        {"and in: the mode comes on", 2, ZoomIn, true},
+        {"it hooks the patch-set place while the mode is on", 1, Hook<kHoldPatchEntry, true>, true},
+        {"zoom out: the mode goes off", 1, ZoomOut, false},
+        {"it unhooks, giving back the mode's bytes with the mode off, zoom out: the game's bytes are back", 1,
+         HookAndZoomOut<kHoldPatchEntry, false>, false, true},
+        {"and in: the mode comes on", 2, ZoomIn, true},
+        {"zoom out: the mode goes off", 1, ZoomOut, false},
     };
     for (const Step& step : kSteps) {
         step_ = step.what;
@@ -285,13 +369,13 @@ std::vector<std::string> Session::Run() {
         for (int i = 0; i < step.frames; ++i)
             Frame();
         if (ModeOn() != step.modeOn) Fault("first-person mode is %s", ModeOn() ? "on" : "off");
+        if (step.gameBytesBack) CheckGameBytes();
     }
     step_ = "the end";
     setBuilt_ = sim::GroupTableCount() > 25 && sim::GetU32(sim::GroupTable() + 8 * 25) != 0;
     if (setBuilt_ != (case_.order == Order::VantorelFirst))
         Fault("the first-person animations are %s", setBuilt_ ? "built" : "not built");
-    if (std::memcmp(sim::At<uint8_t>(PatchEntry()), kEntryHostBytes, 2) != 0)
-        Fault("the patch-set place does not hold the game's bytes after the last leave");
+    CheckGameBytes();
     CheckLog();
     sim::DestroyGroupTable(); // the host's shutdown
     return faults_;

@@ -8,22 +8,24 @@
 // (file_obstacles.h: the file made read-only, a folder at the new file's name, the file held open by
 // another program with and without sharing), the other character processed inside the player's
 // steps, the host's clock put back (a saved game loaded), another plug-in (sim/neighbour/)
-// loaded at a random frame, which then now and then holds a place of first-person mode's patch set
-// with a jump of its own and gives it back, and at another random frame a second copy of the plug-in
-// (its file copied as "Vantorel (1)"), in or out of first-person mode.
+// loaded at a random frame, which then now and then hooks one of three places of first-person mode's
+// (an instruction of the patch set, a float's instruction, and, while the mode is on, the mode's own
+// jump) with a jump of its own and unhooks it, and at another random frame a second copy of the
+// plug-in (its file copied as "Vantorel (1)"), in or out of first-person mode.
 //
 // Checked all along:
 // - after every leave of first-person mode (the camera skip site holds the host's bytes again),
 //   every byte of the host's code and constant data equals what it was right after start-up:
 //   the patched instructions, both patched floats, the address operand, the weapon table and the
 //   punch words; and both camera floats hold the host's values;
-// - once the other plug-in is loaded: in every frame its handlers have run exactly as often as the
-//   host's code passed their places (a field-of-view and an entity-test call site, which the host's
-//   code passes every frame here, and the character processing entry), and every byte it wrote is as
-//   it wrote it; first-person mode never comes on while it holds the patch-set place; the code
-//   checks above take its bytes as the host's, and the place it holds is checked on its own: its jump
-//   while held, else the host's bytes, or the mode's two no-ops where it gave back bytes it had taken
-//   while the mode was on (until the mode is entered again, which takes them as its own, and left);
+// - once the other plug-in is loaded: in every frame its code has run exactly as often as the host's
+//   code passed its places (two field-of-view call sites, one of them calling its code in the game's
+//   module, and an entity-test call site, which the host's code passes every frame here, and the
+//   character processing entry), and every byte it wrote is as it wrote it; first-person mode never
+//   comes on while it hooks a place; the code checks above take its bytes as the host's, and the
+//   places it hooks are checked on their own: its jump while held, else the host's bytes, also
+//   where it gave back bytes it had taken while the mode was on (the mode's), which are the host's
+//   again in the same frame;
 // - the second copy installs nothing: loading it changes no byte of the host's code, and the checks
 //   above hold on against the code as it was before it loaded; it adds one line to the log, naming
 //   both files, and keeps every line before it;
@@ -44,9 +46,9 @@
 //   holds after a frame never exceed what it held then; no file it opened is open after a frame;
 //   after the host's shutdown it holds nothing it allocated since it was loaded;
 // - the session reached every path: the clock put back, nested steps, every obstacle, a change of
-//   the record held back by a file that could not take it, the other plug-in holding the place while
-//   the mode was on and while it was off, and the mode coming on after it gave the place back. A run
-//   too short for that fails.
+//   the record held back by a file that could not take it, the other plug-in hooking a place while
+//   the mode was on and while it was off, giving back the mode's bytes with the mode off, and the mode
+//   coming on after it gave a place back. A run too short for that fails.
 //
 // Usage: vantorel-soak [frames] [seed]
 #include <algorithm>
@@ -130,11 +132,16 @@ struct Reached {
 };
 
 // The other plug-in beside Vantorel, loaded at a random frame: what the host's code passed of its
-// places since, and the place of the patch set it holds now and then.
+// places since, and the places of first-person mode's it hooks now and then.
 class OtherPlugin {
   public:
     [[nodiscard]] bool Loaded() const { return other_.Loaded(); }
-    [[nodiscard]] bool Holding() const { return Loaded() && other_.State().holding; }
+    [[nodiscard]] bool Holding() const {
+        if (!Loaded()) return false;
+        for (const sim::NeighbourHeld& h : other_.State().held)
+            if (h.holding) return true;
+        return false;
+    }
 
     // Loads it while the mode is off; the code it changed becomes the code the checks expect.
     bool Load() {
@@ -142,30 +149,39 @@ class OtherPlugin {
             std::fprintf(stderr, "could not load the other plug-in: %s\n", other_.Error());
             return false;
         }
+        if (other_.State().cave.count == 0) {
+            std::fprintf(stderr, "the other plug-in found no room for its code in the game's module\n");
+            return false;
+        }
         characterStart_ = sim::Routines.characterProcess.count;
         g_baseline.assign(sim::At<uint8_t>(kCodeBegin), sim::At<uint8_t>(kCodeEnd));
         return true;
     }
 
-    // Holds the place or gives it back.
-    void Toggle(bool modeOn) {
-        const bool hold = !other_.State().holding;
-        other_.Hold(hold);
+    // Hooks one of its places or unhooks it (`pick` chooses which): the mode's own jump only while the
+    // mode is on, the only time it is there.
+    void Toggle(bool modeOn, uint32_t pick) {
+        auto which = static_cast<sim::NeighbourHold>(pick % sim::kHoldCount);
+        const sim::NeighbourHeld& h = other_.State().held[which];
+        if (which == sim::kHoldModeJump && !h.holding && !modeOn) return;
+        const bool hold = !h.holding;
+        other_.Hold(which, hold);
         if (hold) {
             ++(modeOn ? heldWhileOn_ : heldWhileOff_);
             return;
         }
         givenBack_ = true;
-        // Bytes it took while the mode was on and gives back after the mode was left: the mode's two
-        // no-ops at the entry, until the mode is entered again.
-        const uint8_t* over = other_.State().heldOver;
-        leftover_ = !modeOn && over[1] == 0x90 && over[2] == 0x90;
+        // Bytes it took for the game's while the mode was on, given back with the mode off: the mode's.
+        const uint32_t at = h.jump.address;
+        if (!modeOn && std::memcmp(h.over, g_baseline.data() + (at - kCodeBegin), sizeof h.over) != 0)
+            ++modeBytesGivenBack_;
     }
 
-    // The host's code passes its two call sites, each with a few values, in every frame.
+    // The host's code passes its three call sites, each with a few values, in every frame.
     void PassSites() {
         if (!Loaded()) return;
         vt::CallCdecl<float>(sim::Pieces.fov[1], 70.0f);
+        vt::CallCdecl<float>(sim::Pieces.fov[2], 70.0f);
         vt::CallCdecl<bool>(sim::Pieces.entityTest[1], sim::World.player);
         vt::CallCdecl<bool>(sim::Pieces.entityTest[1], sim::World.other);
         ++fovPasses_;
@@ -176,52 +192,50 @@ class OtherPlugin {
     void Check(bool entered) {
         if (!Loaded()) return;
         const sim::NeighbourState& s = other_.State();
-        if (s.fovCalls != fovPasses_ || s.entityCalls != entityPasses_ ||
+        if (s.fovCalls != fovPasses_ || s.caveCalls != fovPasses_ || s.entityCalls != entityPasses_ ||
             s.characterCalls != sim::Routines.characterProcess.count - characterStart_)
-            Fault("the other plug-in's handlers did not run every time the host passed their places",
+            Fault("the other plug-in's code did not run every time the host passed its places",
                   sim::Frames.frame);
-        for (const sim::NeighbourPlace* p : {&s.fovSite, &s.entitySite, &s.tableEntry, &s.sizeOperand})
+        for (const sim::NeighbourPlace* p :
+             {&s.fovSite, &s.entitySite, &s.tableEntry, &s.sizeOperand, &s.caveSite, &s.cave, &s.routineOff})
             if (std::memcmp(sim::At<uint8_t>(p->address), p->bytes, p->count) != 0)
                 Fault("a byte the other plug-in wrote was changed", sim::Frames.frame);
-        if (s.holding && std::memcmp(sim::At<uint8_t>(s.held.address), s.held.bytes, 5) != 0)
-            Fault("the other plug-in's jump over the patch-set place was changed", sim::Frames.frame);
-        if (entered && s.holding)
-            Fault("first-person mode came on while the other plug-in holds a place", sim::Frames.frame);
+        for (const sim::NeighbourHeld& h : s.held)
+            if (h.holding && std::memcmp(sim::At<uint8_t>(h.jump.address), h.jump.bytes, 5) != 0)
+                Fault("the other plug-in's jump over a place of the mode's was changed", sim::Frames.frame);
+        if (entered && Holding())
+            Fault("first-person mode came on while the other plug-in hooks a place of it", sim::Frames.frame);
         if (entered) {
             if (givenBack_) ++onAfterGiveBack_;
-            givenBack_ = leftover_ = false;
+            givenBack_ = false;
         }
-        // The mode entered and left within one frame (resumed, then left for the mode byte) has
-        // taken the no-ops as its own and written the host's bytes back.
-        const uint32_t entry = s.held.address + 1;
-        if (leftover_ && !s.holding &&
-            std::memcmp(sim::At<uint8_t>(entry), g_baseline.data() + (entry - kCodeBegin), 2) == 0)
-            leftover_ = false;
     }
 
-    // The code range but the place it holds is as `baseline`; that place as described above.
+    // The code range as `baseline`, but for the jumps it holds, checked on their own: bytes of the
+    // mode's it gave back with the mode off are the game's again in the same frame.
     [[nodiscard]] bool CodeAsExpected(const std::vector<uint8_t>& baseline) const {
         const uint8_t* code = sim::At<uint8_t>(kCodeBegin);
-        if (!Loaded()) return std::memcmp(code, baseline.data(), baseline.size()) == 0;
-        const uint32_t at = other_.State().held.address - kCodeBegin, entry = at + 1;
-        if (std::memcmp(code, baseline.data(), at) != 0 ||
-            std::memcmp(code + at + 5, baseline.data() + at + 5, baseline.size() - at - 5) != 0)
-            return false;
-        if (other_.State().holding) return true; // checked on its own
-        const uint8_t noOps[2] = {0x90, 0x90};
-        const uint8_t* entryBytes = leftover_ ? noOps : baseline.data() + entry;
-        return code[at] == baseline[at] && std::memcmp(code + entry, entryBytes, 2) == 0 &&
-               std::memcmp(code + entry + 2, baseline.data() + entry + 2, 2) == 0;
+        for (size_t i = 0; i < baseline.size(); ++i)
+            if (code[i] != baseline[i] && !UnderAHeldJump(kCodeBegin + static_cast<uint32_t>(i)))
+                return false;
+        return true;
     }
 
     void Report(std::vector<Reached>& reached) const;
 
   private:
+    [[nodiscard]] bool UnderAHeldJump(uint32_t a) const {
+        if (!Loaded()) return false;
+        for (const sim::NeighbourHeld& h : other_.State().held)
+            if (h.holding && a >= h.jump.address && a < h.jump.address + 5) return true;
+        return false;
+    }
+
     sim::Neighbour other_;
     long fovPasses_ = 0, entityPasses_ = 0;
     int characterStart_ = 0;
-    long heldWhileOn_ = 0, heldWhileOff_ = 0, onAfterGiveBack_ = 0;
-    bool givenBack_ = false, leftover_ = false;
+    long heldWhileOn_ = 0, heldWhileOff_ = 0, onAfterGiveBack_ = 0, modeBytesGivenBack_ = 0;
+    bool givenBack_ = false;
 };
 
 // A second copy of the plug-in, loaded at a random frame as a second download beside the first.
@@ -309,6 +323,8 @@ void OtherPlugin::Report(std::vector<Reached>& reached) const {
     reached.push_back({"the other plug-in holding a place while the mode was on", heldWhileOn_});
     reached.push_back({"the other plug-in holding a place while the mode was off", heldWhileOff_});
     reached.push_back({"the mode on again after the other plug-in gave the place back", onAfterGiveBack_});
+    reached.push_back(
+        {"the other plug-in giving back the mode's bytes with the mode off", modeBytesGivenBack_});
 }
 
 // One session in the working folder; the process exit code.
@@ -415,7 +431,7 @@ int Soak(long frames, unsigned seed) {
             if (!other.Loaded()) {
                 if ((r >> 6) % 8 == 0 && !ModeOn() && !other.Load()) return 1;
             } else if ((r >> 6) % 4 == 0) {
-                other.Toggle(ModeOn());
+                other.Toggle(ModeOn(), r >> 8);
             }
             break;
         case 22: // a second copy of the plug-in is loaded at some frame, the mode on or off

@@ -18,6 +18,7 @@
 #include "kit/patch.h"
 #include "plugin/mode.h"
 #include "plugin/mode_handlers.h"
+#include "plugin/startup.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/os.h"
@@ -102,6 +103,23 @@ TEST(OtherPlugins, TellsAnotherPluginsCodeByWhereItLeads) {
     }
 }
 
+// A place at the first byte of a page whose page before has no access: the bytes before it cannot
+// be read, another plug-in's jump at the place is found all the same.
+TEST(OtherPlugins, FindsAJumpAtAPageThatFollowsOneWithoutAccess) {
+    AllocatedCode code;
+    uint8_t* pages = static_cast<uint8_t*>(
+        mmap(nullptr, 0x2000, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    const uint32_t place = sim::Addr(pages) + 0x1000;
+    PutRelative(0xE9, place, code.Page());
+    ASSERT_EQ(mprotect(pages, 0x1000, PROT_NONE), 0);
+    vt::ForeignCode found{};
+    EXPECT_TRUE(vt::FindForeignCode(place, 2, found));
+    EXPECT_EQ(found.at, place);
+    EXPECT_EQ(found.target, code.Page());
+    munmap(pages, 0x2000);
+}
+
 // Recognition: another plug-in's jump or call over a place does not make the edition unknown; bytes
 // of another kind there do, and so does a place start-up writes that cannot be read.
 TEST(OtherPlugins, RecognitionAllowsForAnotherPluginsJumps) {
@@ -129,25 +147,14 @@ TEST(OtherPlugins, RecognitionAllowsForAnotherPluginsJumps) {
         SCOPED_TRACE(c.what);
         sim::LayHostImage(sim::kEdition10);
         c.change(code.Page());
-        EXPECT_EQ(vt::RecogniseEdition(), c.edition);
+        EXPECT_EQ(vt::RecogniseHostEdition(), c.edition);
         sim::RestoreHostProtections();
     }
     const vt::Mismatch& m = vt::FirstMismatch(0);
     EXPECT_EQ(m.nominal, 0x403903u) << "the first place of that page start-up writes";
-    EXPECT_EQ(m.expected, nullptr);
+    EXPECT_FALSE(m.compared);
     EXPECT_FALSE(m.readable);
     sim::LayHostImage(sim::kEdition10);
-}
-
-TEST(OtherPlugins, AWriteOverBytesThatAreNotAsExpectedWritesNothing) {
-    sim::LayHostImage(sim::kEdition10);
-    const uint32_t at = 0x9E0F00;
-    const uint8_t host[2] = {0xCC, 0xCC}, mine[2] = {0x90, 0x90}, other[2] = {0x74, 0x05};
-    EXPECT_EQ(vt::WriteOver(at, host, mine, 2), vt::Status::Ok);
-    EXPECT_EQ(sim::GetU16(at), 0x9090u);
-    sim::PutU16(at, 0x0574);
-    EXPECT_EQ(vt::WriteOver(at, mine, host, 2), vt::Status::Changed);
-    EXPECT_EQ(std::memcmp(sim::At<uint8_t>(at), other, 2), 0);
 }
 
 // Routines other plug-ins put at entity-test and field-of-view sites: each notes that it ran and
@@ -178,13 +185,10 @@ TEST(CallChain, EachSiteCallsOnToWhatItCalledBefore) {
     PutRelative(0xE8, sites[2], code.JumpTo(1, reinterpret_cast<const void*>(&OtherTestB)));
     PutRelative(0xE9, sites[3], code.JumpTo(2, reinterpret_cast<const void*>(&OtherTestB)));
     const uint32_t held = sim::GetU32(sites[3] + 1);
-    ASSERT_EQ(vt::RedirectThisThrough<&vt::PlayerEntityTestThrough>(vt::kEntityTestSites,
-                                                                    &vt::PlayerEntityTestHandler),
-              vt::Status::Ok);
-    EXPECT_EQ(vt::RelativeTarget(sites[1]), vt::CodeAddress(&vt::PlayerEntityTestHandler));
-    for (int i : {0, 2})
-        EXPECT_NE(vt::RelativeTarget(sites[i]), vt::CodeAddress(&vt::PlayerEntityTestHandler))
-            << "an entry of its own";
+    ASSERT_EQ(vt::RedirectEntityTest(), vt::Status::Ok);
+    EXPECT_NE(vt::RelativeTarget(sites[0]), vt::RelativeTarget(sites[1])) << "an entry of its own";
+    EXPECT_NE(vt::RelativeTarget(sites[2]), vt::RelativeTarget(sites[1]));
+    EXPECT_NE(vt::RelativeTarget(sites[0]), vt::RelativeTarget(sites[2]));
     EXPECT_EQ(sim::GetU8(sites[3]), 0xE9);
     EXPECT_EQ(sim::GetU32(sites[3] + 1), held);
 

@@ -7,6 +7,7 @@
 #include "kit/call_sites.h"
 #include "kit/host_call.h"
 #include "kit/patch.h"
+#include "sim/host/map.h"
 #include "sim/host/sites.h"
 #include "tests/reload_pairs.h"
 
@@ -21,20 +22,12 @@ class CallSites : public AnimHost {
   protected:
     void SetUp() override {
         AnimHost::SetUp();
-        Redirect(vt::kSkipPlayerBlendSites, reinterpret_cast<const void*>(&vt::SkipPlayerBlend));
-        Redirect(vt::kAddThrowAnimationSites, reinterpret_cast<const void*>(&vt::AddThrowAnimation));
-        Redirect(vt::kStrongestStandardSites, reinterpret_cast<const void*>(&vt::StrongestStandardPartial));
-        Redirect(vt::kStandardPartialAtSites, reinterpret_cast<const void*>(&vt::StandardPartialAt));
-        Redirect(vt::kFindThrowSites, reinterpret_cast<const void*>(&vt::FindThrowAssociation));
-        Redirect(vt::kBlendCustomSites, reinterpret_cast<const void*>(&vt::BlendCustomAnimation));
-        Redirect(vt::kAddCustomSites, reinterpret_cast<const void*>(&vt::AddCustomAnimation));
+        for (vt::Status (*redirect)() : {vt::RedirectSkipPlayerBlend, vt::RedirectAddThrowAnimation,
+                                         vt::RedirectStrongestStandardPartial, vt::RedirectStandardPartialAt,
+                                         vt::RedirectFindThrowAssociation, vt::RedirectBlendCustomAnimation,
+                                         vt::RedirectAddCustomAnimation})
+            ASSERT_EQ(redirect(), vt::Status::Ok);
         LoadSet();
-    }
-    static void Redirect(const vt::SiteList& list, const void* handler) {
-        for (int i = 0; i < list.count; ++i)
-            ASSERT_EQ(vt::WriteCall(list.sites[i].Translate(),
-                                    static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler))),
-                      vt::Status::Ok);
     }
     static uint32_t Blend(uint32_t piece, uint32_t clump, int32_t group, int32_t id, float delta) {
         return vt::CallCdecl<uint32_t>(piece, clump, group, id, delta);
@@ -198,8 +191,8 @@ TEST_F(CallSites, IdsBeyondTheGroupGoToTheHostAsAsked) {
     }
 }
 
-// The two look-ups the plug-in answers itself, where another plug-in's call stood first: they call on
-// to it and keep its answer, unless that is a custom animation, which the host's code never gets.
+// The two look-ups call on to what their site called, another plug-in's routine or the host's, and
+// keep its answer, unless that is a custom animation, which the host's code never gets.
 uint32_t g_otherAnswer = 0;
 int g_otherCalls = 0;
 __attribute__((cdecl)) uint32_t OtherLookUp(uint32_t, int32_t) {
@@ -219,12 +212,13 @@ TEST_F(CallSites, LookUpsCallOnAndKeepAnAnswerThatIsNoCustomAnimation) {
     for (const Case c : {Case{weak, weak, weak}, Case{0, 0, 0}, Case{custom, strong, 0}}) {
         g_otherAnswer = c.answer;
         g_otherCalls = 0;
-        EXPECT_EQ(vt::StrongestStandardPartialThrough(other, Clump()), c.strongest);
-        EXPECT_EQ(vt::StandardPartialAtThrough(other, Clump(), 0), c.at);
+        EXPECT_EQ(vt::StrongestStandardPartial(other, Clump()), c.strongest);
+        EXPECT_EQ(vt::StandardPartialAt(other, Clump(), 0), c.at);
         EXPECT_EQ(g_otherCalls, 2);
     }
-    EXPECT_EQ(vt::StrongestStandardPartialThrough(0, Clump()), strong) << "without another plug-in";
-    EXPECT_EQ(vt::StandardPartialAtThrough(0, Clump(), 0), 0u);
+    // The host's own look-ups answer the custom animation there too.
+    EXPECT_EQ(vt::StrongestStandardPartial(sim::map::kStrongestPartial(), Clump()), strong);
+    EXPECT_EQ(vt::StandardPartialAt(sim::map::kPartialAt(), Clump(), 0), 0u);
 }
 
 TEST(ReloadAnimFor, KnowsTheCustomPairs) {

@@ -14,6 +14,7 @@
 #include "kit/patch.h"
 #include "kit/readable.h"
 #include "platform/winapi.h"
+#include "plugin/startup.h"
 #include "sim/host/image.h"
 #include "sim/host/os.h"
 #include "sim/host/winapi.h"
@@ -22,12 +23,12 @@ namespace {
 
 TEST(Edition, RecognisesBothEditionsByTheirBytes) {
     sim::LayHostImage(sim::kEdition10);
-    EXPECT_EQ(vt::RecogniseEdition(), vt::kEdition10);
+    EXPECT_EQ(vt::RecogniseHostEdition(), vt::kEdition10);
     sim::LayHostImage(sim::kEdition11);
-    EXPECT_EQ(vt::RecogniseEdition(), vt::kEdition11);
+    EXPECT_EQ(vt::RecogniseHostEdition(), vt::kEdition11);
     sim::LayHostImage(sim::kEdition11);
     sim::PutU8(0x4E612A, 0xE9); // one redirected call site of 1.1 no longer holds a call
-    EXPECT_EQ(vt::RecogniseEdition(), vt::kEditionUnknown);
+    EXPECT_EQ(vt::RecogniseHostEdition(), vt::kEditionUnknown);
 }
 
 // A range and whether Readable must take it.
@@ -151,6 +152,32 @@ TEST_F(Primitives, AWriteThatCannotLiftTheProtectionWritesNothing) {
     EXPECT_EQ(vt::FillNop(kAt, 4), vt::Status::NotWritable);
     EXPECT_EQ(sim::GetU32(kAt), 0xCCCCCCCCu);
     EXPECT_EQ(sim::GetU8(kAt + 5), 0xCCu);
+    ExpectProtectionRestored();
+}
+
+// Several runs written together: each page made writable once, the runs on a page that cannot be
+// made writable left as they are and said so, the others written.
+TEST_F(Primitives, RunsWrittenTogetherLiftEachPageOnce) {
+    const uint8_t a[] = {1, 2}, b[] = {3, 4, 5}, c[] = {6};
+    vt::CodeRun runs[] = {{kAt, a, 2, vt::Status::Ok},
+                          {kAt + 0x40, b, 3, vt::Status::Ok},
+                          {kAt + 0x1000, c, 1, vt::Status::Ok}};
+    int calls = sim::VirtualProtectCalls();
+    EXPECT_EQ(vt::WriteRuns(runs, 3), vt::Status::Ok);
+    EXPECT_EQ(sim::VirtualProtectCalls() - calls, 4) << "two pages, each lifted and put back once";
+    EXPECT_EQ(sim::GetU16(kAt), 0x0201u);
+    EXPECT_EQ(sim::GetU8(kAt + 0x42), 5u);
+    EXPECT_EQ(sim::GetU8(kAt + 0x1000), 6u);
+    ExpectProtectionRestored();
+
+    sim::RefuseProtection(kAt + 0x1000);
+    const uint8_t d[] = {7, 7}, e[] = {8};
+    vt::CodeRun more[] = {{kAt, d, 2, vt::Status::Ok}, {kAt + 0x1000, e, 1, vt::Status::Ok}};
+    EXPECT_EQ(vt::WriteRuns(more, 2), vt::Status::NotWritable);
+    EXPECT_EQ(more[0].result, vt::Status::Ok);
+    EXPECT_EQ(more[1].result, vt::Status::NotWritable);
+    EXPECT_EQ(sim::GetU16(kAt), 0x0707u);
+    EXPECT_EQ(sim::GetU8(kAt + 0x1000), 6u) << "not written";
     ExpectProtectionRestored();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/look_state.h"
+#include "plugin/host_patches.h"
 #include "plugin/mode.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
@@ -16,6 +17,7 @@ class ModeController : public ::testing::Test {
     void SetUp() override {
         sim::LayHostImage(sim::kEdition10);
         vt::ModeState = {};
+        vt::BindHostPatches();
     }
     // One camera frame: the host's time and camera values, then the plug-in's camera handler.
     void Frame(uint32_t deltaMs = 16) {
@@ -58,8 +60,13 @@ TEST_F(ModeController, EnteringTakesTheFieldOfViewAndTheCameraFloats) {
     Frame();
     ASSERT_TRUE(vt::ModeState.active);
     EXPECT_EQ(vt::ModeState.currentFov, 100.0f);
-    EXPECT_EQ(vt::ModeState.savedCameraFloatA, sim::kStartFloatA);
-    EXPECT_EQ(vt::ModeState.savedCameraFloatB, sim::kStartFloatB);
+    EXPECT_EQ(sim::CameraFloatA(), 0.5f);
+    EXPECT_EQ(sim::CameraFloatB(), 0.5f);
+    sim::PutF32(sim::CameraAddress() + sim::cam::kZoom, 4.0f);
+    Frame();
+    ASSERT_FALSE(vt::ModeState.active);
+    EXPECT_EQ(sim::CameraFloatA(), sim::kStartFloatA);
+    EXPECT_EQ(sim::CameraFloatB(), sim::kStartFloatB);
 }
 
 TEST_F(ModeController, FrameTimeStartsAtZeroAndWrapsAround) {
