@@ -224,10 +224,15 @@ class OtherPlugin {
     void Report(std::vector<Reached>& reached) const;
 
   private:
+    // Under one of its jumps, or in the rest of the instruction its jump over the mode's own jump
+    // belongs to: the mode's no-op before that jump, which leaving the mode left with it.
     [[nodiscard]] bool UnderAHeldJump(uint32_t a) const {
         if (!Loaded()) return false;
-        for (const sim::NeighbourHeld& h : other_.State().held)
-            if (h.holding && a >= h.jump.address && a < h.jump.address + 5) return true;
+        for (int which = 0; which < sim::kHoldCount; ++which) {
+            const sim::NeighbourHeld& h = other_.State().held[which];
+            const uint32_t begin = h.jump.address - (which == sim::kHoldModeJump ? 1 : 0);
+            if (h.holding && a >= begin && a < h.jump.address + 5) return true;
+        }
         return false;
     }
 
