@@ -33,6 +33,25 @@ Status WriteRelative(uint32_t site, uint8_t opcode, uint32_t target) {
 
 } // namespace
 
+namespace {
+
+// Lifts the stretch [first, end) in one change when it lies in one region of one protection (an
+// executable's code section is one), giving that protection in `old`. A change costs the system
+// about the same for one page as for a whole section (under Wine some 5 us to lift and put back, so
+// first-person mode's thirteen pages would cost 70 us one by one); the stretch between the pages is
+// writable only while the runs are written. False, with nothing changed, for a stretch of regions of
+// different protections or a guard page among them: the pages are then lifted one by one.
+bool LiftStretch(uint32_t first, uint32_t end, DWORD& old) {
+    MEMORY_BASIC_INFORMATION info{};
+    if (VirtualQuery(AsPointer(first), &info, sizeof info) != sizeof info) return false;
+    const uint64_t regionEnd =
+        uint64_t{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info.BaseAddress))} + info.RegionSize;
+    if (info.State != MEM_COMMIT || (info.Protect & PAGE_GUARD) != 0 || regionEnd < end) return false;
+    return VirtualProtect(AsPointer(first), end - first, PAGE_EXECUTE_READWRITE, &old) != 0;
+}
+
+} // namespace
+
 // A protection that cannot be put back leaves the bytes written and writable, which the host's code
 // does not notice, so the write has been done all the same.
 Status WriteRuns(CodeRun* runs, int count) {
@@ -48,9 +67,16 @@ Status WriteRuns(CodeRun* runs, int count) {
             if (std::none_of(pages, pages + pageCount, [p](const LiftedPage& l) { return l.page == p; }))
                 pages[pageCount++] = {p, 0, false};
     }
+    uint32_t first = UINT32_MAX, end = 0;
+    for (int i = 0; i < pageCount; ++i) {
+        first = std::min(first, pages[i].page);
+        end = std::max(end, pages[i].page + kPageSize);
+    }
+    DWORD stretchOld = 0;
+    const bool stretch = pageCount > 1 && LiftStretch(first, end, stretchOld);
     for (int i = 0; i < pageCount; ++i)
-        pages[i].lifted =
-            VirtualProtect(AsPointer(pages[i].page), kPageSize, PAGE_EXECUTE_READWRITE, &pages[i].old) != 0;
+        pages[i].lifted = stretch || VirtualProtect(AsPointer(pages[i].page), kPageSize,
+                                                    PAGE_EXECUTE_READWRITE, &pages[i].old) != 0;
     auto lifted = [&](uint32_t p) {
         for (int i = 0; i < pageCount; ++i)
             if (pages[i].page == p) return pages[i].lifted;
@@ -69,11 +95,13 @@ Status WriteRuns(CodeRun* runs, int count) {
         std::memcpy(AsPointer(r.at), r.bytes, r.count);
         FlushInstructionCache(kCurrentProcess, AsPointer(r.at), r.count);
     }
-    for (int i = 0; i < pageCount; ++i) {
-        if (!pages[i].lifted) continue;
-        DWORD ignored = 0;
-        VirtualProtect(AsPointer(pages[i].page), kPageSize, pages[i].old, &ignored);
+    DWORD ignored = 0;
+    if (stretch) {
+        VirtualProtect(AsPointer(first), end - first, stretchOld, &ignored);
+        return result;
     }
+    for (int i = 0; i < pageCount; ++i)
+        if (pages[i].lifted) VirtualProtect(AsPointer(pages[i].page), kPageSize, pages[i].old, &ignored);
     return result;
 }
 
@@ -96,18 +124,6 @@ Status WriteF32(uint32_t address, float value) {
 }
 Status WritePointer(uint32_t address, const void* value) {
     return WriteU32(address, AddressOf(value));
-}
-
-Status FillNop(uint32_t address, size_t count) {
-    static const uint8_t kNops[16] = {0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90,
-                                      0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90};
-    if (address == 0) return Status::Ok;
-    for (size_t done = 0; done < count; done += sizeof kNops)
-        if (const Status s = WriteBytes(address + static_cast<uint32_t>(done), kNops,
-                                        std::min(count - done, sizeof kNops));
-            s != Status::Ok)
-            return s;
-    return Status::Ok;
 }
 
 RelativeCode RelativeBytes(uint32_t site, uint8_t opcode, uint32_t target) {

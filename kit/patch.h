@@ -3,7 +3,8 @@
 // Every write lifts the page protection of the bytes it touches to execute-read-write, puts the old
 // protection back afterwards, flushes the processor's instruction cache over the bytes written, and
 // says whether it wrote: where the protection cannot be lifted nothing is written (NotWritable).
-// Several runs of bytes written together (WriteRuns) lift each page's protection once. Addresses are
+// Several runs of bytes written together (WriteRuns) lift each page's protection once, and all of
+// them in one change where they lie in one region of one protection. Addresses are
 // final process addresses (already translated); an address of 0 is never touched, and writing there
 // is Ok (an edition without the address has nothing to change). Reading needs no protection change:
 // see HostField and ReadHost (kit/host_call.h).
@@ -27,9 +28,11 @@ struct CodeRun {
     Status result;
 };
 
-// Writes every run: the pages they touch made writable once each, the runs written, each page's
-// protection put back, the instruction cache flushed over each run written. A run on a page whose
-// protection cannot be lifted is not written (its result NotWritable). The first failure, or Ok.
+// Writes every run: the pages they touch made writable once each (the stretch from the first to the
+// last in one change, where it is one region of one protection, as a code section is), the runs
+// written, each page's protection put back, the instruction cache flushed over each run written. A
+// run on a page whose protection cannot be lifted is not written (its result NotWritable). The first
+// failure, or Ok.
 Status WriteRuns(CodeRun* runs, int count);
 
 Status WriteBytes(uint32_t address, const void* bytes, size_t count);
@@ -39,9 +42,6 @@ Status WriteU16(uint32_t address, uint16_t value);
 Status WriteU32(uint32_t address, uint32_t value);
 Status WriteF32(uint32_t address, float value);
 Status WritePointer(uint32_t address, const void* value);
-
-// 0x90 over `count` bytes.
-Status FillNop(uint32_t address, size_t count);
 
 // The 5-byte relative call and jump: the opcode, then the 32-bit displacement from the next
 // instruction.

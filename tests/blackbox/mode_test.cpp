@@ -179,8 +179,9 @@ TEST_P(Mode, EnteringWritesThePatchSet) {
     EXPECT_EQ(sim::GetU32(v11 ? 0x5055EF : 0x50550F), 0x6FAE94u);
 }
 
-// Entering and leaving make each page of the host's code they write writable once, and have the
-// processor's instruction cache flushed over every byte they wrote.
+// Entering and leaving make each page of the host's code they write writable once (the host's code
+// being one region of one protection, all of them in one change, and execute-read again after), and
+// have the processor's instruction cache flushed over every byte they wrote.
 constexpr uint32_t kHostCodeBegin = 0x401000, kHostCodeEnd = 0x6FA000; // the host's code, before its data
 
 TEST_P(Mode, EnteringAndLeavingLiftEachPageOnceAndFlushWhatTheyWrite) {
@@ -206,8 +207,12 @@ TEST_P(Mode, EnteringAndLeavingLiftEachPageOnceAndFlushWhatTheyWrite) {
                 << std::hex << "0x" << at << " was not flushed";
         }
         EXPECT_EQ(pages.size(), 13u) << "the patch set's twelve pages and the camera skip site's";
-        EXPECT_EQ(sim::VirtualProtectCalls() - protectCalls, static_cast<int>(2 * pages.size()))
-            << "each page made writable and put back once";
+        EXPECT_EQ(sim::VirtualProtectCalls() - protectCalls, 2)
+            << "the stretch of the host's code from the first page to the last made writable and put "
+               "back once";
+        for (const uint32_t page : pages)
+            EXPECT_EQ(sim::PageProtection(page), 0x20u)
+                << std::hex << "0x" << page << " is execute-read again";
     }
 }
 

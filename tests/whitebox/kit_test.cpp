@@ -149,14 +149,14 @@ TEST_F(Primitives, AWriteThatCannotLiftTheProtectionWritesNothing) {
     const uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
     EXPECT_EQ(vt::WriteBytes(kAt, bytes, sizeof bytes), vt::Status::NotWritable);
     EXPECT_EQ(vt::WriteCall(kAt, 0x474CC0), vt::Status::NotWritable);
-    EXPECT_EQ(vt::FillNop(kAt, 4), vt::Status::NotWritable);
     EXPECT_EQ(sim::GetU32(kAt), 0xCCCCCCCCu);
     EXPECT_EQ(sim::GetU8(kAt + 5), 0xCCu);
     ExpectProtectionRestored();
 }
 
-// Several runs written together: each page made writable once, the runs on a page that cannot be
-// made writable left as they are and said so, the others written.
+// Several runs written together: each page made writable once (two pages of one region and one
+// protection in one change), the runs on a page that cannot be made writable left as they are and
+// said so, the others written.
 TEST_F(Primitives, RunsWrittenTogetherLiftEachPageOnce) {
     const uint8_t a[] = {1, 2}, b[] = {3, 4, 5}, c[] = {6};
     vt::CodeRun runs[] = {{kAt, a, 2, vt::Status::Ok},
@@ -164,11 +164,21 @@ TEST_F(Primitives, RunsWrittenTogetherLiftEachPageOnce) {
                           {kAt + 0x1000, c, 1, vt::Status::Ok}};
     int calls = sim::VirtualProtectCalls();
     EXPECT_EQ(vt::WriteRuns(runs, 3), vt::Status::Ok);
-    EXPECT_EQ(sim::VirtualProtectCalls() - calls, 4) << "two pages, each lifted and put back once";
+    EXPECT_EQ(sim::VirtualProtectCalls() - calls, 2) << "two pages of one region, lifted and put back once";
     EXPECT_EQ(sim::GetU16(kAt), 0x0201u);
     EXPECT_EQ(sim::GetU8(kAt + 0x42), 5u);
     EXPECT_EQ(sim::GetU8(kAt + 0x1000), 6u);
     ExpectProtectionRestored();
+
+    // Two pages of different protections: each lifted on its own and given its own back.
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(reinterpret_cast<void*>(kAt + 0x1000), 1, PAGE_READWRITE, &old));
+    calls = sim::VirtualProtectCalls();
+    EXPECT_EQ(vt::WriteRuns(runs, 3), vt::Status::Ok);
+    EXPECT_EQ(sim::VirtualProtectCalls() - calls, 4) << "each page lifted and put back once";
+    EXPECT_EQ(sim::PageProtection(kAt), 0x20u);
+    EXPECT_EQ(sim::PageProtection(kAt + 0x1000), 0x04u);
+    ASSERT_TRUE(VirtualProtect(reinterpret_cast<void*>(kAt + 0x1000), 1, PAGE_EXECUTE_READ, &old));
 
     sim::RefuseProtection(kAt + 0x1000);
     const uint8_t d[] = {7, 7}, e[] = {8};
@@ -181,7 +191,7 @@ TEST_F(Primitives, RunsWrittenTogetherLiftEachPageOnce) {
     ExpectProtectionRestored();
 }
 
-TEST_F(Primitives, CallJumpAndNopAcrossAPageBoundary) {
+TEST_F(Primitives, CallAndJumpAcrossAPageBoundary) {
     const uint32_t site = 0x9E0FFD; // the five bytes straddle two pages
     EXPECT_EQ(vt::WriteCall(site, 0x474CC0), vt::Status::Ok);
     ExpectProtectionRestored();
@@ -190,10 +200,7 @@ TEST_F(Primitives, CallJumpAndNopAcrossAPageBoundary) {
     EXPECT_EQ(vt::WriteJump(site, 0x459D2A), vt::Status::Ok);
     EXPECT_EQ(sim::GetU8(site), 0xE9);
     EXPECT_EQ(sim::GetU32(site + 1), 0x459D2Au - (site + 5));
-    EXPECT_EQ(vt::FillNop(site, 6), vt::Status::Ok);
-    for (uint32_t i = 0; i < 6; ++i)
-        EXPECT_EQ(sim::GetU8(site + i), 0x90) << i;
-    EXPECT_EQ(sim::GetU8(site + 6), 0xCC);
+    EXPECT_EQ(sim::GetU8(site + 5), 0xCC);
     ExpectProtectionRestored();
 }
 
@@ -201,7 +208,6 @@ TEST_F(Primitives, AddressZeroIsNeverTouched) {
     const int calls = sim::VirtualProtectCalls();
     EXPECT_EQ(vt::WriteU32(0, 1), vt::Status::Ok);
     EXPECT_EQ(vt::WriteCall(0, 0x474CC0), vt::Status::Ok);
-    EXPECT_EQ(vt::FillNop(0, 4), vt::Status::Ok);
     EXPECT_EQ(vt::RelativeTarget(0), 0u);
     EXPECT_EQ(sim::VirtualProtectCalls(), calls);
 }
