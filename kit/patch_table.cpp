@@ -18,17 +18,25 @@ template <size_t N> constexpr void Known(PlaceDeclaration& p, const uint8_t (&ho
         p.host[i] = host[i];
 }
 
-// A 5-byte jump at `site` to a host address, over `length` bytes of host instructions.
+// `length` bytes of host instructions at `site`, the first of them `host`; the mode's own bytes there
+// count as held (another plug-in that switched the same code off, or gave them back).
 template <size_t N>
-constexpr PlaceDeclaration Jump(HostAddress site, HostAddress target, uint8_t length,
-                                const uint8_t (&host)[N]) {
+constexpr PlaceDeclaration Instructions(HostAddress site, uint8_t length, const uint8_t (&host)[N]) {
     PlaceDeclaration p;
     p.site = site;
     p.length = length;
     Known(p, host);
+    p.appliedHolds = true;
+    return p;
+}
+
+// A 5-byte jump at `site` to a host address, over `length` bytes of host instructions.
+template <size_t N>
+constexpr PlaceDeclaration Jump(HostAddress site, HostAddress target, uint8_t length,
+                                const uint8_t (&host)[N]) {
+    PlaceDeclaration p = Instructions(site, length, host);
     p.apply = ApplyKind::Jump;
     p.target = target;
-    p.appliedHolds = true;
     return p;
 }
 
@@ -36,15 +44,11 @@ constexpr PlaceDeclaration Jump(HostAddress site, HostAddress target, uint8_t le
 template <size_t N, size_t M>
 constexpr PlaceDeclaration Bytes(HostAddress site, uint8_t length, const uint8_t (&apply)[N],
                                  const uint8_t (&host)[M]) {
-    PlaceDeclaration p;
-    p.site = site;
-    p.length = length;
-    Known(p, host);
+    PlaceDeclaration p = Instructions(site, length, host);
     p.apply = ApplyKind::Bytes;
     p.applyCount = static_cast<uint8_t>(N);
     for (size_t i = 0; i < N; ++i)
         p.bytes[i] = apply[i];
-    p.appliedHolds = true;
     return p;
 }
 
@@ -53,27 +57,27 @@ constexpr PlaceDeclaration Bytes(HostAddress site, uint8_t length, const uint8_t
 constexpr int8_t kOperandAt = 2;
 constexpr uint8_t kOperandInstruction = 6;
 
-constexpr PlaceDeclaration Float(HostAddress site) {
+constexpr PlaceDeclaration OperandInstruction(HostAddress site) {
     PlaceDeclaration p;
     p.site = site;
     p.from = -kOperandAt;
     p.length = kOperandInstruction;
-    p.apply = ApplyKind::F32;
-    p.value = 0.5f;
     p.appliedHolds = true;
     p.coverAnywhere = true;
     return p;
 }
 
+constexpr PlaceDeclaration Float(HostAddress site) {
+    PlaceDeclaration p = OperandInstruction(site);
+    p.apply = ApplyKind::F32;
+    p.value = 0.5f;
+    return p;
+}
+
 constexpr PlaceDeclaration Operand(HostAddress site, HostAddress value) {
-    PlaceDeclaration p;
-    p.site = site;
-    p.from = -kOperandAt;
-    p.length = kOperandInstruction;
+    PlaceDeclaration p = OperandInstruction(site);
     p.apply = ApplyKind::Address;
     p.target = value;
-    p.appliedHolds = true;
-    p.coverAnywhere = true;
     return p;
 }
 

@@ -2,7 +2,7 @@
 // tests/coexist/coexist_session.h, which runs with Vantorel.asi under Wine too (Wine.Coexist).
 #include <gtest/gtest.h>
 
-#include "scratch_dir.h"
+#include "session_cases.h"
 #include "tests/coexist/coexist_session.h"
 
 namespace {
@@ -10,15 +10,10 @@ namespace {
 class Coexist : public ::testing::TestWithParam<coexist::Case> {};
 
 TEST_P(Coexist, NothingOfTheOtherPluginIsBroken) {
-    ScratchDir dir;
-    for (const std::string& fault : coexist::RunSession(GetParam()))
-        ADD_FAILURE() << fault;
+    session_cases::ExpectNoFaults([this] { return coexist::RunSession(GetParam()); });
 }
 
-std::string CaseName(const ::testing::TestParamInfo<coexist::Case>& param) {
-    return param.param.id;
-}
-
-INSTANTIATE_TEST_SUITE_P(Orders, Coexist, ::testing::ValuesIn(coexist::kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Orders, Coexist, ::testing::ValuesIn(coexist::kCases),
+                         session_cases::CaseName<coexist::Case>);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scratch_dir.h"
+#include "session_cases.h"
 #include "sim/host/image.h"
 #include "sim/host/os.h"
 #include "sim/host/plugin_copy.h"
@@ -22,16 +23,11 @@ namespace fs = std::filesystem;
 class Copies : public ::testing::TestWithParam<copies::Case> {};
 
 TEST_P(Copies, TheGameRunsAsWithOneCopy) {
-    ScratchDir dir;
-    for (const std::string& fault : copies::RunSession(GetParam()))
-        ADD_FAILURE() << fault;
+    session_cases::ExpectNoFaults([this] { return copies::RunSession(GetParam()); });
 }
 
-std::string CaseName(const ::testing::TestParamInfo<copies::Case>& param) {
-    return param.param.id;
-}
-
-INSTANTIATE_TEST_SUITE_P(TwoCopies, Copies, ::testing::ValuesIn(copies::kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(TwoCopies, Copies, ::testing::ValuesIn(copies::kCases),
+                         session_cases::CaseName<copies::Case>);
 
 // Paths longer than a log line has room for keep their ends, so the line still names both files and
 // ends with what the player is to do.

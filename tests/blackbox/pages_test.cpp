@@ -2,7 +2,7 @@
 // of tests/pages/page_checks.h, which run with Vantorel.asi under Wine too (Wine.Pages).
 #include <gtest/gtest.h>
 
-#include "scratch_dir.h"
+#include "session_cases.h"
 #include "tests/pages/page_checks.h"
 
 namespace {
@@ -10,15 +10,10 @@ namespace {
 class Pages : public ::testing::TestWithParam<pages::Check> {};
 
 TEST_P(Pages, StartUpReadsOnlyWhatIsReadable) {
-    ScratchDir dir;
-    for (const std::string& fault : pages::Run(GetParam()))
-        ADD_FAILURE() << fault;
+    session_cases::ExpectNoFaults([this] { return pages::Run(GetParam()); });
 }
 
-std::string CheckName(const ::testing::TestParamInfo<pages::Check>& param) {
-    return param.param.id;
-}
-
-INSTANTIATE_TEST_SUITE_P(Loader, Pages, ::testing::ValuesIn(pages::kChecks), CheckName);
+INSTANTIATE_TEST_SUITE_P(Loader, Pages, ::testing::ValuesIn(pages::kChecks),
+                         session_cases::CaseName<pages::Check>);
 
 } // namespace
