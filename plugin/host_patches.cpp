@@ -30,7 +30,12 @@ void BindHostPatches() {
 HeldPlace HostPatchesHeld() {
     for (Place& p : g_places) {
         if (CheckPlace(p) == PlaceVerdict::Holds) continue;
+        // Who holds it is looked up once, when it is first refused and logged: a player who stays
+        // zoomed in meets the refusal every frame, and the lookup asks the system about memory and
+        // modules.
+        const bool first = !p.refusalLogged;
         LogRefusedPlace(p, kRefused);
+        if (!first) return HeldPlace{p.at};
         return WhoHolds(p);
     }
     return {};

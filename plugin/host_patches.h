@@ -27,7 +27,7 @@ void BindHostPatches();
 // Whether entering may write: every place holds the host's own bytes, or exactly what entering
 // writes (another plug-in switched the same host code off, or gave back the mode's bytes it had
 // taken). The first place that holds neither is another plug-in's, and comes back (`at` 0: none); it
-// is logged once for each place.
+// is logged once for each place, and its holder's module is named only then (empty afterwards).
 [[nodiscard]] HeldPlace HostPatchesHeld();
 
 // Applying (after HostPatchesHeld) writes every place, each page of the host's code made writable
