@@ -667,6 +667,7 @@ TEST_F(SettingsFile, ALinkAtTheFileIsNeverWrittenThrough) {
     for (int n = 1; n <= 9; ++n)
         names.push_back("Vantorel.cfg." + std::to_string(n) + ".tmp");
     fs::create_directory("elsewhere");
+    const std::string logBefore = LogText();
     for (bool dangling : {true, false}) {
         SCOPED_TRACE(dangling ? "a link to nothing" : "a link to a file");
         fs::remove(kFile);
@@ -686,12 +687,12 @@ TEST_F(SettingsFile, ALinkAtTheFileIsNeverWrittenThrough) {
         for (const std::string& name : names)
             EXPECT_EQ(ReadFile(name), taken) << name;
     }
-    const std::string log = LogText();
-    const std::string line =
-        "settings not saved: Vantorel.cfg could not be written (it is a link, never written through; "
-        "Vantorel.cfg.tmp and every name up to Vantorel.cfg.9.tmp are taken); the settings in use are kept "
-        "and saved as soon as the file can be written\r\n";
-    EXPECT_NE(log.find(line), std::string::npos) << log;
+    // That one line, and none about a new file made under any of the names.
+    EXPECT_EQ(LogText(),
+              logBefore +
+                  "settings not saved: Vantorel.cfg could not be written (it is a link, never written "
+                  "through; Vantorel.cfg.tmp and every name up to Vantorel.cfg.9.tmp are taken); the "
+                  "settings in use are kept and saved as soon as the file can be written\r\n");
 }
 
 TEST_F(SettingsFile, AFolderThatIsGoneStopsNothing) {
