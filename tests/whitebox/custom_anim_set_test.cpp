@@ -120,6 +120,13 @@ TEST_F(Destroy, HostGroupsGoToTheHostsDestructor) {
     EXPECT_EQ(sim::Anim.templatesDestroyed, 0);
 }
 
+// The heap's drop when the set's block of 8 + 232 x 64 = 14,856 bytes is released: the block, and
+// no more than the allocator's own bookkeeping of one block beside it.
+void ExpectBlockReleased(size_t drop) {
+    EXPECT_GE(drop, 14856u);
+    EXPECT_LE(drop, 14856u + 16u);
+}
+
 TEST_F(Destroy, TheHostsTableDestructionReleasesTheSetOnce) {
     LoadSet();
     const uint32_t entries = sim::GetU32(Entry25());
@@ -129,7 +136,7 @@ TEST_F(Destroy, TheHostsTableDestructionReleasesTheSetOnce) {
     EXPECT_EQ(sim::Anim.templatesDestroyed, 32);
     EXPECT_EQ(sim::Anim.firstTemplateDestroyed, entries + 200 * 64);
     EXPECT_EQ(sim::Anim.lastTemplateDestroyed, entries + 231 * 64);
-    EXPECT_GE(used - animtest::HeapInUse(), vt::kCustomGroupBlockSize);
+    ExpectBlockReleased(used - animtest::HeapInUse());
 }
 
 TEST_F(Destroy, CountOfTwoHundredOrLessDestroysNoneButReleases) {
@@ -141,7 +148,10 @@ TEST_F(Destroy, CountOfTwoHundredOrLessDestroysNoneButReleases) {
         const size_t used = animtest::HeapInUse();
         sim::DestroyGroupTable();
         EXPECT_EQ(sim::Anim.templatesDestroyed, 0) << count;
-        EXPECT_GE(used - animtest::HeapInUse(), vt::kCustomGroupBlockSize) << count;
+        {
+            SCOPED_TRACE(count);
+            ExpectBlockReleased(used - animtest::HeapInUse());
+        }
         EXPECT_EQ(sim::Anim.groupDestructs, 25);
     }
 }
