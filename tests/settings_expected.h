@@ -117,7 +117,7 @@ class ExpectedFile {
             record_ = defaults;
             return;
         }
-        std::memcpy(record_.data(), left_->data(), std::min(left_->size(), kRecordSize));
+        if (!left_->empty()) std::memcpy(record_.data(), left_->data(), std::min(left_->size(), kRecordSize));
         const float defaults[5] = {100.0f, 85.0f, 70.0f, 1.0f, 1.0f};
         for (uint32_t at = 8; at < kRecordSize; at += 4) {
             if (at == 28) continue; // the invert bytes and the padding

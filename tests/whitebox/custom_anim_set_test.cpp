@@ -132,11 +132,11 @@ TEST_F(Destroy, TheHostsTableDestructionReleasesTheSetOnce) {
     const uint32_t entries = sim::GetU32(Entry25());
     const size_t used = animtest::HeapInUse();
     sim::DestroyGroupTable(); // the host's code calls the destructor it finds at 0x4033F2
+    ExpectBlockReleased(used - animtest::HeapInUse());
     EXPECT_EQ(sim::Anim.groupDestructs, 25);
     EXPECT_EQ(sim::Anim.templatesDestroyed, 32);
     EXPECT_EQ(sim::Anim.firstTemplateDestroyed, entries + 200 * 64);
     EXPECT_EQ(sim::Anim.lastTemplateDestroyed, entries + 231 * 64);
-    ExpectBlockReleased(used - animtest::HeapInUse());
 }
 
 TEST_F(Destroy, CountOfTwoHundredOrLessDestroysNoneButReleases) {
@@ -148,10 +148,9 @@ TEST_F(Destroy, CountOfTwoHundredOrLessDestroysNoneButReleases) {
         const size_t used = animtest::HeapInUse();
         sim::DestroyGroupTable();
         EXPECT_EQ(sim::Anim.templatesDestroyed, 0) << count;
-        {
-            SCOPED_TRACE(count);
-            ExpectBlockReleased(used - animtest::HeapInUse());
-        }
+        const size_t drop = used - animtest::HeapInUse();
+        SCOPED_TRACE(count);
+        ExpectBlockReleased(drop);
         EXPECT_EQ(sim::Anim.groupDestructs, 25);
     }
 }
