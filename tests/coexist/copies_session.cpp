@@ -85,30 +85,39 @@ float HeadingDegrees() {
     return sim::GetF32(sim::World.player + sim::kCharacterHeadingA) * kDegrees;
 }
 
-class Session {
+// The faults a session finds, each headed by its case's name.
+class Faults {
+  protected:
+    explicit Faults(const char* name) : name_(name) {}
+    void Fault(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    std::vector<std::string> faults_;
+
+  private:
+    const char* name_;
+};
+
+void Faults::Fault(const char* format, ...) {
+    char text[600];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    faults_.push_back(std::string(name_) + ": " + text);
+}
+
+class Session : Faults {
   public:
-    explicit Session(const Case& c) : case_(c) {}
+    explicit Session(const Case& c) : Faults(c.name), case_(c) {}
     std::vector<std::string> Run();
 
   private:
-    void Fault(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void TwoCopies();
     void PlayAsWithOneCopy();
     void Alone(const std::string& path);
 
     const Case& case_;
     std::string first_, second_;
-    std::vector<std::string> faults_;
 };
-
-void Session::Fault(const char* format, ...) {
-    char text[600];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    faults_.push_back(std::string(case_.name) + ": " + text);
-}
 
 // The mode on and off twice, with a turn and a character step while it is on: what a second copy
 // that runs too would double or lose.
@@ -256,28 +265,17 @@ std::vector<std::string> LogLines() {
     return lines;
 }
 
-class MarkSession {
+class MarkSession : Faults {
   public:
-    explicit MarkSession(const MarkCase& c) : case_(c) {}
+    explicit MarkSession(const MarkCase& c) : Faults(c.name), case_(c) {}
     std::vector<std::string> Run();
 
   private:
-    void Fault(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void RunsAlone(const char* edition);
 
     const MarkCase& case_;
     std::string first_, second_, third_;
-    std::vector<std::string> faults_;
 };
-
-void MarkSession::Fault(const char* format, ...) {
-    char text[600];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    faults_.push_back(std::string(case_.name) + ": " + text);
-}
 
 // The copy just loaded (second_) runs as the only one: its own log, the mode on and off, and a copy
 // loaded after it (third_) finds it running.
