@@ -1,5 +1,5 @@
-// Two copies of Vantorel in one game with vantorel.so: the session of tests/coexist/copies_session.h,
-// which runs with Vantorel.asi under Wine too (Wine.Coexist), and the log's line for copies whose paths
+// Two copies of Vantorel in one game with vantorel.so: the sessions of tests/coexist/copies_session.h,
+// which run with Vantorel.asi under Wine too (Wine.Coexist), and the log's line for copies whose paths
 // are too long to show whole.
 #include <gtest/gtest.h>
 
@@ -28,6 +28,15 @@ TEST_P(Copies, TheGameRunsAsWithOneCopy) {
 
 INSTANTIATE_TEST_SUITE_P(TwoCopies, Copies, ::testing::ValuesIn(copies::kCases),
                          session_cases::CaseName<copies::Case>);
+
+class CopiesMarks : public ::testing::TestWithParam<copies::MarkCase> {};
+
+TEST_P(CopiesMarks, TheCopyThatRecognisesTheGameRuns) {
+    session_cases::ExpectNoFaults([this] { return copies::RunMarkSession(GetParam()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, CopiesMarks, ::testing::ValuesIn(copies::kMarkCases),
+                         session_cases::CaseName<copies::MarkCase>);
 
 // Paths longer than a log line has room for keep their ends, so the line still names both files and
 // ends with what the player is to do.
