@@ -45,6 +45,20 @@ bool IsCustomAssociation(uint32_t association) {
     return HostField<int32_t>(association, kAssocAnimId) >= kCustomAnimFirst;
 }
 
+// The association at position n of the instance's list, every association counted whatever its kind,
+// when it is a partial one of the game's own; else, and past the list's end, 0.
+uint32_t StandardPartialAtPosition(uint32_t instance, int32_t n) {
+    int32_t position = 0;
+    for (uint32_t link = FirstAssociationLink(instance); link != 0;
+         link = HostField<uint32_t>(link, 0), ++position) {
+        if (position != n) continue;
+        const uint32_t association = link - kAssocLink;
+        const bool partial = (HostField<uint32_t>(association, kAssocFlags) & kAssocPartialFlag) != 0;
+        return partial && !IsCustomAssociation(association) ? association : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 uint32_t SkipPlayerBlend(uint32_t next, uint32_t instance, int32_t group, int32_t id, float delta) {
@@ -66,14 +80,19 @@ uint32_t FindThrowAssociation(uint32_t next, uint32_t instance, int32_t /*id: th
     return GetAssociation(next, instance, kHostThrowFindAnim);
 }
 
-// Whatever the routine the site called answers, a custom association never reaches the host's code.
+// The two look-ups answer in place of the game's routines; only another plug-in's routine at the site
+// (next, else 0) is asked, and its answer kept unless it is a custom animation, which never reaches the
+// host's code.
 uint32_t StrongestStandardPartial(uint32_t next, uint32_t instance) {
-    const uint32_t theirs = CallCdecl<uint32_t>(next, instance);
-    if (theirs == 0 || !IsCustomAssociation(theirs)) return theirs;
+    if (next != 0) {
+        const uint32_t theirs = CallCdecl<uint32_t>(next, instance);
+        if (theirs == 0 || !IsCustomAssociation(theirs)) return theirs;
+    }
     return FindStrongestAssociation(instance, AssocKind::PartialStandard);
 }
 
 uint32_t StandardPartialAt(uint32_t next, uint32_t instance, int32_t n) {
+    if (next == 0) return StandardPartialAtPosition(instance, n);
     const uint32_t theirs = CallCdecl<uint32_t>(next, instance, n);
     return theirs != 0 && IsCustomAssociation(theirs) ? 0 : theirs;
 }
@@ -97,12 +116,12 @@ Status RedirectSkipPlayerBlend() {
 Status RedirectAddThrowAnimation() {
     return RedirectTo<&AddThrowAnimation>(kAddThrowAnimationSites, kHostAddAnimation.Translate());
 }
-// The host's look-ups these two stand in for have no address of their own here.
+// The game's look-ups these two stand in for have no address of their own here.
 Status RedirectStrongestStandardPartial() {
-    return RedirectTo<&StrongestStandardPartial>(kStrongestStandardSites, 0);
+    return RedirectInPlaceOf<&StrongestStandardPartial>(kStrongestStandardSites);
 }
 Status RedirectStandardPartialAt() {
-    return RedirectTo<&StandardPartialAt>(kStandardPartialAtSites, 0);
+    return RedirectInPlaceOf<&StandardPartialAt>(kStandardPartialAtSites);
 }
 Status RedirectFindThrowAssociation() {
     return RedirectTo<&FindThrowAssociation>(kFindThrowSites, kHostGetAssociation.Translate());

@@ -4,8 +4,9 @@
 // Each handler takes, first, the routine it calls on to: what its site called before start-up put the
 // handler there (the host's routine, or code that a patch of the executable or another plug-in put
 // there), through the site's own entry (kit/call_chain.h). It calls that routine where the host's
-// code would have; the two look-ups the plug-in answers itself call it and keep its answer when that
-// is no custom animation.
+// code would have. The two look-ups of partial animations answer in the game's routine's place: their
+// next is 0 where the site called into the game's module, and that routine is not asked; another
+// plug-in's routine there is asked, and its answer kept when that is no custom animation.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 namespace vt {
 
-Status RedirectCalls(const SiteList& list, uint32_t named, EntryOfSite entry, uint32_t* next) {
+Status RedirectCalls(const SiteList& list, uint32_t named, EntryOfSite entry, uint32_t* next, CallOn on) {
     Place places[kMaxChainedSites];
     for (int i = 0; i < list.count; ++i) {
         next[i] = 0;
@@ -17,7 +17,7 @@ Status RedirectCalls(const SiteList& list, uint32_t named, EntryOfSite entry, ui
             places[i].at = 0; // not written
             continue;
         }
-        next[i] = call.target;
+        next[i] = on == CallOn::AnotherPluginsOnly && call.owner == CallOwner::Host ? 0 : call.target;
         SetAppliedCall(places[i], entry(i));
     }
     return ApplyPlaces(places, list.count);

@@ -22,11 +22,17 @@ constexpr int kMaxChainedSites = 8;
 // The entry of a list's site `site`, which calls on to next[site].
 using EntryOfSite = uint32_t (*)(int site);
 
+// Which routine a site's handler calls on to: whatever the site called, or, for a handler that takes
+// the place of the game's routine, only another plug-in's (0 where the site called into the game's
+// module).
+enum class CallOn : uint8_t { WhatItCalled, AnotherPluginsOnly };
+
 // Claims each site of `list` in list order (kit/call_claim.h; `named` is the routine the edition
 // names for the list, 0 for none) and writes over its 5-byte call a call to entry(i), with next[i] :=
-// what the call led to. A site that holds no call is left alone (next[i] 0), and the log says so. The
-// first failure, or Ok.
-Status RedirectCalls(const SiteList& list, uint32_t named, EntryOfSite entry, uint32_t* next);
+// what the call led to, as `on` keeps it. A site that holds no call is left alone (next[i] 0), and the
+// log says so. The first failure, or Ok.
+Status RedirectCalls(const SiteList& list, uint32_t named, EntryOfSite entry, uint32_t* next,
+                     CallOn on = CallOn::WhatItCalled);
 
 template <typename F> uint32_t CodeAddress(F* routine) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(routine));
@@ -64,6 +70,12 @@ template <typename R, typename... A, R (*Handler)(uint32_t, void*, A...)> struct
 // Redirects the sites of `list` to the entries of Handler.
 template <auto Handler> Status RedirectTo(const SiteList& list, uint32_t named) {
     return RedirectCalls(list, named, &CallChain<Handler>::EntryAt, CallChain<Handler>::next);
+}
+// The same for a handler that answers in place of the game's routine, which the edition does not
+// name: its next is 0 at a site that called into the game's module.
+template <auto Handler> Status RedirectInPlaceOf(const SiteList& list) {
+    return RedirectCalls(list, 0, &CallChain<Handler>::EntryAt, CallChain<Handler>::next,
+                         CallOn::AnotherPluginsOnly);
 }
 template <auto Handler> Status RedirectThisTo(const SiteList& list, uint32_t named) {
     return RedirectCalls(list, named, &ThisCallChain<Handler>::EntryAt, ThisCallChain<Handler>::next);

@@ -25,13 +25,16 @@ using FileName = char[kModulePathLength];
 
 // What the running copy keeps for later copies. The identity tells the record from any other memory a
 // mark could come to name; a later copy writes its own file's name into idleCopy. A copy only takes a
-// record with its own identity, so a change of this layout goes with a new identity.
+// record with its own identity, so a change of this layout goes with a new identity. The record holds
+// the identity only from when its copy takes the mark: a copy that recognised no edition, loaded where
+// an unloaded copy's mark still points, is not taken for a running one.
 struct RunningCopy {
     char identity[32];
     FileName idleCopy;
 };
+constexpr char kIdentity[sizeof RunningCopy{}.identity] = "Vantorel's running copy, v2";
 
-RunningCopy g_thisCopy = {"Vantorel's running copy, v2", {}};
+RunningCopy g_thisCopy = {};
 
 using MarkName = char[40];
 using MarkValue = char[16];
@@ -47,7 +50,9 @@ uint32_t ThisCopy() {
 
 // The running copy's record the mark names; null when there is no mark, when it names memory of no
 // module or of this copy's own module (a copy loaded and unloaded before, in whose place this one was
-// loaded), or memory that does not hold such a record.
+// loaded), or memory that does not hold such a record. A copy writes its name into the record, so
+// memory that cannot be written is no running copy's either, whatever it holds (the identity's bytes
+// in a read-only page of another module).
 RunningCopy* RecordOfMark() {
     MarkName name;
     NameOfMark(name);
@@ -61,19 +66,10 @@ RunningCopy* RecordOfMark() {
     if (module == 0 || module == ModuleOf(ThisCopy())) return nullptr;
     RunningCopy found;
     if (!ReadIfReadable(static_cast<uint32_t>(address), &found, sizeof found) ||
-        std::memcmp(found.identity, g_thisCopy.identity, sizeof found.identity) != 0)
+        std::memcmp(found.identity, kIdentity, sizeof found.identity) != 0 ||
+        !Writable(static_cast<uint32_t>(address), sizeof found))
         return nullptr;
     return reinterpret_cast<RunningCopy*>(static_cast<uintptr_t>(address));
-}
-
-// This copy becomes the one later copies find. Should the environment refuse the variable (it takes
-// memory), a later copy would install as well; there is nothing better to do about it at load.
-void LeaveMark() {
-    MarkName name;
-    NameOfMark(name);
-    MarkValue value;
-    std::snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(ThisCopy()));
-    SetEnvironmentVariableA(name, value);
 }
 
 bool SameLetter(char a, char b) {
@@ -127,10 +123,7 @@ void ShowFile(const FileName& name, ShownFile& shown) {
 
 bool AnotherCopyRuns() {
     RunningCopy* record = RecordOfMark();
-    if (record == nullptr) {
-        LeaveMark();
-        return false;
-    }
+    if (record == nullptr) return false;
     FileName runningFile, thisFile;
     FileFromGame(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)), runningFile);
     FileFromGame(ThisCopy(), thisFile);
@@ -141,6 +134,17 @@ bool AnotherCopyRuns() {
     LogLine("Vantorel is loaded twice: %s runs and %s does nothing; remove one of the two files",
             runningShown, thisShown);
     return true;
+}
+
+// Should the environment refuse the variable (it takes memory), a later copy would install as well;
+// there is nothing better to do about it at load.
+void MarkThisCopyRunning() {
+    std::memcpy(g_thisCopy.identity, kIdentity, sizeof kIdentity);
+    MarkName name;
+    NameOfMark(name);
+    MarkValue value;
+    std::snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(ThisCopy()));
+    SetEnvironmentVariableA(name, value);
 }
 
 const char* IdleCopyName() {

@@ -23,9 +23,21 @@ bool ReadableProtection(DWORD protect) {
     }
 }
 
-} // namespace
+bool WritableProtection(DWORD protect) {
+    if ((protect & PAGE_GUARD) != 0) return false;
+    switch (protect & 0xFF) {
+    case PAGE_READWRITE:
+    case PAGE_WRITECOPY:
+    case PAGE_EXECUTE_READWRITE:
+    case PAGE_EXECUTE_WRITECOPY:
+        return true;
+    default:
+        return false;
+    }
+}
 
-bool Readable(uint32_t address, size_t count) {
+// True when every page of the range is committed with a protection `allows`.
+bool PagesAllow(uint32_t address, size_t count, bool (*allows)(DWORD protect)) {
     if (address == 0 || count == 0) return false;
     const uint64_t end = uint64_t{address} + count;
     if (end > uint64_t{UINT32_MAX} + 1) return false;
@@ -37,12 +49,22 @@ bool Readable(uint32_t address, size_t count) {
         if (VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(at)), &info, sizeof info) !=
             sizeof info)
             return false;
-        if (info.State != MEM_COMMIT || !ReadableProtection(info.Protect)) return false;
+        if (info.State != MEM_COMMIT || !allows(info.Protect)) return false;
         const uint64_t regionEnd = uint64_t{reinterpret_cast<uintptr_t>(info.BaseAddress)} + info.RegionSize;
         if (regionEnd <= at) return false; // a region that does not reach past the address: no progress
         at = regionEnd;
     }
     return true;
+}
+
+} // namespace
+
+bool Readable(uint32_t address, size_t count) {
+    return PagesAllow(address, count, &ReadableProtection);
+}
+
+bool Writable(uint32_t address, size_t count) {
+    return PagesAllow(address, count, &WritableProtection);
 }
 
 bool ReadIfReadable(uint32_t address, void* bytes, size_t count) {

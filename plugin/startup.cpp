@@ -146,6 +146,7 @@ int RecogniseHostEdition() {
 // A new log (the date and time, the plug-in's version and the edition), then every step of
 // installation, up to the first one that fails. A copy of the plug-in loaded after another one does
 // none of it: it leaves the running copy's log and the game as they are, but for one line in the log.
+// A copy becomes the running one only once it has recognised the game.
 void StartUp() {
     if (AnotherCopyRuns()) return;
     StartLog();
@@ -154,6 +155,7 @@ void StartUp() {
     SetHostVersion(edition);
     LogEdition(edition);
     if (edition == kEditionUnknown) return;
+    MarkThisCopyRunning();
     BindHostPatches();
     for (const InstallStep& step : kInstallOrder) {
         if (const Status s = step.install(); s != Status::Ok) {

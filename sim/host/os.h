@@ -69,4 +69,9 @@ bool MakeFolder(const char* path);
 // Creates the folder if it is missing and makes it the working folder of the process.
 bool EnterFolder(const char* path);
 
+// The process's id and its own environment, as the plug-in sees them (GetCurrentProcessId,
+// SetEnvironmentVariableA under Windows; the stand-ins' getpid and setenv under Linux).
+unsigned long ProcessId();
+bool SetProcessVariable(const char* name, const char* value);
+
 } // namespace sim

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -190,6 +191,14 @@ bool MakeFolder(const char* path) {
 
 bool EnterFolder(const char* path) {
     return MakeFolder(path) && chdir(path) == 0;
+}
+
+unsigned long ProcessId() {
+    return static_cast<unsigned long>(getpid());
+}
+
+bool SetProcessVariable(const char* name, const char* value) {
+    return setenv(name, value, 1) == 0;
 }
 
 } // namespace sim

@@ -173,4 +173,12 @@ bool EnterFolder(const char* path) {
     return MakeFolder(path) && SetCurrentDirectoryA(path) != 0;
 }
 
+unsigned long ProcessId() {
+    return GetCurrentProcessId();
+}
+
+bool SetProcessVariable(const char* name, const char* value) {
+    return SetEnvironmentVariableA(name, value) != 0;
+}
+
 } // namespace sim

@@ -361,13 +361,17 @@ SIM_CDECL uint32_t GetAssociation(uint32_t clump, int32_t id) {
     return AssociationById(clump, id);
 }
 
-// The host's own look-ups of partial associations (replaced by the plug-in at their sites).
+// The host's own look-ups of partial associations, which the plug-in answers in their place at their
+// sites. They answer as a game's routines might, by rules of their own that are not the plug-in's: the
+// strongest keeps the last of equal blend amounts and counts custom ids too, and the position counts
+// partial associations only.
 SIM_CDECL uint32_t StrongestPartial(uint32_t clump) {
     Routines.strongestPartial.count++;
     uint32_t best = 0;
     float amount = 0.0f;
     for (uint32_t a = FirstAssociation(clump); a != 0; a = NextAssociation(a))
-        if ((GetU32(a + kAssocFlags) & kFlagPartial) && GetF32(a + kAssocBlendAmount) > amount)
+        if ((GetU32(a + kAssocFlags) & kFlagPartial) && GetF32(a + kAssocBlendAmount) > 0.0f &&
+            GetF32(a + kAssocBlendAmount) >= amount)
             best = a, amount = GetF32(a + kAssocBlendAmount);
     return best;
 }
@@ -375,8 +379,11 @@ SIM_CDECL uint32_t StrongestPartial(uint32_t clump) {
 SIM_CDECL uint32_t PartialAt(uint32_t clump, int32_t n) {
     Routines.partialAt.count++;
     int i = 0;
-    for (uint32_t a = FirstAssociation(clump); a != 0; a = NextAssociation(a), ++i)
-        if (i == n) return (GetU32(a + kAssocFlags) & kFlagPartial) ? a : 0;
+    for (uint32_t a = FirstAssociation(clump); a != 0; a = NextAssociation(a))
+        if (GetU32(a + kAssocFlags) & kFlagPartial) {
+            if (i == n) return a;
+            ++i;
+        }
     return 0;
 }
 

@@ -78,6 +78,13 @@ class Camera : public ::testing::TestWithParam<int> {
         sim::CameraNext = writes;
         sim::RunFrame(ms);
     }
+    // The player in a vehicle at `v` whose value lets an idle view re-centre, the mode on in it.
+    void SeatInVehicleThatRecentres(const sim::Matrix64& v) {
+        sim::SetVehicleMatrix(sim::Vehicles.vehicle[0], v);
+        sim::SetVehicleIdleValue(sim::Vehicles.vehicle[0], 1.0f);
+        sim::SetPlayerInVehicle(true);
+        Frame({.vehicleZoomWord = 0});
+    }
     void EnterOnFoot() {
         Frame({.zoom = 4.0f});
         Frame({.zoom = 1.0f});
@@ -296,10 +303,7 @@ TEST_P(Camera, AClockThatGoesBackHoldsTheLookAroundForThatFrame) {
 // than waiting for the clock to catch up with the time before the load.
 TEST_P(Camera, AfterTheClockWentBackAnIdleViewRecentresTwoSecondsLater) {
     const sim::Matrix64 v = sim::Translation(5.0f, -4.0f, 1.0f);
-    sim::SetVehicleMatrix(sim::Vehicles.vehicle[0], v);
-    sim::SetVehicleIdleValue(sim::Vehicles.vehicle[0], 1.0f);
-    sim::SetPlayerInVehicle(true);
-    Frame({.vehicleZoomWord = 0});
+    SeatInVehicleThatRecentres(v);
     ASSERT_TRUE(ModeOn());
     sim::Mouse.dx = -600.0f; // 60 degrees to the left
     Frame({}, 50);
@@ -317,10 +321,7 @@ TEST_P(Camera, AfterTheClockWentBackAnIdleViewRecentresTwoSecondsLater) {
 // does (the view is 60 degrees to the left; re-centring turns it 7.5 degrees in a 50 ms frame).
 TEST_P(Camera, TheIdleWaitRunsFromTheMousesLastMovementUpOrDownToo) {
     const sim::Matrix64 v = sim::Translation(5.0f, -4.0f, 1.0f);
-    sim::SetVehicleMatrix(sim::Vehicles.vehicle[0], v);
-    sim::SetVehicleIdleValue(sim::Vehicles.vehicle[0], 1.0f);
-    sim::SetPlayerInVehicle(true);
-    Frame({.vehicleZoomWord = 0});
+    SeatInVehicleThatRecentres(v);
     ASSERT_TRUE(ModeOn());
     const struct {
         const char* what;

@@ -163,7 +163,8 @@ TEST_F(ChangedPlaces, AnotherPluginsJumpStaysWhereStartUpWouldWrite) {
 // An executable patched on disk: a call site's call leads to code in the game's own module that does
 // its work (here: counts) and calls on to the game's routine. Vantorel's handler at that site calls on
 // to that code, whatever it asks the game itself; where the edition names the routine the site calls,
-// the log says once that the call was changed.
+// the log says once that the call was changed. The look-ups Vantorel answers in place of the game's
+// routines take what the game's module holds there for the game's own: that code is not run.
 int g_caveRuns = 0;
 __attribute__((thiscall)) bool CaveEntityTest(void* entity) {
     ++g_caveRuns;
@@ -210,7 +211,7 @@ const CaveCase kCaveCases[] = {
              << "never a custom animation, whatever the cave answers";
          EXPECT_NE(custom, 0u);
          sim::ClearAssociations(sim::World.otherClump);
-         return 1;
+         return 0;
      }},
 };
 

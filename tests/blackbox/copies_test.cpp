@@ -1,5 +1,5 @@
-// Two copies of Vantorel in one game with vantorel.so: the session of tests/coexist/copies_session.h,
-// which runs with Vantorel.asi under Wine too (Wine.Coexist), and the files' names in the log and on the
+// Two copies of Vantorel in one game with vantorel.so: the sessions of tests/coexist/copies_session.h,
+// which run with Vantorel.asi under Wine too (Wine.Coexist), and the files' names in the log and on the
 // screen, with the game's executable put where a case needs it.
 #include <gtest/gtest.h>
 
@@ -36,6 +36,15 @@ TEST_P(Copies, TheGameRunsAsWithOneCopy) {
 
 INSTANTIATE_TEST_SUITE_P(TwoCopies, Copies, ::testing::ValuesIn(copies::kCases),
                          session_cases::CaseName<copies::Case>);
+
+class CopiesMarks : public ::testing::TestWithParam<copies::MarkCase> {};
+
+TEST_P(CopiesMarks, TheCopyThatRecognisesTheGameRuns) {
+    session_cases::ExpectNoFaults([this] { return copies::RunMarkSession(GetParam()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, CopiesMarks, ::testing::ValuesIn(copies::kMarkCases),
+                         session_cases::CaseName<copies::MarkCase>);
 
 // Each file as a player finds it, in the log and on the screen, with the game's executable in a folder
 // of the test's choosing: a folder that is the game's written in other letters' case is the game's

@@ -3,11 +3,14 @@
 // nineteen sites every frame, and the host's destruction of its group table releases the set.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <vector>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "kit/host_call.h"
 #include "scratch_dir.h"
@@ -15,6 +18,7 @@
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/os.h"
+#include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/world/animation.h"
@@ -426,6 +430,108 @@ TEST(AnimationStartUp, WritesTheHostCodeItPromises) {
             EXPECT_TRUE(InPlugin(Target(s()))) << std::hex << s();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The two look-ups of partial animations, run through the host's own call instructions at their sites
+// after start-up. The game's routines there answer by rules of their own (the simulator's keeps the
+// last of equal blend amounts, counts custom ids and counts positions over partial associations only):
+// where a site called the game's routine, Vantorel answers in its place and the routine is not run.
+// Where another plug-in's call stood at the site before Vantorel loaded, that plug-in's routine runs
+// (here one that asks the game's) and its answer is kept, unless it is a custom animation.
+int g_otherRuns = 0;
+__attribute__((cdecl)) uint32_t OtherStrongest(uint32_t instance) {
+    ++g_otherRuns;
+    return vt::CallCdecl<uint32_t>(sim::map::kStrongestPartial(), instance);
+}
+__attribute__((cdecl)) uint32_t OtherAt(uint32_t instance, int32_t n) {
+    ++g_otherRuns;
+    return vt::CallCdecl<uint32_t>(sim::map::kPartialAt(), instance, n);
+}
+
+// A page of no module, as a plug-in allocates for its hooks: slot i a jump to a routine.
+class HookPage {
+  public:
+    HookPage()
+        : page_(sim::Addr(mmap(nullptr, 0x1000, PROT_READ | PROT_WRITE | PROT_EXEC,
+                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))) {}
+    ~HookPage() { munmap(sim::At<void>(page_), 0x1000); }
+    HookPage(const HookPage&) = delete;
+    HookPage& operator=(const HookPage&) = delete;
+    // Another plug-in's call at `site`, into slot `i`, which jumps to `routine`.
+    void CallAt(uint32_t site, int i, const void* routine) const {
+        const uint32_t slot = page_ + 16 * static_cast<uint32_t>(i);
+        sim::PutU8(slot, 0xE9);
+        sim::PutU32(slot + 1, sim::Addr(routine) - (slot + 5));
+        sim::PutU8(site, 0xE8);
+        sim::PutU32(site + 1, slot - (site + 5));
+    }
+
+  private:
+    uint32_t page_;
+};
+
+constexpr uint32_t kPartialFlag = 0x10;
+struct Assoc {
+    int32_t id;
+    uint32_t flags;
+    float amount;
+};
+struct LookUpCase {
+    const char* what;
+    std::vector<Assoc> list;
+    int n;           // the position asked for, -1 for the strongest partial look-up
+    int game, other; // the association (index in the list) the host gets, -1 for null: site of the game's
+                     // routine, site of another plug-in's
+};
+const LookUpCase kLookUpCases[] = {
+    {"[full-body, partial 30] at 0", {{2, 0, 1.0f}, {30, kPartialFlag, 1.0f}}, 0, -1, 1},
+    {"[full-body, partial 30] at 1", {{2, 0, 1.0f}, {30, kPartialFlag, 1.0f}}, 1, 1, -1},
+    {"[partial 205, partial 30] at 0", {{205, 530, 1.0f}, {30, kPartialFlag, 1.0f}}, 0, -1, -1},
+    {"[partial 205, partial 30] at 1", {{205, 530, 1.0f}, {30, kPartialFlag, 1.0f}}, 1, 1, 1},
+    {"equal blend amounts", {{30, kPartialFlag, 0.5f}, {31, kPartialFlag, 0.5f}}, -1, 0, 1},
+    {"a custom one strongest", {{205, 530, 1.0f}, {30, kPartialFlag, 0.5f}}, -1, 1, 1},
+    {"full-body only", {{2, 0, 1.0f}}, -1, -1, -1},
+};
+
+TEST(LookUpSites, AnswerInPlaceOfTheGamesRoutinesAndCallOnToAnotherPlugins) {
+    ScratchDir dir;
+    for (int edition : {sim::kEdition10, sim::kEdition11})
+        for (bool another : {false, true}) {
+            SCOPED_TRACE(std::string(edition == sim::kEdition10 ? "1.0, " : "1.1, ") +
+                         (another ? "another plug-in's calls" : "the game's calls"));
+            sim::LayHostImage(edition);
+            const HookPage hooks;
+            if (another) {
+                hooks.CallAt(sim::map::kStrongestStandardSite(), 0,
+                             reinterpret_cast<const void*>(&OtherStrongest));
+                hooks.CallAt(sim::map::kStandardPartialAtSite(), 1, reinterpret_cast<const void*>(&OtherAt));
+            }
+            void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
+            ASSERT_NE(plugin, nullptr) << sim::LoaderError();
+            const uint32_t clump = sim::World.otherClump;
+            for (const LookUpCase& c : kLookUpCases) {
+                std::vector<uint32_t> list;
+                for (const Assoc& a : c.list)
+                    list.push_back(sim::AppendAssociation(clump, a.id, a.flags, a.amount, 0.0f));
+                g_otherRuns = 0;
+                const int gameRuns = sim::Routines.strongestPartial.count + sim::Routines.partialAt.count;
+                const uint32_t answer =
+                    c.n < 0 ? vt::CallCdecl<uint32_t>(sim::Pieces.strongestStandard, clump)
+                            : vt::CallCdecl<uint32_t>(sim::Pieces.standardPartialAt, clump, c.n);
+                const int expected = another ? c.other : c.game;
+                EXPECT_EQ(answer, expected < 0 ? 0u : list[static_cast<size_t>(expected)]) << c.what;
+                EXPECT_EQ(g_otherRuns, another ? 1 : 0) << c.what;
+                EXPECT_EQ(sim::Routines.strongestPartial.count + sim::Routines.partialAt.count - gameRuns,
+                          another ? 1 : 0)
+                    << c.what << ": the game's routine runs only when another plug-in asks it";
+                sim::ClearAssociations(clump);
+            }
+            sim::UnloadPlugin(plugin);
+        }
 }
 
 } // namespace

@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
         if (!run(c.id, c.name, [&] { return coexist::RunSession(c); })) return 1;
     for (const copies::Case& c : copies::kCases)
         if (!run(c.id, c.name, [&] { return copies::RunSession(c); })) return 1;
+    for (const copies::MarkCase& c : copies::kMarkCases)
+        if (!run(c.id, c.name, [&] { return copies::RunMarkSession(c); })) return 1;
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

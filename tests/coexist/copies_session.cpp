@@ -113,30 +113,39 @@ float HeadingDegrees() {
     return sim::GetF32(sim::World.player + sim::kCharacterHeadingA) * kDegrees;
 }
 
-class Session {
+// The faults a session finds, each headed by its case's name.
+class Faults {
+  protected:
+    explicit Faults(const char* name) : name_(name) {}
+    void Fault(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    std::vector<std::string> faults_;
+
+  private:
+    const char* name_;
+};
+
+void Faults::Fault(const char* format, ...) {
+    char text[600];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    faults_.push_back(std::string(name_) + ": " + text);
+}
+
+class Session : Faults {
   public:
-    explicit Session(const Case& c) : case_(c) {}
+    explicit Session(const Case& c) : Faults(c.name), case_(c) {}
     std::vector<std::string> Run();
 
   private:
-    void Fault(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void TwoCopies();
     void PlayAsWithOneCopy();
     void Alone(const std::string& path);
 
     const Case& case_;
     std::string first_, second_;
-    std::vector<std::string> faults_;
 };
-
-void Session::Fault(const char* format, ...) {
-    char text[600];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    faults_.push_back(std::string(case_.name) + ": " + text);
-}
 
 // The mode on and off twice, with a turn and a character step while it is on: what a second copy
 // that runs too would double or lose.
@@ -287,6 +296,138 @@ std::vector<std::string> Session::Run() {
 
 std::vector<std::string> RunSession(const Case& c) {
     Session session(c);
+    return session.Run();
+}
+
+const MarkCase kMarkCases[2] = {
+    {"MarkOfAReadOnlyIdentity10", "a mark naming a running copy's identity in a read-only page, 1.0",
+     Mark::ReadOnlyIdentity, sim::kEdition10},
+    {"FirstCopyRecognisedNothing11", "a first copy that recognised no edition, 1.1",
+     Mark::FirstCopyRecognisedNothing, sim::kEdition11},
+};
+
+namespace {
+
+// A running copy's record as a copy keeps it (its identity, then room for an idle copy's name), here
+// in a read-only page of this program.
+extern const char kReadOnlyRecord[32 + 260];
+const char kReadOnlyRecord[32 + 260] = "Vantorel's running copy, v2";
+
+// The log's lines, without their CR LF.
+std::vector<std::string> LogLines() {
+    const std::string text = ReadLog();
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+class MarkSession : Faults {
+  public:
+    explicit MarkSession(const MarkCase& c) : Faults(c.name), case_(c) {}
+    std::vector<std::string> Run();
+
+  private:
+    void RunsAlone(const char* edition);
+
+    const MarkCase& case_;
+    std::string first_, second_, third_;
+};
+
+// The copy just loaded (second_) runs as the only one: its own log, the mode on and off, and a copy
+// loaded after it (third_) finds it running.
+void MarkSession::RunsAlone(const char* edition) {
+    const std::vector<std::string> lines = LogLines();
+    const std::string recognised = std::string("game edition ") + edition + " recognised";
+    if (lines.size() < 3 || lines[0].rfind("started ", 0) != 0 || lines[2] != recognised)
+        Fault("the copy that should run started no log of its own saying \"%s\":\n%s", recognised.c_str(),
+              ReadLog().c_str());
+    for (const std::string& line : lines)
+        if (line.find("loaded twice") != std::string::npos)
+            Fault("it took itself for a second copy: %s", line.c_str());
+    Frame({.zoom = 4.0f});
+    Frame({.zoom = 1.0f});
+    if (!ModeOn()) Fault("first-person mode did not come on");
+    Frame({.zoom = 4.0f});
+    if (ModeOn()) Fault("first-person mode did not go off");
+
+    const std::string logBefore = ReadLog();
+    void* later = sim::LoadPlugin(third_.c_str());
+    if (later == nullptr) {
+        Fault("a third copy did not load: %s", sim::LoaderError());
+        return;
+    }
+    const std::string line = "Vantorel is loaded twice: " + sim::NamedInLog(second_) + " runs and " +
+                             sim::NamedInLog(third_) + " does nothing; remove one of the two files\r\n";
+    if (ReadLog() != logBefore + line)
+        Fault("after a copy loaded later the log is\n%s\nnot\n%s", ReadLog().c_str(),
+              (logBefore + line).c_str());
+    sim::UnloadPlugin(later);
+}
+
+std::vector<std::string> MarkSession::Run() {
+    settings_bytes::WriteFile("Vantorel.cfg", settings_bytes::Defaults());
+    const std::string extension = sim::PluginFile().extension().string();
+    first_ = fs::absolute("Vantorel" + extension).make_preferred().string();
+    second_ = fs::absolute("scripts/Vantorel" + extension).make_preferred().string();
+    third_ = fs::absolute("Vantorel (1)" + extension).make_preferred().string();
+    for (const std::string& file : {first_, second_, third_})
+        if (!sim::CopyPlugin(file))
+            Fault("cannot copy %s to %s", sim::PluginFile().string().c_str(), file.c_str());
+    if (!faults_.empty()) return faults_;
+    const char* edition = case_.edition == sim::kEdition10 ? "1.0" : "1.1";
+
+    sim::LayHostImage(case_.edition);
+    void* first = nullptr;
+    std::vector<uint8_t> record;
+    const uint32_t skip = sim::map::kCameraSkipSite;
+    const uint8_t skipByte = sim::GetU8(skip);
+    if (case_.mark == Mark::ReadOnlyIdentity) {
+        char name[40], value[16];
+        std::snprintf(name, sizeof name, "VANTOREL_RUNNING_COPY_%lu", sim::ProcessId());
+        std::snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(sim::Addr(kReadOnlyRecord)));
+        if (!sim::SetProcessVariable(name, value)) Fault("cannot set %s", name);
+        record.assign(kReadOnlyRecord, kReadOnlyRecord + sizeof kReadOnlyRecord);
+    } else {
+        // The same file ran before in this process and was unloaded: its mark names where it was, and
+        // where it is loaded again.
+        if (void* before = sim::LoadPlugin(first_.c_str()); before != nullptr)
+            sim::UnloadPlugin(before);
+        else
+            Fault("the first copy did not load the first time: %s", sim::LoaderError());
+        sim::LayHostImage(case_.edition);
+        sim::PutU8(skip, 0xCC);
+        const std::vector<uint8_t> image = Image();
+        first = sim::LoadPlugin(first_.c_str());
+        if (first == nullptr) {
+            Fault("the first copy did not load: %s", sim::LoaderError());
+            return faults_;
+        }
+        const std::vector<std::string> lines = LogLines();
+        if (lines.size() < 3 || lines[2].rfind("game edition not recognised", 0) != 0)
+            Fault("the first copy's log does not say it recognised no edition:\n%s", ReadLog().c_str());
+        if (Image() != image) Fault("the first copy, which recognised no edition, changed the game's code");
+        sim::PutU8(skip, skipByte);
+    }
+
+    void* second = sim::LoadPlugin(second_.c_str());
+    if (second == nullptr) {
+        Fault("the copy that should run did not load: %s", sim::LoaderError());
+    } else {
+        if (case_.mark == Mark::ReadOnlyIdentity &&
+            !std::equal(record.begin(), record.end(), kReadOnlyRecord))
+            Fault("the memory the mark named was written into");
+        RunsAlone(edition);
+        sim::UnloadPlugin(second);
+    }
+    if (first != nullptr) sim::UnloadPlugin(first);
+    return faults_;
+}
+
+} // namespace
+
+std::vector<std::string> RunMarkSession(const MarkCase& c) {
+    MarkSession session(c);
     return session.Run();
 }
 

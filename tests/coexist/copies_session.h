@@ -41,4 +41,21 @@ extern const Case kCases[4];
 // and the log; one line for each fault found, none when all held.
 std::vector<std::string> RunSession(const Case& c);
 
+// What must not keep a copy from running: a mark that names memory holding a running copy's identity
+// in a read-only page of another module (this program's), and a first copy that recognised no edition
+// (the game's code as no edition it knows has it, as a newer edition's would be, and as the game's
+// again when a second copy loads, as a newer file would recognise it; the first copy's file ran
+// before and was unloaded, so an old mark names where it is loaded again). The copy loaded then runs
+// alone: it writes nothing into that memory, starts its own log, the mode comes on, and a copy loaded
+// after it finds it running.
+enum class Mark : int { ReadOnlyIdentity, FirstCopyRecognisedNothing };
+struct MarkCase {
+    const char* id;
+    const char* name;
+    Mark mark;
+    int edition;
+};
+extern const MarkCase kMarkCases[2];
+std::vector<std::string> RunMarkSession(const MarkCase& c);
+
 } // namespace copies

@@ -8,6 +8,7 @@
 #include "kit/host_call.h"
 #include "kit/patch.h"
 #include "sim/host/map.h"
+#include "sim/host/routines.h"
 #include "sim/host/sites.h"
 #include "tests/reload_pairs.h"
 
@@ -89,7 +90,11 @@ TEST_F(CallSites, ThrowsUseTheCustomOnesForThePlayerInMode) {
         }
 }
 
+// The game's routines at the two look-up sites answer by rules of their own (the simulator's keeps the
+// last of equal blend amounts and counts positions over partial associations only): Vantorel answers
+// in their place, and they are not run.
 TEST_F(CallSites, StrongestStandardPartialIgnoresCustomAndFullBody) {
+    const int gameRuns = sim::Routines.strongestPartial.count;
     for (bool mode : {false, true}) {
         vt::ModeState.active = mode;
         sim::AppendAssociation(Clump(), 205, 530, 0.9f, 0.0f);
@@ -106,6 +111,7 @@ TEST_F(CallSites, StrongestStandardPartialIgnoresCustomAndFullBody) {
         EXPECT_EQ(vt::CallCdecl<uint32_t>(sim::Pieces.strongestStandard, Clump()), last);
         sim::ClearAssociations(Clump());
     }
+    EXPECT_EQ(sim::Routines.strongestPartial.count, gameRuns);
 }
 
 TEST_F(CallSites, StandardPartialAtCountsEveryAssociation) {
@@ -122,10 +128,12 @@ TEST_F(CallSites, StandardPartialAtCountsEveryAssociation) {
         int32_t n;
         uint32_t expected;
     };
-    for (const At a :
-         {At{Other(), 0, 0}, At{Other(), 1, partial30}, At{Other(), 2, 0}, At{Clump(), 0, 0},
-          At{Clump(), 1, partialB}, At{Clump(), 2, partial199}, At{Clump(), 3, 0}, At{Clump(), 5, 0}})
+    const int gameRuns = sim::Routines.partialAt.count;
+    for (const At a : {At{Other(), 0, 0}, At{Other(), 1, partial30}, At{Other(), 2, 0}, At{Other(), -1, 0},
+                       At{Clump(), 0, 0}, At{Clump(), 1, partialB}, At{Clump(), 2, partial199},
+                       At{Clump(), 3, 0}, At{Clump(), 5, 0}})
         EXPECT_EQ(vt::CallCdecl<uint32_t>(sim::Pieces.standardPartialAt, a.clump, a.n), a.expected) << a.n;
+    EXPECT_EQ(sim::Routines.partialAt.count, gameRuns);
 }
 
 TEST_F(CallSites, BlendCustomForwardsHostIdsAndStartsCustomOnes) {
@@ -191,8 +199,8 @@ TEST_F(CallSites, IdsBeyondTheGroupGoToTheHostAsAsked) {
     }
 }
 
-// The two look-ups call on to what their site called, another plug-in's routine or the host's, and
-// keep its answer, unless that is a custom animation, which the host's code never gets.
+// The two look-ups call on to another plug-in's routine that their site called and keep its answer,
+// unless that is a custom animation, which the host's code never gets.
 uint32_t g_otherAnswer = 0;
 int g_otherCalls = 0;
 __attribute__((cdecl)) uint32_t OtherLookUp(uint32_t, int32_t) {
@@ -216,9 +224,12 @@ TEST_F(CallSites, LookUpsCallOnAndKeepAnAnswerThatIsNoCustomAnimation) {
         EXPECT_EQ(vt::StandardPartialAt(other, Clump(), 0), c.at);
         EXPECT_EQ(g_otherCalls, 2);
     }
-    // The host's own look-ups answer the custom animation there too.
-    EXPECT_EQ(vt::StrongestStandardPartial(sim::map::kStrongestPartial(), Clump()), strong);
-    EXPECT_EQ(vt::StandardPartialAt(sim::map::kPartialAt(), Clump(), 0), 0u);
+    // Where the site called the game's routine (none to call on to), the handlers answer themselves.
+    g_otherCalls = 0;
+    EXPECT_EQ(vt::StrongestStandardPartial(0, Clump()), strong);
+    EXPECT_EQ(vt::StandardPartialAt(0, Clump(), 0), 0u);
+    EXPECT_EQ(vt::StandardPartialAt(0, Clump(), 1), weak);
+    EXPECT_EQ(g_otherCalls, 0);
 }
 
 TEST(ReloadAnimFor, KnowsTheCustomPairs) {
