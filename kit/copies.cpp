@@ -72,11 +72,6 @@ RunningCopy* RecordOfMark() {
     return reinterpret_cast<RunningCopy*>(static_cast<uintptr_t>(address));
 }
 
-bool SameLetter(char a, char b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
-}
-
 // The length of the folder part of `path`, up to and with its last separator.
 size_t FolderLength(const char* path) {
     size_t folder = 0;
@@ -99,7 +94,7 @@ void FileFromGame(uint32_t record, FileName& name) {
     if (ModulePathOf(HostModuleBase(), game)) {
         const size_t folder = FolderLength(game);
         size_t same = 0;
-        while (same < folder && SameLetter(path[same], game[same]))
+        while (same < folder && SameInPaths(path[same], game[same]))
             ++same;
         if (folder > 0 && same == folder) from = path + folder;
     }
@@ -149,6 +144,11 @@ void MarkThisCopyRunning() {
 
 const char* IdleCopyName() {
     return g_thisCopy.idleCopy[0] != '\0' ? g_thisCopy.idleCopy : nullptr;
+}
+
+bool SameInPaths(char a, char b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
 }
 
 const char* RunningCopyName() {

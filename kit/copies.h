@@ -34,4 +34,7 @@ void MarkThisCopyRunning();
 // This copy's own file, named the same way: what the idle copy's name is told apart from.
 [[nodiscard]] const char* RunningCopyName();
 
+// Whether two characters of paths are the same: Windows paths do not tell upper from lower case.
+[[nodiscard]] bool SameInPaths(char a, char b);
+
 } // namespace vt

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kit/copies.h"
 #include "kit/host_globals.h"
 #include "kit/log.h"
 #include "settings/record.h"
@@ -29,11 +30,6 @@ constexpr int kCutLength = sizeof kCut - 1;
 
 using Line = char[kModeNoticeLength + 1];
 
-// Windows paths do not tell upper from lower case.
-bool SameLetter(char a, char b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
-}
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
@@ -47,10 +43,10 @@ Difference DifferenceOf(const char* file, int length, const char* other) {
     const int otherLength = static_cast<int>(std::strlen(other));
     const int shorter = std::min(length, otherLength);
     Difference d{0, 0};
-    while (d.fromStart < shorter && SameLetter(file[d.fromStart], other[d.fromStart]))
+    while (d.fromStart < shorter && SameInPaths(file[d.fromStart], other[d.fromStart]))
         ++d.fromStart;
     while (d.fromEnd < shorter - d.fromStart &&
-           SameLetter(file[length - 1 - d.fromEnd], other[otherLength - 1 - d.fromEnd]))
+           SameInPaths(file[length - 1 - d.fromEnd], other[otherLength - 1 - d.fromEnd]))
         ++d.fromEnd;
     return d;
 }
