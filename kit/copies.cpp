@@ -20,6 +20,9 @@ namespace {
 constexpr size_t kShownLength = 88;
 using ShownFile = char[kShownLength + 1];
 
+// A file as a player finds it (FileFromGame), whole.
+using FileName = char[kModulePathLength];
+
 // What the running copy keeps for later copies. The identity tells the record from any other memory a
 // mark could come to name; a later copy writes its own file's name into idleCopy. A copy only takes a
 // record with its own identity, so a change of this layout goes with a new identity. The record holds
@@ -27,9 +30,9 @@ using ShownFile = char[kShownLength + 1];
 // an unloaded copy's mark still points, is not taken for a running one.
 struct RunningCopy {
     char identity[32];
-    ShownFile idleCopy;
+    FileName idleCopy;
 };
-constexpr char kIdentity[sizeof RunningCopy{}.identity] = "Vantorel's running copy, v1";
+constexpr char kIdentity[sizeof RunningCopy{}.identity] = "Vantorel's running copy, v2";
 
 RunningCopy g_thisCopy = {};
 
@@ -69,11 +72,6 @@ RunningCopy* RecordOfMark() {
     return reinterpret_cast<RunningCopy*>(static_cast<uintptr_t>(address));
 }
 
-bool SameLetter(char a, char b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
-}
-
 // The length of the folder part of `path`, up to and with its last separator.
 size_t FolderLength(const char* path) {
     size_t folder = 0;
@@ -84,31 +82,36 @@ size_t FolderLength(const char* path) {
 
 // The file of the copy whose record is at `record`, as a player finds it: its path from the game's
 // folder (the game executable's folder, where plug-in loaders look, in it and in its subfolders) when
-// it lies there, else its whole path; a longer one than kShownLength keeps its end, after "...".
-// Windows paths do not tell upper from lower case, so neither does the comparison with the game's
-// folder.
-void ShowFile(uint32_t record, ShownFile& shown) {
+// it lies there, else its whole path. Windows paths do not tell upper from lower case, so neither does
+// the comparison with the game's folder.
+void FileFromGame(uint32_t record, FileName& name) {
     char path[kModulePathLength], game[kModulePathLength];
     if (!ModulePathOf(record, path)) {
-        std::snprintf(shown, sizeof shown, "(a file whose path is too long)");
+        std::snprintf(name, sizeof name, "(a file whose path is too long)");
         return;
     }
     const char* from = path;
     if (ModulePathOf(HostModuleBase(), game)) {
         const size_t folder = FolderLength(game);
         size_t same = 0;
-        while (same < folder && SameLetter(path[same], game[same]))
+        while (same < folder && SameInPaths(path[same], game[same]))
             ++same;
         if (folder > 0 && same == folder) from = path + folder;
     }
-    const size_t rest = std::strlen(from);
-    if (rest <= kShownLength) {
-        std::memcpy(shown, from, rest + 1);
+    std::snprintf(name, sizeof name, "%s", from);
+}
+
+// The file as the log names it: FileFromGame, a longer one than kShownLength keeping its end, after
+// "...".
+void ShowFile(const FileName& name, ShownFile& shown) {
+    const size_t length = std::strlen(name);
+    if (length <= kShownLength) {
+        std::memcpy(shown, name, length + 1);
         return;
     }
     constexpr size_t kKept = kShownLength - 3;
     std::memcpy(shown, "...", 3);
-    std::memcpy(shown + 3, from + rest - kKept, kKept + 1);
+    std::memcpy(shown + 3, name + length - kKept, kKept + 1);
 }
 
 } // namespace
@@ -116,12 +119,15 @@ void ShowFile(uint32_t record, ShownFile& shown) {
 bool AnotherCopyRuns() {
     RunningCopy* record = RecordOfMark();
     if (record == nullptr) return false;
-    ShownFile runningFile, thisFile;
-    ShowFile(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)), runningFile);
-    ShowFile(ThisCopy(), thisFile);
+    FileName runningFile, thisFile;
+    FileFromGame(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)), runningFile);
+    FileFromGame(ThisCopy(), thisFile);
     std::memcpy(record->idleCopy, thisFile, sizeof thisFile);
-    LogLine("Vantorel is loaded twice: %s runs and %s does nothing; remove one of the two files", runningFile,
-            thisFile);
+    ShownFile runningShown, thisShown;
+    ShowFile(runningFile, runningShown);
+    ShowFile(thisFile, thisShown);
+    LogLine("Vantorel is loaded twice: %s runs and %s does nothing; remove one of the two files",
+            runningShown, thisShown);
     return true;
 }
 
@@ -138,6 +144,17 @@ void MarkThisCopyRunning() {
 
 const char* IdleCopyName() {
     return g_thisCopy.idleCopy[0] != '\0' ? g_thisCopy.idleCopy : nullptr;
+}
+
+bool SameInPaths(char a, char b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
+}
+
+const char* RunningCopyName() {
+    static FileName name;
+    FileFromGame(ThisCopy(), name);
+    return name;
 }
 
 } // namespace vt

@@ -28,7 +28,13 @@ namespace vt {
 void MarkThisCopyRunning();
 
 // In the copy that runs: the file of the last copy that found it running and so installed nothing, as
-// the log names it (the path from the game's folder); null while no copy did.
+// a player finds it (the path from the game's folder where it lies there, else the whole path), whole;
+// null while no copy did.
 [[nodiscard]] const char* IdleCopyName();
+// This copy's own file, named the same way: what the idle copy's name is told apart from.
+[[nodiscard]] const char* RunningCopyName();
+
+// Whether two characters of paths are the same: Windows paths do not tell upper from lower case.
+[[nodiscard]] bool SameInPaths(char a, char b);
 
 } // namespace vt

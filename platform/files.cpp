@@ -53,6 +53,25 @@ int OpenExisting(const char* path) {
 bool Cut(std::FILE* f, size_t size) {
     return ftruncate(fileno(f), static_cast<off_t>(size)) == 0;
 }
+// Opened without waiting, then looked at: a plain file is read as usual (the flag means nothing for
+// it), anything else is closed again.
+int OpenToRead(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fd;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = ENODEV;
+        return -1;
+    }
+    return fd;
+}
 #endif
 
 // Replacement name `n` of `path` (0: `path`.tmp, 1..9: `path`.1.tmp...) into `name`; false when it
@@ -98,6 +117,23 @@ std::FILE* OpenReplacementFile(const char* path, char* made, size_t madeSize) {
 
 std::FILE* OpenExistingFile(const char* path) {
     return StreamOrClose(OpenExisting(path), path, "r+b", false);
+}
+
+std::FILE* OpenFileToRead(const char* path) {
+#if defined(_WIN32)
+    return std::fopen(path, "rb");
+#else
+    return StreamOrClose(OpenToRead(path), path, "rb", false);
+#endif
+}
+
+bool IsNotAFileRefusal(int error) {
+#if defined(_WIN32)
+    (void)error;
+    return false;
+#else
+    return error == ENODEV;
+#endif
 }
 
 bool IsLinkRefusal(int error) {

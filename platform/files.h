@@ -37,6 +37,14 @@ std::FILE* OpenReplacementFile(const char* path, char* made, size_t madeSize);
 std::FILE* OpenExistingFile(const char* path);
 bool IsLinkRefusal(int error);
 
+// The file at `path` opened for reading in binary mode, when it is a plain file. Nothing at the name
+// keeps the open or a read waiting: on Linux a named pipe or a device could (a pipe's open waits for a
+// writer, a terminal's read for input), so the open does not wait and anything but a plain file is
+// refused (IsNotAFileRefusal). Windows keeps pipes and devices out of folders. nullptr, with errno set,
+// when it cannot be opened.
+std::FILE* OpenFileToRead(const char* path);
+bool IsNotAFileRefusal(int error);
+
 // Cuts the file `f` to `size` bytes (flushed first, so what was written stays).
 bool CutFile(std::FILE* f, size_t size);
 

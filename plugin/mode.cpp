@@ -92,6 +92,7 @@ void EnterMode(bool resume) {
     }
     const uint32_t camera = HostCamera();
     ModeState.active = true;
+    TakeDownModeOffNotice();
     // The camera skip jump, the camera's two values at 0.5 and the code patch set, in one go.
     LogCodeFailure("entering first-person mode", ApplyHostPatches(true));
     if (resume) {
@@ -105,7 +106,7 @@ void EnterMode(bool resume) {
     // A second copy of the plug-in that found this one running does nothing; the player is told the
     // first time the mode comes on, which is when it would otherwise go unnoticed.
     if (const char* idle = IdleCopyName(); idle != nullptr)
-        ShowModeOffNotice(ModeOffReason::SecondCopy, idle);
+        ShowModeOffNotice(ModeOffReason::SecondCopy, idle, RunningCopyName());
 }
 
 void LeaveMode(bool suspend) {

@@ -333,8 +333,8 @@ bool ReadSettingsFile() {
     }
     if ((g_file.now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Unreadable("it is a folder");
     errno = 0;
-    std::FILE* f = std::fopen(kSettingsFileName, "rb");
-    if (f == nullptr) return Unreadable(ErrorText(errno));
+    std::FILE* f = OpenFileToRead(kSettingsFileName);
+    if (f == nullptr) return Unreadable(IsNotAFileRefusal(errno) ? "it is not a file" : ErrorText(errno));
     uint8_t block[kRecordSize + 1];
     errno = 0;
     const size_t got = std::fread(block, 1, sizeof block, f);

@@ -38,8 +38,14 @@ extern ModeNoticeBlock ModeNotice;
 
 // The line for `reason`, the first time it is raised in the session; later calls do nothing. `file`
 // is the other plug-in's file name for CodeHeld, the other copy's for SecondCopy; null or "" when it
-// is not known. Lines raised while another is up follow it, one at a time, in the order raised.
-void ShowModeOffNotice(ModeOffReason reason, const char* file = nullptr);
+// is not known. A name too long for the line is cut in its middle; for SecondCopy, `runningFile` is
+// the running copy's file, which the idle copy's cut name must not be taken for. Lines raised while
+// another is up follow it, one at a time, in the order raised.
+void ShowModeOffNotice(ModeOffReason reason, const char* file = nullptr, const char* runningFile = nullptr);
+
+// First-person mode has come on: a line that says why it stays off is taken down, shown or waiting.
+// The second copy's line, which is raised as the mode comes on, is not one of them.
+void TakeDownModeOffNotice();
 
 // On the drawing event, after the window: draws the line that is up, centred near the bottom of the
 // screen, unless the settings window is open (the frames it is open do not count towards the line's

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "kit/host_address.h"
@@ -31,6 +32,12 @@ constexpr uint32_t kFont2Texture = 8;
 constexpr HostAddress kHostTextState{0x8F317C, 0x8F3230};
 constexpr uint32_t kTextCentred = 25;     // u8: 1 = each text centred on its x
 constexpr uint32_t kTextCentredNext = 26; // u8: cleared together with the centring flag
+// The text state's whole extent: the style the next text takes (font, colour, scales, width, option,
+// alignment), which the host's text routines set there.
+constexpr uint32_t kTextStateSize = 32;
+struct TextStateBytes {
+    uint8_t bytes[kTextStateSize];
+};
 
 constexpr HostAddress kHostDrawRect{0x51F970, 0x51FBA0};      // cdecl (rect*, colour*)
 constexpr HostAddress kHostDrawSprite{0x51ED50, 0x51EF80};    // thiscall on a sprite (rect*, colour*)
@@ -395,18 +402,21 @@ void DrawSettingsWindow() {
     RestoreHostFonts(hostFonts);
 }
 
+// The line is drawn in the middle of the host's own drawing, so the host must find its text renderer
+// as it left it: the texts it has queued are drawn first, in its own fonts and style (a renderer that
+// drew them at the line's flush would draw them in the line's), and its text state and fonts are
+// given back as they were found.
 void DrawWindowLine(const char* text, float y) {
     ReadScreen();
-    const HostFonts hostFonts = UseWindowFonts();
+    CallCdecl<void>(kHostTextFlush.Translate());
     const uint32_t textState = kHostTextState.Translate();
-    const uint8_t centred = HostField<uint8_t>(textState, kTextCentred);
-    const uint8_t centredNext = HostField<uint8_t>(textState, kTextCentredNext);
+    const TextStateBytes hostTextState = HostField<TextStateBytes>(textState, 0);
+    const HostFonts hostFonts = UseWindowFonts();
     BeginText(0, kWhite, kTextScaleX, kTextScaleY);
     HostField<uint8_t>(textState, kTextCentred) = 1;
     WindowText(text, kDesignWidth * 0.5f, y);
     CallCdecl<void>(kHostTextFlush.Translate());
-    HostField<uint8_t>(textState, kTextCentred) = centred;
-    HostField<uint8_t>(textState, kTextCentredNext) = centredNext;
+    HostField<TextStateBytes>(textState, 0) = hostTextState;
     RestoreHostFonts(hostFonts);
 }
 

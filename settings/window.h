@@ -46,7 +46,8 @@ void DrawSettingsWindow();
 
 // One 8-bit text by itself, centred across the screen with its top at design height y, drawn and
 // flushed as the window draws its texts: the window's fonts installed (font 0), white, the scale of
-// the window's controls. The host's fonts and text alignment are put back afterwards.
+// the window's controls. The texts the host has queued are drawn first, in its own style, and the
+// host's text state and fonts are given back as they were found.
 void DrawWindowLine(const char* text, float y);
 
 // An 8-bit text at a design position, in the current font, colour, scale and alignment.

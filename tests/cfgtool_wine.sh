@@ -4,7 +4,8 @@
 # aside, and the one phrase that names how to unlock a read-only file on each system) and end with
 # the same status. Then, each from a fresh start in both folders: what stands in the file's way (a
 # folder, a missing folder, a text file, a zero-filled file, a folder, a file or a link at the
-# temporary name, a link to a folder given as the file, a read-only file), output that cannot be
+# temporary name, a file at every temporary name, a link to a folder given as the file, a read-only
+# file), output that cannot be
 # written, and, as an unprivileged user (with a Wine prefix of its own), folders that forbid new
 # files or replacing the file. A link at the temporary name points outside the folder: the file it
 # points to must be there afterwards on both systems (Wine shows a link to a file as a plain file
@@ -133,6 +134,10 @@ case_both "rm -rf ./* && head -c 884 /dev/zero >Vantorel.cfg" "--force set fov 9
 case_both "$start && mkdir Vantorel.cfg.tmp" "set fov 90"
 case_both "rm -rf ./* && mkdir Vantorel.cfg.tmp" "set fov 80"
 case_both "$start && printf stale >Vantorel.cfg.tmp" "set fov 85"
+# Every name a new file is tried under taken: the record goes over the file in place, bytes 0A (in
+# 0.105 and 0.01) written as they are, not as a line end.
+taken='for n in "" .1 .2 .3 .4 .5 .6 .7 .8 .9; do printf stale >"Vantorel.cfg$n.tmp"; done'
+case_both "$start && $taken" "set foot-offset 0.105 0.01 0"
 # Links: the victim of each side lies outside its folder.
 victim() { printf 'not the settings\n' >"$out/victim-$1"; }
 case_both "$start && victim \$side && ln -s ../victim-\$side Vantorel.cfg.tmp" "set fov 75"

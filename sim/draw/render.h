@@ -89,6 +89,9 @@ uint32_t TextStateAddress();
 const Texture* HostFont(int n);
 // The texts queued and not yet flushed.
 int QueuedTexts();
+// The host printing a text of its own at (x, y) in screen pixels, in the style its text state holds
+// (set it through the host's text routines or in the text state), drawn at the next flush.
+void HostPrintsText(const std::string& text, float x, float y);
 
 // The host reaching its graphics-ready point and its shutdown (the two hooked sites).
 void ReadyGraphics();

@@ -1,7 +1,12 @@
 // The host's text renderer: texts are printed into a queue with the style current at the time (font,
-// colour, scale, centring) and drawn at the flush.
+// colour, scale, centring), each text keeping its own, and drawn at the flush, each in the texture its
+// font has at the flush.
 //
 // The host's choices made here:
+// - The style is the text state's (HostTextState), in the host's memory, where the setters write it:
+//   +0 colour (red, green, blue, alpha), +4 and +8 the two scales (f32), +12 the width (f32), +16 the
+//   font (i32), +20 the option (u8, set by HostTextOption), +25 the centring flag and +26 the flag
+//   after it; 32 bytes in all.
 // - A font is a square atlas texture with 16 cells a row (five sixty-fourths of it high), cell k holding the
 // glyph of code 32 + k. Font n is
 //   drawn with the texture the renderer took from font sprite n at its last sync (HostTextSync).
@@ -10,6 +15,7 @@
 // - A text is laid from its x, or centred on it while the text state's centring byte is 1 when
 //   it is printed; y is the top of its cells.
 // - HostTextBegin resets the style to font 0, white, scale 1; option and width are kept, unused.
+//   The text state holds that style from the start.
 // - The host's own fonts are plain box glyphs, one box per character, wider or narrower by code.
 #include <algorithm>
 #include <cstring>
@@ -27,6 +33,12 @@ constexpr Ed kFontSprites = {0x95CC04, 0x95CDBC};
 constexpr uint32_t kFontCount = 4;
 constexpr Ed kTextState = {0x8F317C, 0x8F3230};
 constexpr uint32_t kTextStateSize = 0x20;
+constexpr uint32_t kTextColour = 0;
+constexpr uint32_t kTextScaleX = 4;
+constexpr uint32_t kTextScaleY = 8;
+constexpr uint32_t kTextWidth = 12;
+constexpr uint32_t kTextFont = 16;
+constexpr uint32_t kTextOptionSet = 20;
 constexpr uint32_t kTextCentred = 25;
 
 constexpr Ed kTextSync = {0x500BE0, 0x500CC0};
@@ -64,7 +76,6 @@ struct Metrics {
     float advance[kCellsPerRow * kCellRows]; // texels
 };
 
-Style g_style;
 std::vector<Queued> g_queue;
 const void* g_fontTexture[kFontCount]; // what the renderer took at its last sync
 const Texture* g_hostFonts[kFontCount];
@@ -87,6 +98,24 @@ const Metrics& MetricsOf(const Texture& t) {
                       : static_cast<float>(right + 1) + std::max(1.0f, static_cast<float>(m.cellW) / 16.0f);
     }
     return g_metrics.emplace(&t, m).first->second;
+}
+
+// The style the text state holds now.
+Style CurrentStyle() {
+    const uint32_t state = kTextState();
+    const uint8_t* c = At<uint8_t>(state + kTextColour);
+    return Style{static_cast<int>(GetU32(state + kTextFont)), Rgba{c[0], c[1], c[2], c[3]},
+                 GetF32(state + kTextScaleX), GetF32(state + kTextScaleY)};
+}
+
+// What HostTextBegin sets: font 0, white, scale 1.
+void BeginStyle() {
+    const uint32_t state = kTextState();
+    const Style s{};
+    PutU32(state + kTextFont, static_cast<uint32_t>(s.font));
+    std::memcpy(At<uint8_t>(state + kTextColour), &s.colour, 4);
+    PutF32(state + kTextScaleX, s.scaleX);
+    PutF32(state + kTextScaleY, s.scaleY);
 }
 
 int CellOf(char16_t c) {
@@ -139,36 +168,38 @@ __attribute__((cdecl)) void TextSync() {
 __attribute__((cdecl)) void TextBegin() {
     const HostDrawingTimer timer;
     Render.calls.emplace_back("text begin");
-    g_style = Style{};
+    BeginStyle();
 }
 __attribute__((cdecl)) void TextSetFont(int32_t font) {
     const HostDrawingTimer timer;
     Render.calls.push_back("font " + std::to_string(font));
-    g_style.font = font;
+    PutU32(kTextState() + kTextFont, static_cast<uint32_t>(font));
 }
 __attribute__((cdecl)) void TextSetColour(uint32_t colour) {
     const HostDrawingTimer timer;
     Render.calls.emplace_back("colour");
-    const uint8_t* c = At<uint8_t>(colour);
-    g_style.colour = Rgba{c[0], c[1], c[2], c[3]};
+    std::memcpy(At<uint8_t>(kTextState() + kTextColour), At<uint8_t>(colour), 4);
 }
 __attribute__((cdecl)) void TextSetScale(float x, float y) {
     const HostDrawingTimer timer;
     Render.calls.emplace_back("scale");
-    g_style.scaleX = x, g_style.scaleY = y;
+    PutF32(kTextState() + kTextScaleX, x);
+    PutF32(kTextState() + kTextScaleY, y);
 }
 __attribute__((cdecl)) void TextOption() {
     const HostDrawingTimer timer;
     Render.calls.emplace_back("option");
+    PutU8(kTextState() + kTextOptionSet, 1);
 }
-__attribute__((cdecl)) void TextSetWidth(float) {
+__attribute__((cdecl)) void TextSetWidth(float width) {
     const HostDrawingTimer timer;
     Render.calls.emplace_back("width");
+    PutF32(kTextState() + kTextWidth, width);
 }
 __attribute__((cdecl)) void TextPrint(float x, float y, uint32_t text) {
     const HostDrawingTimer timer;
     Render.calls.emplace_back("print");
-    Queued q{{}, x, y, g_style, GetU8(kTextState() + kTextCentred) == 1};
+    Queued q{{}, x, y, CurrentStyle(), GetU8(kTextState() + kTextCentred) == 1};
     for (const char16_t* c = At<const char16_t>(text); *c != 0; ++c)
         q.text.push_back(*c);
     g_queue.push_back(std::move(q));
@@ -201,7 +232,6 @@ const Texture* MakeHostFont(int cellW, int stroke) {
 }
 
 void LayText() {
-    g_style = Style{};
     g_queue.clear();
     g_metrics.clear();
     g_hostFonts[0] = MakeHostFont(16, 2);
@@ -215,6 +245,7 @@ void LayText() {
     }
     Claim(kTextState(), kTextStateSize, "text state");
     std::memset(At<void>(kTextState()), 0, kTextStateSize);
+    BeginStyle();
     PlaceRoutine(kTextSync(), reinterpret_cast<const void*>(&TextSync), "text sync");
     PlaceRoutine(kTextBegin(), reinterpret_cast<const void*>(&TextBegin), "text begin");
     PlaceRoutine(kTextSetFont(), reinterpret_cast<const void*>(&TextSetFont), "text font");
@@ -241,6 +272,10 @@ const Texture* HostFont(int n) {
 }
 int QueuedTexts() {
     return static_cast<int>(g_queue.size());
+}
+void HostPrintsText(const std::string& text, float x, float y) {
+    std::u16string wide(text.begin(), text.end());
+    TextPrint(x, y, Addr(wide.c_str()));
 }
 
 } // namespace sim

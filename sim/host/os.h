@@ -23,9 +23,15 @@ bool MapHostImage();
 void* LoadPlugin(const char* path);
 bool UnloadPlugin(void* handle);
 const char* LoaderError();
-// The path of the running program's executable, as GetModuleFileNameA gives it for the host's module
-// (Linux: /proc/self/exe; Windows: the launcher's path); empty when it is not known.
+// The path of the running program's executable (Linux: /proc/self/exe; Windows: the launcher's path);
+// empty when it is not known.
 const char* ProgramFile();
+// The game's executable as the system names it to a plug-in (GetModuleFileNameA for the host's
+// module), whose folder is the game's folder: the program's own file, unless a test has put the game
+// elsewhere with PlaceGame. Only the Linux stand-in can do that (the launcher's path under Windows is
+// the system's): PlaceGame answers false there, and null or "" puts the game back at the program.
+const char* GameFile();
+bool PlaceGame(const char* file);
 // A function a loaded module exports, by name (dlsym, GetProcAddress); nullptr when there is none.
 void* PluginProc(void* handle, const char* name);
 // True while the plug-in at `path` is still mapped in the process.

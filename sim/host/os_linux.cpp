@@ -61,6 +61,21 @@ const char* ProgramFile() {
     return path;
 }
 
+namespace {
+char g_placedGame[512];
+}
+
+const char* GameFile() {
+    return g_placedGame[0] != '\0' ? g_placedGame : ProgramFile();
+}
+
+bool PlaceGame(const char* file) {
+    if (file == nullptr) file = "";
+    if (std::strlen(file) >= sizeof g_placedGame) return false;
+    std::strcpy(g_placedGame, file);
+    return true;
+}
+
 void* PluginProc(void* handle, const char* name) {
     return dlsym(handle, name);
 }

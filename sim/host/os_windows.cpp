@@ -81,6 +81,14 @@ const char* ProgramFile() {
     return path;
 }
 
+const char* GameFile() {
+    return ProgramFile();
+}
+
+bool PlaceGame(const char* file) {
+    return file == nullptr || file[0] == '\0';
+}
+
 void* PluginProc(void* handle, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }

@@ -20,7 +20,7 @@ bool CopyPlugin(const fs::path& to) {
 
 std::string NamedInLog(const fs::path& path) {
     const fs::path file = fs::absolute(path).lexically_normal();
-    const fs::path game = fs::path(ProgramFile()).parent_path();
+    const fs::path game = fs::path(GameFile()).parent_path();
     const fs::path inGame = file.lexically_relative(game);
     const bool inside = !inGame.empty() && *inGame.begin() != "..";
     fs::path named = inside ? inGame : file;

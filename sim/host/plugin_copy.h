@@ -15,8 +15,8 @@ std::filesystem::path PluginFile();
 // Copies the plug-in's file to `to`, making its folder; false when it could not be copied.
 bool CopyPlugin(const std::filesystem::path& to);
 
-// How the plug-in's log names a plug-in at `path`: from the game's folder (the program's, the host's
-// executable's) when it lies there, else whole, with the system's separators.
+// How the plug-in's log names a plug-in at `path`: from the game's folder (GameFile's) when it lies
+// there, else whole, with the system's separators.
 std::string NamedInLog(const std::filesystem::path& path);
 
 } // namespace sim

@@ -437,16 +437,12 @@ int FindFile(dl_phdr_info* info, size_t, void* data) {
 // The path of a module's file, as Windows gives it: the length copied, 0 for a module that is not
 // loaded. A path that does not fit is cut to `size` - 1 characters and ended by a zero, and the call
 // answers `size` with ERROR_INSUFFICIENT_BUFFER (Windows XP and Wine leave the cut path without the
-// zero). The host's module is the executable.
+// zero). The host's module is the game's executable (sim::GameFile).
 SIM_WINAPI unsigned long GetModuleFileNameA(void* module, char* file, unsigned long size) {
     if (file == nullptr || size == 0) return 0;
-    char executable[512];
     const char* path = nullptr;
     if (module == nullptr || module == HostModule()) {
-        const ssize_t n = readlink("/proc/self/exe", executable, sizeof executable - 1);
-        if (n <= 0) return 0;
-        executable[n] = '\0';
-        path = executable;
+        path = sim::GameFile();
     } else {
         FileQuery query{reinterpret_cast<uintptr_t>(module), nullptr};
         dl_iterate_phdr(FindFile, &query);

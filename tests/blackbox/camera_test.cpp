@@ -78,6 +78,13 @@ class Camera : public ::testing::TestWithParam<int> {
         sim::CameraNext = writes;
         sim::RunFrame(ms);
     }
+    // The player in a vehicle at `v` whose value lets an idle view re-centre, the mode on in it.
+    void SeatInVehicleThatRecentres(const sim::Matrix64& v) {
+        sim::SetVehicleMatrix(sim::Vehicles.vehicle[0], v);
+        sim::SetVehicleIdleValue(sim::Vehicles.vehicle[0], 1.0f);
+        sim::SetPlayerInVehicle(true);
+        Frame({.vehicleZoomWord = 0});
+    }
     void EnterOnFoot() {
         Frame({.zoom = 4.0f});
         Frame({.zoom = 1.0f});
@@ -296,10 +303,7 @@ TEST_P(Camera, AClockThatGoesBackHoldsTheLookAroundForThatFrame) {
 // than waiting for the clock to catch up with the time before the load.
 TEST_P(Camera, AfterTheClockWentBackAnIdleViewRecentresTwoSecondsLater) {
     const sim::Matrix64 v = sim::Translation(5.0f, -4.0f, 1.0f);
-    sim::SetVehicleMatrix(sim::Vehicles.vehicle[0], v);
-    sim::SetVehicleIdleValue(sim::Vehicles.vehicle[0], 1.0f);
-    sim::SetPlayerInVehicle(true);
-    Frame({.vehicleZoomWord = 0});
+    SeatInVehicleThatRecentres(v);
     ASSERT_TRUE(ModeOn());
     sim::Mouse.dx = -600.0f; // 60 degrees to the left
     Frame({}, 50);
@@ -310,6 +314,46 @@ TEST_P(Camera, AfterTheClockWentBackAnIdleViewRecentresTwoSecondsLater) {
     ExpectRows(sim::Product(v, sim::Rotation(0.0f, 0.0f, 60.0f * kDegToRad)), 2e-5f);
     Frame({}, 50); // 2000 ms after the clock went back: 150 degrees per second towards the front
     ExpectRows(sim::Product(v, sim::Rotation(0.0f, 0.0f, 52.5f * kDegToRad)), 2e-5f);
+}
+
+// The idle wait before an in-vehicle view re-centres runs from the mouse's last movement: a frame in
+// which no time passed moves nothing and so does not start it again, a mouse moved only up or down
+// does (the view is 60 degrees to the left; re-centring turns it 7.5 degrees in a 50 ms frame).
+TEST_P(Camera, TheIdleWaitRunsFromTheMousesLastMovementUpOrDownToo) {
+    const sim::Matrix64 v = sim::Translation(5.0f, -4.0f, 1.0f);
+    SeatInVehicleThatRecentres(v);
+    ASSERT_TRUE(ModeOn());
+    const struct {
+        const char* what;
+        float dy;      // the mouse's vertical movement in the frame 500 ms after it turned the view
+        uint32_t ms;   // that frame's time
+        float pitch;   // the view's pitch after it
+        bool restarts; // the wait starts again from that frame
+    } cases[] = {{"a frame in which no time passed", 0.0f, 0, 0.0f, false},
+                 {"the mouse moved only up or down", 10.0f, 50, 1.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Mouse = {};
+        for (int i = 0; i < 100; ++i) // back to the front, the wait over
+            Frame({}, 50);
+        ExpectRows(v, 2e-5f);
+        sim::Mouse.dx = -600.0f; // 60 degrees to the left, at T
+        Frame({}, 50);
+        sim::Mouse = {};
+        uint32_t since = 0;
+        for (; since < 500; since += 50)
+            Frame({}, 50);
+        sim::Mouse.dy = c.dy;
+        Frame({}, c.ms);
+        since += c.ms;
+        sim::Mouse = {};
+        for (; since < 1950; since += 50)
+            Frame({}, 50);
+        ExpectRows(sim::Product(v, sim::Rotation(c.pitch * kDegToRad, 0.0f, 60.0f * kDegToRad)), 2e-5f);
+        Frame({}, 50); // T + 2000 ms
+        const float yaw = c.restarts ? 60.0f : 52.5f, pitch = c.restarts ? c.pitch : 0.0f;
+        ExpectRows(sim::Product(v, sim::Rotation(pitch * kDegToRad, 0.0f, yaw * kDegToRad)), 2e-5f);
+    }
 }
 
 // The host may mark the player as seated before it fills in the vehicle pointer: the camera keeps

@@ -167,22 +167,44 @@ TEST_F(Notice, EachReasonIsShownOnceForFiveSecondsFromTheFrameItArises) {
 }
 
 // The line as the host draws it: in the window's font, white, at the window's text scale, centred
-// near the bottom of the screen and inside it; the host's fonts and its text alignment are back in
-// place after the frame.
-TEST_F(Notice, TheLineIsDrawnInTheWindowsFontNearTheBottomAndTheHostsFontsArePutBack) {
+// near the bottom of the screen and inside it. The host's text renderer is as the host left it: a
+// text it had queued is drawn in its own font, colour and scale, and after the frame its fonts and
+// every byte of its text state (the style of its next text: colour, scales, width, font, option,
+// alignment) are as they were, each given a value of its own here.
+TEST_F(Notice, TheLineIsDrawnInTheWindowsFontNearTheBottomAndTheHostsTextIsAsItWas) {
     Host host(false);
     sim::SetScreenSize(800, 600);
-    sim::PutU8(sim::TextStateAddress() + 25, 0);
-    sim::PutU8(sim::TextStateAddress() + 26, 1);
+    const uint32_t state = sim::TextStateAddress();
+    uint8_t hostState[32];
+    for (uint8_t i = 0; i < sizeof hostState; ++i)
+        hostState[i] = static_cast<uint8_t>(0xA0 + i);
+    const uint8_t colour[4] = {12, 34, 56, 78};
+    std::memcpy(hostState, colour, 4);
+    const float scales[3] = {0.7f, 0.9f, 321.0f}; // the two scales, the width
+    std::memcpy(hostState + 4, scales, sizeof scales);
+    const int32_t font = 0;
+    std::memcpy(hostState + 16, &font, 4);
+    hostState[20] = 1; // the option
+    hostState[25] = 0; // left-aligned
+    hostState[26] = 1;
+    std::memcpy(sim::At<uint8_t>(state), hostState, sizeof hostState);
     sim::SetHostModeByte(1);
     ZoomIn();
+    sim::HostPrintsText("The host's own text", 10.0f, 20.0f);
     Frame();
-    ASSERT_EQ(sim::Render.printed.size(), 1u);
-    const sim::PrintedText& p = sim::Render.printed[0];
+    ASSERT_EQ(sim::Render.printed.size(), 2u);
+    const sim::PrintedText& own = sim::Render.printed[0];
+    EXPECT_EQ(own.text, "The host's own text");
+    EXPECT_EQ(own.fontTexture, sim::HostFont(0));
+    EXPECT_EQ(own.colour, (sim::Rgba{12, 34, 56, 78}));
+    EXPECT_EQ(own.scaleX, 0.7f);
+    EXPECT_EQ(own.scaleY, 0.9f);
+    EXPECT_FALSE(own.centred);
+    const sim::PrintedText& p = sim::Render.printed[1];
     EXPECT_EQ(p.text, kClassicLine);
-    const sim::Texture* font = sim::AsTexture(p.fontTexture);
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->width, 1024) << "the window's font atlas A";
+    const sim::Texture* atlas = sim::AsTexture(p.fontTexture);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->width, 1024) << "the window's font atlas A";
     EXPECT_EQ(p.font, 0);
     EXPECT_EQ(p.colour, (sim::Rgba{255, 255, 255, 255}));
     EXPECT_FLOAT_EQ(p.scaleX, 0.36f * 800 / 640);
@@ -195,9 +217,53 @@ TEST_F(Notice, TheLineIsDrawnInTheWindowsFontNearTheBottomAndTheHostsFontsArePut
     EXPECT_LT(p.x + p.width / 2, 800.0f);
     EXPECT_EQ(sim::GetU32(sim::FontSpritesAddress()), sim::Addr(sim::HostFont(0)));
     EXPECT_EQ(sim::GetU32(sim::FontSpritesAddress() + 8), sim::Addr(sim::HostFont(2)));
-    EXPECT_EQ(sim::GetU8(sim::TextStateAddress() + 25), 0);
-    EXPECT_EQ(sim::GetU8(sim::TextStateAddress() + 26), 1);
+    for (uint32_t i = 0; i < sizeof hostState; ++i)
+        EXPECT_EQ(sim::GetU8(state + i), hostState[i]) << "text state +" << i;
     EXPECT_EQ(sim::QueuedTexts(), 0);
+
+    // The host's next text, printed in the style it had set, is drawn in it, in its own font.
+    sim::HostPrintsText("And its next one", 10.0f, 40.0f);
+    Frame();
+    ASSERT_EQ(sim::Render.printed.size(), 2u);
+    EXPECT_EQ(sim::Render.printed[0].text, "And its next one");
+    EXPECT_EQ(sim::Render.printed[0].fontTexture, sim::HostFont(0));
+    EXPECT_EQ(sim::Render.printed[0].colour, (sim::Rgba{12, 34, 56, 78}));
+    EXPECT_EQ(sim::Render.printed[0].scaleX, 0.7f);
+}
+
+// The line goes as soon as the mode comes on, its reason gone: the classic controls switched to the
+// standard ones, or the other plug-in's place given back, with the zoom still asking for the mode.
+TEST_F(Notice, TheLineGoesOnTheFrameTheModeComesOn) {
+    struct Case {
+        const char* what;
+        bool withOther;
+        void (*keepOff)(Host&, bool);
+    };
+    const Case cases[] = {
+        {"the classic control configuration", false,
+         [](Host&, bool off) { sim::SetHostModeByte(off ? 1 : 0); }},
+        {"another plug-in's jump over a place of the patch set", true,
+         [](Host& h, bool off) { ASSERT_TRUE(h.other.Hold(sim::kHoldPatchEntry, off)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host host(c.withOther);
+        const uint8_t skipByte = sim::GetU8(sim::map::kCameraSkipSite);
+        c.keepOff(host, true);
+        ZoomIn();
+        for (int i = 0; i < 10; ++i) {
+            Frame();
+            ASSERT_EQ(sim::Render.printed.size(), 1u) << i;
+        }
+        c.keepOff(host, false);
+        Frame();
+        EXPECT_NE(sim::GetU8(sim::map::kCameraSkipSite), skipByte) << "first-person mode came on";
+        EXPECT_FALSE(AnyTextCall()) << "the frame the mode came on";
+        for (int i = 0; i < kShownFrames; ++i) {
+            Frame();
+            EXPECT_FALSE(AnyTextCall()) << i;
+        }
+    }
 }
 
 // While the settings window is open the line is not drawn and its time does not run: a reason that

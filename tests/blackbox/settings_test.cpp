@@ -2,6 +2,7 @@
 // host frame by the plug-in loaded into a simulated host.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -13,8 +14,10 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -568,6 +571,41 @@ TEST_F(SettingsFile, AFileThatCannotBeReadKeepsTheRecordAndIsLeftAlone) {
     sim::ShutDownHost();
 }
 
+// A named pipe at the file's name: no frame waits on it (the open of a pipe waits for a program to
+// write into it, a read for what it writes). It is taken for a file that cannot be read, as above.
+// Should a frame wait all the same, the test lets it go on after two seconds by opening the pipe
+// for writing and closing it again, and fails.
+TEST_F(SettingsFile, APipeAtTheFileNeverHoldsUpAFrame) {
+    WriteFile(kFile, Custom());
+    Frame(); // field of view 90 in the record
+    fs::remove(kFile);
+    ASSERT_EQ(mkfifo(kFile, 0666), 0);
+    std::atomic<bool> done{false}, heldUp{false};
+    std::thread writer([&] {
+        for (int waited = 0; !done; waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (waited < 2000) continue;
+            const int fd = open(kFile, O_WRONLY | O_NONBLOCK); // only while a frame waits to read it
+            if (fd >= 0) {
+                heldUp = true;
+                close(fd);
+            }
+        }
+    });
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(FovInMode(), 90.0f) << "the record kept";
+    done = true;
+    writer.join();
+    EXPECT_FALSE(heldUp) << "a frame waited on the pipe";
+    EXPECT_TRUE(fs::is_fifo(kFile)) << "left as it is";
+    EXPECT_NE(
+        LogText().find("settings: Vantorel.cfg could not be read (it is not a file); the settings in use "
+                       "are kept, and the file is not written until it can be read\r\n"),
+        std::string::npos)
+        << LogText();
+}
+
 // Whatever stands at the new file's usual name (a link to another file, one to nothing, a second name
 // of another file, a stale file, a folder) is not the plug-in's to remove: under Wine a link to a
 // file looks like a plain file, and removing it removes the file it points to. It is left exactly as
@@ -629,6 +667,7 @@ TEST_F(SettingsFile, ALinkAtTheFileIsNeverWrittenThrough) {
     for (int n = 1; n <= 9; ++n)
         names.push_back("Vantorel.cfg." + std::to_string(n) + ".tmp");
     fs::create_directory("elsewhere");
+    const std::string logBefore = LogText();
     for (bool dangling : {true, false}) {
         SCOPED_TRACE(dangling ? "a link to nothing" : "a link to a file");
         fs::remove(kFile);
@@ -648,12 +687,12 @@ TEST_F(SettingsFile, ALinkAtTheFileIsNeverWrittenThrough) {
         for (const std::string& name : names)
             EXPECT_EQ(ReadFile(name), taken) << name;
     }
-    const std::string log = LogText();
-    const std::string line =
-        "settings not saved: Vantorel.cfg could not be written (it is a link, never written through; "
-        "Vantorel.cfg.tmp and every name up to Vantorel.cfg.9.tmp are taken); the settings in use are kept "
-        "and saved as soon as the file can be written\r\n";
-    EXPECT_NE(log.find(line), std::string::npos) << log;
+    // That one line, and none about a new file made under any of the names.
+    EXPECT_EQ(LogText(),
+              logBefore +
+                  "settings not saved: Vantorel.cfg could not be written (it is a link, never written "
+                  "through; Vantorel.cfg.tmp and every name up to Vantorel.cfg.9.tmp are taken); the "
+                  "settings in use are kept and saved as soon as the file can be written\r\n");
 }
 
 TEST_F(SettingsFile, AFolderThatIsGoneStopsNothing) {
@@ -793,22 +832,31 @@ TEST_F(SettingsFile, AFileIsReadAgainOnlyWhileItsLastWriteIsNearTheReading) {
     }
 }
 
-// Two edits within one tick of a coarse clock, then no frame for ten seconds (a loading screen): the
-// second edit was made after the plug-in read the first, near that read's clock reading, so the next
-// frame reads it however late it comes.
-TEST_F(SettingsFile, ASecondEditInOneTickIsReadAfterAPause) {
-    WriteFile(kFile, Custom());
-    Frame();
-    Age();
-    const fs::file_time_type tick = FileClock::now() - std::chrono::seconds(1);
-    EditFov(110.0f);
-    fs::last_write_time(kFile, tick);
-    Frame();
-    EditFov(76.0f);
-    fs::last_write_time(kFile, tick);
-    sim::SetSystemClockAhead(10);
-    EXPECT_EQ(FovInMode(), 76.0f);
-    EXPECT_EQ(F32(ReadFile(kFile), 8), 76.0f) << "not written over by the record";
+// Two edits within one tick of a coarse clock, then no frame for ten seconds (a loading screen), or the
+// clock put back a second (a time sync) before the next frame: the second edit was made after the
+// plug-in read the first, near that read's clock reading, so the next frame reads it however late it
+// comes and wherever the clock then stands.
+TEST_F(SettingsFile, ASecondEditInOneTickIsReadInTheNextFrame) {
+    const struct {
+        const char* what;
+        int64_t clock; // seconds, before the next frame
+    } cases[] = {{"after a pause of ten seconds", 10}, {"with the clock put back a second", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::SetSystemClockAhead(0);
+        WriteFile(kFile, Custom());
+        Frame();
+        Age();
+        const fs::file_time_type tick = FileClock::now() - std::chrono::seconds(1);
+        EditFov(110.0f);
+        fs::last_write_time(kFile, tick);
+        Frame();
+        EditFov(76.0f);
+        fs::last_write_time(kFile, tick);
+        sim::SetSystemClockAhead(c.clock);
+        EXPECT_EQ(FovInMode(), 76.0f);
+        EXPECT_EQ(F32(ReadFile(kFile), 8), 76.0f) << "not written over by the record";
+    }
 }
 
 // ---- After the plug-in's own write ----

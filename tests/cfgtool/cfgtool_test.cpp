@@ -272,8 +272,8 @@ TEST_F(CfgTool, SetRefusesToWriteBackValuesItWouldRefuse) {
     } files[] = {
         {"zero-filled",
          [](Bytes& b) { b.assign(kRecordSize, 0); },
-         {"chord: 0+0", "fov-aim-a: 0 cannot be used", "mouse-sensitivity: 0 cannot be used",
-          "invert-gamepad: 0 is neither on (1) nor off (-1)"}},
+         {"chord: 0+0: a chord is two virtual-key codes (1..254), not 0; ", "fov-aim-a: 0 cannot be used",
+          "mouse-sensitivity: 0 cannot be used", "invert-gamepad: 0 is neither on (1) nor off (-1)"}},
         {"a NaN", [nan](Bytes& b) { PutF32(b, 24, nan); }, {"gamepad-sensitivity: the file holds nan"}},
         {"a huge field of view",
          [](Bytes& b) { PutF32(b, 16, 4.8e30f); },
@@ -384,6 +384,8 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         {"set vehicle-offset 1x 0 0 0", {"model \"1x\" is not a whole number"}},
         {"set chord alt+foo", {"chord: unknown key name \"foo\""}},
         {"set chord alt", {"\"alt\" is not two keys joined by +"}},
+        {"set chord alt+", {"vantorel-cfg: chord: \"alt+\" is not two keys joined by + (e.g. alt+b)\n"}},
+        {"set chord +b", {"vantorel-cfg: chord: \"+b\" is not two keys joined by + (e.g. alt+b)\n"}},
         {"set chord alt+b+c", {"is not two keys joined by +"}},
         {"set chord alt+0x100", {"chord: key code 0x100 is not a virtual-key code (1..254)"}},
         {"set chord alt+255", {"chord: key code 255 is not a virtual-key code (1..254)"}},
@@ -448,6 +450,21 @@ TEST_F(CfgTool, AReadOnlyFileIsTheLockAndIsNotReplaced) {
     EXPECT_FALSE(fs::exists(kTemp));
     EXPECT_EQ(Tool("reset").status, 1);
     EXPECT_EQ(ReadFile(kFile), Start());
+}
+
+// Only a file nobody may write is the lock: one that its owner, its group or anyone else may write
+// is changed.
+TEST_F(CfgTool, AFileAnyoneMayWriteIsNoLock) {
+    for (const fs::perms writer : {fs::perms::owner_write, fs::perms::group_write, fs::perms::others_write}) {
+        WriteFile(kFile, Start());
+        fs::permissions(kFile,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read | writer);
+        const Result r = Tool("set fov 90");
+        EXPECT_EQ(r.status, 0) << static_cast<int>(writer) << ": " << r.err;
+        Bytes changed = Start();
+        PutF32(changed, 8, 90.0f);
+        EXPECT_EQ(ReadFile(kFile), changed) << static_cast<int>(writer);
+    }
 }
 
 // Only a plain file is read or written; anything else at the path is named and left as it was,

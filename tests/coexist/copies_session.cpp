@@ -31,13 +31,25 @@ namespace copies {
 
 const Case kCases[4] = {
     {"ScriptsAfterGameFolder10", "scripts/ loaded after the game's folder, 1.0", "Vantorel",
-     "scripts/Vantorel", sim::kEdition10},
+     "scripts/Vantorel", sim::kEdition10, true,
+     "Vantorel is loaded twice: Vantorel.so runs and scripts/Vantorel.so does nothing; remove one of the two "
+     "files",
+     "Vantorel is installed twice: scripts/Vantorel.so does nothing, keep only one copy"},
     {"GameFolderAfterScripts11", "the game's folder loaded after scripts/, 1.1", "scripts/Vantorel",
-     "Vantorel", sim::kEdition11},
+     "Vantorel", sim::kEdition11, true,
+     "Vantorel is loaded twice: scripts/Vantorel.so runs and Vantorel.so does nothing; remove one of the two "
+     "files",
+     "Vantorel is installed twice: Vantorel.so does nothing, keep only one copy"},
     {"SecondDownloadAfter11", "Vantorel (1) loaded after Vantorel, 1.1", "Vantorel", "Vantorel (1)",
-     sim::kEdition11},
+     sim::kEdition11, true,
+     "Vantorel is loaded twice: Vantorel.so runs and Vantorel (1).so does nothing; remove one of the two "
+     "files",
+     "Vantorel is installed twice: Vantorel (1).so does nothing, keep only one copy"},
     {"SecondDownloadFirst10", "Vantorel (1) loaded before Vantorel, 1.0", "Vantorel (1)", "Vantorel",
-     sim::kEdition10},
+     sim::kEdition10, true,
+     "Vantorel is loaded twice: Vantorel (1).so runs and Vantorel.so does nothing; remove one of the two "
+     "files",
+     "Vantorel is installed twice: Vantorel.so does nothing, keep only one copy"},
 };
 
 namespace {
@@ -66,13 +78,29 @@ void Frame(const sim::CameraWrites& writes = {}) {
     sim::RunFrame(16);
 }
 
-// Whether the host was given, in the frame just run, the line that says a second copy does nothing,
-// naming a file that ends as `file` does.
-bool PrintedNotice(const std::string& file) {
+// A line of a case, written as on Linux, as this build's plug-in writes it: under Windows with the
+// system's separator and the DLL's extension.
+std::string OnThisSystem(const char* line) {
+    std::string s = line;
+#if defined(_WIN32)
+    for (size_t at; (at = s.find(".so")) != std::string::npos;)
+        s.replace(at, 3, ".asi");
+    std::replace(s.begin(), s.end(), '/', '\\');
+#endif
+    return s;
+}
+
+// Whether the host was given, in the frame just run, the line that says a second copy does nothing:
+// `whole` exactly, or else one naming a file that ends as `file` does.
+bool PrintedNotice(const std::string& whole, const std::string& file) {
     const std::string begin = "Vantorel is installed twice: ", end = " does nothing, keep only one copy";
     const std::string fileEnd = file.substr(file.size() - std::min<size_t>(file.size(), 6));
     for (const sim::PrintedText& p : sim::Render.printed) {
         const std::string& t = p.text;
+        if (!whole.empty()) {
+            if (t == whole) return true;
+            continue;
+        }
         if (t.size() > begin.size() + end.size() && t.rfind(begin, 0) == 0 &&
             t.compare(t.size() - end.size(), end.size(), end) == 0 &&
             t.compare(t.size() - end.size() - fileEnd.size(), fileEnd.size(), fileEnd) == 0)
@@ -131,9 +159,10 @@ void Session::PlayAsWithOneCopy() {
         }
         // The player is told on the screen, on the frame the mode first comes on, with the idle copy's
         // file (shortened in its middle when the line would not fit the screen, so its end is kept).
-        if (round == 1 && !PrintedNotice(sim::NamedInLog(second_)))
-            Fault("the frame the mode came on drew no line naming %s, the copy that does nothing",
-                  sim::NamedInLog(second_).c_str());
+        const std::string screen = case_.screenLine != nullptr ? OnThisSystem(case_.screenLine) : "";
+        if (round == 1 && !PrintedNotice(screen, sim::NamedInLog(second_)))
+            Fault("the frame the mode came on drew no line naming %s, the copy that does nothing%s%s",
+                  sim::NamedInLog(second_).c_str(), screen.empty() ? "" : ": ", screen.c_str());
         const float before = HeadingDegrees();
         sim::Mouse.dx = -50.0f;
         Frame();
@@ -177,8 +206,12 @@ void Session::TwoCopies() {
                   static_cast<unsigned>(sim::kLaidBegin + i));
             break;
         }
-    const std::string line = "Vantorel is loaded twice: " + sim::NamedInLog(first_) + " runs and " +
-                             sim::NamedInLog(second_) + " does nothing; remove one of the two files\r\n";
+    const std::string line =
+        (case_.logLine != nullptr
+             ? OnThisSystem(case_.logLine)
+             : "Vantorel is loaded twice: " + sim::NamedInLog(first_) + " runs and " +
+                   sim::NamedInLog(second_) + " does nothing; remove one of the two files") +
+        "\r\n";
     const std::string logAfter = ReadLog();
     if (logAfter != logBefore + line)
         Fault("after the second copy loaded the log is\n%s\nnot\n%s", logAfter.c_str(),
@@ -219,19 +252,43 @@ void Session::Alone(const std::string& path) {
     Frame({.zoom = 4.0f});
 }
 
+// The folder the case's files go into: the game's, where the Linux simulator puts the game's
+// executable (the working folder), or else the launcher's folder; otherwise the working folder.
+fs::path FolderOf(const Case& c) {
+    const fs::path here = fs::current_path();
+    if (!c.inGameFolder) return here;
+    if (sim::PlaceGame((here / "Game.exe").string().c_str())) return here;
+    return fs::path(sim::GameFile()).parent_path();
+}
+
 std::vector<std::string> Session::Run() {
     sim::WriteTestAnimationFile();
     settings_bytes::WriteFile("Vantorel.cfg", settings_bytes::Defaults()); // sensitivity 1: 50 steps, 5°
     const std::string extension = sim::PluginFile().extension().string();
-    first_ = fs::absolute(std::string(case_.first) + extension).make_preferred().string();
-    second_ = fs::absolute(std::string(case_.second) + extension).make_preferred().string();
-    for (const std::string& file : {first_, second_})
+    const fs::path folder = FolderOf(case_);
+    first_ = (folder / (std::string(case_.first) + extension)).make_preferred().string();
+    second_ = (folder / (std::string(case_.second) + extension)).make_preferred().string();
+    // Files copied into a folder other than the working one (the launcher's), removed at the end.
+    std::vector<fs::path> made;
+    for (const std::string& file : {first_, second_}) {
+        std::error_code ignored;
+        if (fs::equivalent(file, sim::PluginFile(), ignored)) continue; // the plug-in's own file is there
         if (!sim::CopyPlugin(file))
             Fault("cannot copy %s to %s", sim::PluginFile().string().c_str(), file.c_str());
-    if (!faults_.empty()) return faults_;
-    TwoCopies();
-    Alone(second_);
-    Alone(first_);
+        else if (folder != fs::current_path())
+            made.push_back(file);
+    }
+    if (faults_.empty()) {
+        TwoCopies();
+        Alone(second_);
+        Alone(first_);
+    }
+    for (const fs::path& file : made) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        if (file.parent_path() != folder) fs::remove(file.parent_path(), ignored); // scripts\, when empty
+    }
+    sim::PlaceGame(nullptr);
     return faults_;
 }
 
@@ -253,8 +310,8 @@ namespace {
 
 // A running copy's record as a copy keeps it (its identity, then room for an idle copy's name), here
 // in a read-only page of this program.
-extern const char kReadOnlyRecord[32 + 89];
-const char kReadOnlyRecord[32 + 89] = "Vantorel's running copy, v1";
+extern const char kReadOnlyRecord[32 + 260];
+const char kReadOnlyRecord[32 + 260] = "Vantorel's running copy, v2";
 
 // The log's lines, without their CR LF.
 std::vector<std::string> LogLines() {

@@ -12,8 +12,9 @@
 // start that the log's first line gives (masked, its form kept). The log's lines are the plug-in's
 // own text; the C runtime's error texts in them (glibc's, msvcrt's) appear only when a save
 // fails, which no case of the corpus makes happen (a case is a settings file and frame input).
-// After every frame the settings file must also be a whole record equal to the record: a frame that
-// breaks it is marked in the trace ("broken:") and the program ends with status 1.
+// After every frame the settings file must also hold what it must from outside the plug-in
+// (tests/settings_expected.h: the case's file over the defaults, and what the window changed): a frame
+// that breaks it is marked in the trace ("broken:") and the program ends with status 1.
 //
 //   vantorel-corpus-trace TRACE_FILE CASE_OR_FOLDER...    (cases in name order, in the working folder)
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "sim/host/sites.h"
 #include "sim/host/winapi.h"
 #include "sim/world/animation.h"
+#include "tests/settings_expected.h"
 
 namespace {
 
@@ -129,9 +131,11 @@ int Replay(FILE* out, const fs::path& path) {
     size_t logLines = WriteLogLines(out, 0);
     Bytes previous;
     int broken = 0;
+    settings_expected::ExpectedFile expected;
+    expected.Wrote(c.file, c.fileLength);
     for (int i = 0; i < c.FrameCount(); ++i) {
-        int32_t keys[2];
-        std::memcpy(keys, record, sizeof keys);
+        int32_t keys[2]; // the chord the record holds
+        std::memcpy(keys, expected.Record().data(), sizeof keys);
         sim::RunFrame(ApplyFuzzFrame(c, i, keys[0], keys[1]));
         const Bytes file = ReadFile(kSettingsFile);
         const bool same = file.size() == kRecordSize && std::memcmp(file.data(), record, kRecordSize) == 0;
@@ -140,8 +144,9 @@ int Replay(FILE* out, const fs::path& path) {
         if (file != previous) WriteHex(out, "file", file.data(), file.size());
         if (!same) WriteHex(out, "record", record, kRecordSize);
         logLines = WriteLogLines(out, logLines);
-        if (!same) {
-            std::fprintf(out, "broken: the settings file is not the record after frame %d of %s\n", i + 1,
+        if (const char* wrong = expected.AfterFrame(file, true, settings_expected::WindowDrawn(),
+                                                    settings_expected::VehicleModel())) {
+            std::fprintf(out, "broken: %s after frame %d of %s\n", wrong, i + 1,
                          path.filename().string().c_str());
             ++broken;
         }

@@ -1,7 +1,8 @@
 // Invariants over every frame of a fuzz case:
 // - no crash and no sanitizer report;
-// - after every frame the settings file is a complete 884-byte record, equal to the record the
-//   plug-in holds in memory, and every float in it is a finite number;
+// - after every frame the settings file is a complete 884-byte record holding what it must from
+//   outside the plug-in (tests/settings_expected.h): the case's file over the record the last case
+//   left, every float in it a finite number, and whatever the window changed;
 // - whenever first-person mode is off after a frame, the host's code and constant data
 //   (0x401000..0x6FAFFF, which holds every byte the plug-in patches, the weapon table and the class
 //   table) equal what they were right after start-up, apart from the bytes start-up wrote.
@@ -18,16 +19,15 @@
 #include "fuzz_case.h"
 #include "plugin/mode.h"
 #include "plugin/startup.h"
-#include "settings/record.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "tests/settings_expected.h"
 #include "tests/settings_file_bytes.h"
 
 namespace {
 
 constexpr uint32_t kCodeBegin = 0x401000;
 constexpr uint32_t kCodeEnd = 0x6FA000;
-constexpr size_t kRecordSize = 884;
 
 std::vector<uint8_t> g_codeAfterStartUp;
 
@@ -41,15 +41,21 @@ std::vector<uint8_t> Image(uint32_t begin, uint32_t end) {
     return std::vector<uint8_t>(p, p + (end - begin));
 }
 
+// What the file must hold, over every case of the run: the plug-in's record lives as long as the
+// process, so a case's short file fills only its bytes over what the last case left.
+settings_expected::ExpectedFile g_expected;
+
 void CheckSettingsFile() {
     FILE* f = std::fopen("Vantorel.cfg", "rb");
     if (f == nullptr) Broken("the settings file is missing after a frame");
     uint8_t bytes[kFuzzMaxFileSize + 1];
     const size_t got = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
-    if (got != kRecordSize) Broken("the settings file is not 884 bytes");
-    if (std::memcmp(bytes, &vt::SettingsRecord, kRecordSize) != 0)
-        Broken("the settings file differs from the record");
+    if (got != settings_expected::kRecordSize) Broken("the settings file is not 884 bytes");
+    if (const char* wrong =
+            g_expected.AfterFrame(settings_expected::Bytes(bytes, bytes + got), true,
+                                  settings_expected::WindowDrawn(), settings_expected::VehicleModel()))
+        Broken(wrong);
     // The case's file may hold any invert byte, which is kept; no float may stay what is no number.
     if (const char* wrong = settings_bytes::RecordFault(bytes, false)) Broken(wrong);
 }
@@ -61,7 +67,9 @@ void CheckHostCode() {
 }
 
 void Frame(const FuzzCase& c, int index) {
-    sim::RunFrame(ApplyFuzzFrame(c, index, vt::SettingsRecord.toggleKey1, vt::SettingsRecord.toggleKey2));
+    int32_t keys[2]; // the chord the record holds
+    std::memcpy(keys, g_expected.Record().data(), sizeof keys);
+    sim::RunFrame(ApplyFuzzFrame(c, index, keys[0], keys[1]));
     CheckSettingsFile();
     CheckHostCode();
 }
@@ -88,6 +96,7 @@ void VtFuzzOne(const uint8_t* data, size_t size) {
     if (f == nullptr) Broken("cannot write the scratch settings file");
     if (c.fileLength > 0) std::fwrite(c.file, 1, c.fileLength, f);
     std::fclose(f);
+    g_expected.Wrote(c.file, c.fileLength);
     for (int i = 0; i < c.FrameCount(); ++i)
         Frame(c, i);
 }

@@ -1,6 +1,7 @@
 #include "tests/soak/file_obstacles.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,26 +124,28 @@ const char* SettingsFileWatch::Finish() {
     return wrong;
 }
 
-void SettingsFileWatch::Remove() {
-    if (!OthersMayChange()) return;
+bool SettingsFileWatch::Remove() {
+    if (!OthersMayChange()) return false;
     std::error_code ignored;
-    if (fs::remove(kFile, ignored)) ++removals_;
+    if (!fs::remove(kFile, ignored)) return false;
+    ++removals_;
+    return true;
 }
 
-void SettingsFileWatch::Write(const uint8_t* bytes, size_t length) {
-    if (!OthersMayChange()) return;
+bool SettingsFileWatch::Write(const uint8_t* bytes, size_t length) {
+    if (!OthersMayChange()) return false;
     FILE* f = std::fopen(kFile, "wb");
-    if (f == nullptr) return;
-    std::fwrite(bytes, 1, length, f);
-    std::fclose(f);
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(bytes, 1, length, f) == length;
+    if (std::fclose(f) != 0 || !written) {
+        std::fprintf(stderr, "another program could not write the settings file\n");
+        std::abort();
+    }
     if (length < kRecordSize) ++shortWrites_;
+    return true;
 }
 
-bool SettingsFileWatch::RecordIs(const std::vector<uint8_t>& bytes) const {
-    return bytes.size() == kRecordSize && std::memcmp(bytes.data(), record_, kRecordSize) == 0;
-}
-
-const char* SettingsFileWatch::Check() {
+const char* SettingsFileWatch::Check(const std::vector<uint8_t>& record, bool known) {
     if (const char* wrong = pending_) {
         pending_ = nullptr;
         return wrong;
@@ -157,7 +160,7 @@ const char* SettingsFileWatch::Check() {
     case Obstacle::ReadOnly:
     case Obstacle::HeldSharingReads:
     case Obstacle::Held:
-        if (!RecordIs(lockedBytes_)) ++heldBack_[kind];
+        if (!known || record != lockedBytes_) ++heldBack_[kind];
         if (!present || bytes != lockedBytes_) return "the settings file was written while it could not be";
         if (!(stamp == lockedStamp_))
             return "the settings file's last write or attributes changed while it could not be written";
@@ -177,10 +180,8 @@ const char* SettingsFileWatch::Check() {
         break;
     }
     if (Exists(kNextTemp)) return "a new file was left beside the settings file";
-    if (!RecordIs(bytes))
-        return "the settings file does not hold the record after a frame that could write it";
     // Another program writes only values of the window's ranges and signs, the window too.
-    return settings_bytes::RecordFault(bytes.data(), true);
+    return bytes.size() == kRecordSize ? settings_bytes::RecordFault(bytes.data(), true) : nullptr;
 }
 
 } // namespace soak

@@ -24,9 +24,6 @@ const char* Name(Obstacle o);
 
 class SettingsFileWatch {
   public:
-    // `record` is the plug-in's record in its memory.
-    explicit SettingsFileWatch(const uint8_t* record) : record_(record) {}
-
     // Takes away the obstacle there is and puts up `next`. A lock or a hold needs a file: without one
     // nothing is put up.
     void Put(Obstacle next);
@@ -37,16 +34,24 @@ class SettingsFileWatch {
     [[nodiscard]] bool OthersMayChange() const {
         return now_ == Obstacle::None || now_ == Obstacle::FolderAtTemp;
     }
-    // Another program removes the file / writes it whole or in part (length 0..884).
-    void Remove();
-    void Write(const uint8_t* bytes, size_t length);
+    // Another program removes the file / writes it whole or in part (length 0..884); false when it
+    // may not now, or did not.
+    bool Remove();
+    bool Write(const uint8_t* bytes, size_t length);
+    // Whether a frame may write the file now: it is neither locked nor held without leave to write.
+    [[nodiscard]] bool FrameMayWrite() const {
+        return now_ == Obstacle::None || now_ == Obstacle::FolderAtTemp || now_ == Obstacle::HeldSharingAll ||
+               now_ == Obstacle::HeldSharingWrites;
+    }
 
     // After a frame: nullptr when the file is as it must be, else what is wrong. A frame that could
-    // write leaves the file holding the record, whole, and no new file behind (a folder put up at its
-    // name stays a folder); a frame that could not (the file locked, or held without leave to write)
-    // leaves the file as it was when the obstacle went up: the same bytes, the same last write, still
-    // read-only when it was.
-    const char* Check();
+    // write leaves no new file behind (a folder put up at its name stays a folder) and a file that
+    // keeps the rules another program and the window keep (what it holds is held against what was
+    // written, tests/settings_expected.h); a frame that could not (the file locked, or held without
+    // leave to write) leaves the file as it was when the obstacle went up: the same bytes, the same
+    // last write, still read-only when it was. `record` is the record as it must stand, `known` false
+    // when the window may have changed it meanwhile: only to count the frames with a change held back.
+    const char* Check(const std::vector<uint8_t>& record, bool known);
 
     // Frames seen under each obstacle, and of those the frames in which the record held a change the
     // file could not take.
@@ -56,10 +61,8 @@ class SettingsFileWatch {
     [[nodiscard]] long ShortWrites() const { return shortWrites_; }
 
   private:
-    [[nodiscard]] bool RecordIs(const std::vector<uint8_t>& bytes) const;
     void TakeAway();
 
-    const uint8_t* record_;
     Obstacle now_ = Obstacle::None;
     std::vector<uint8_t> lockedBytes_;
     sim::FileStamp lockedStamp_{};

@@ -31,13 +31,14 @@
 //   both files, and keeps every line before it;
 // - after every character step, the weapon table and punch words hold the host's values, and so do
 //   the player's head object flags and scaled model value;
-// - after every frame, the settings file holds the record when the frame could write it, and is left
-//   exactly as it was (bytes, last write, attributes) when it could not: the file read-only, or held
-//   by another program that lets no one else write it. "The record" is the plug-in's own, read from
-//   its memory: the plug-in exports nothing, so it is found by name in the symbol table of the
-//   plug-in's file, ELF or COFF (sim/host/plugin_symbols.h). What the host receives (the field of
-//   view at its routine) holds only a few of its fields, and the file as last written is what is
-//   being checked;
+// - after every frame that could write the settings file, the file holds what it must from outside
+//   the plug-in (tests/settings_expected.h): what this session wrote into it as another program, or
+//   the defaults after it removed it, and what the window may have changed; and in first-person mode
+//   the host receives the field of view of that record: the field of view it was handed moves from
+//   where it was towards the record's at 200 degrees a second, reaching it when it is nearer than
+//   that, while the player does not aim. A frame that could not write (the file read-only, or held by
+//   another program that lets no one else write it) leaves the file exactly as it was (bytes, last
+//   write, attributes);
 // - the plug-in's heap stays flat and its files are closed: its own allocations and file opens are
 //   counted through its imports of the C runtime (sim/host/plugin_imports.h), which holds alike for both
 //   loaders and C runtimes, where the process's heap would count the simulator's and the C runtime's
@@ -52,12 +53,14 @@
 //
 // Usage: vantorel-soak [frames] [seed]
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,7 +73,6 @@
 #include "sim/host/plugin_chord.h"
 #include "sim/host/plugin_copy.h"
 #include "sim/host/plugin_imports.h"
-#include "sim/host/plugin_symbols.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
@@ -78,9 +80,12 @@
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
+#include "sim/world/field_of_view.h"
 #include "sim/world/input.h"
 #include "sim/world/models.h"
+#include "sim/world/vehicle.h"
 #include "sim/world/weapons.h"
+#include "tests/settings_expected.h"
 #include "tests/settings_file_bytes.h"
 #include "tests/soak/file_obstacles.h"
 
@@ -297,7 +302,8 @@ class SecondCopy {
 
 // Another program writes the settings file: a record of values in the window's ranges, now and then
 // cut short.
-void WriteSettings(std::mt19937& rng, soak::SettingsFileWatch& watch) {
+void WriteSettings(std::mt19937& rng, soak::SettingsFileWatch& watch,
+                   settings_expected::ExpectedFile& expected) {
     using namespace settings_bytes;
     Bytes record = Defaults();
     PutF32(record, 8, 70.0f + float(rng() % 51));
@@ -308,8 +314,50 @@ void WriteSettings(std::mt19937& rng, soak::SettingsFileWatch& watch) {
     for (size_t i = 0; i < 213; ++i)
         PutF32(record, 32 + 4 * i, (float(rng() % 41) - 20.0f) / 100.0f);
     const size_t length = (rng() % 8 == 0) ? rng() % kRecordSize : kRecordSize; // sometimes a short file
-    watch.Write(record.data(), length);
+    if (watch.Write(record.data(), length)) expected.Wrote(record.data(), length);
 }
+
+// The settings file after a frame, as another program reads it; none when it is not there.
+std::optional<std::vector<uint8_t>> SettingsFileNow() {
+    std::ifstream in("Vantorel.cfg", std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The field of view the host receives in first-person mode, frame by frame, against the record's.
+class FieldOfViewWatch {
+  public:
+    // After a frame of `deltaMs` (0 for one with the clock put back). `on`: the mode is on after it;
+    // `aimed`: the player held aim in it; `fovKnown` and `fov`: the record's field of view that the
+    // frame's camera had, when it is known.
+    const char* After(bool on, uint32_t deltaMs, bool aimed, bool fovKnown, float fov) {
+        const bool wasOn = wasOn_;
+        wasOn_ = on;
+        if (!on) return nullptr;
+        // The host's routine keeps what it receives as the host's field of view, among the constant
+        // data the code checks hold against the host's: put back as it was.
+        const float hostFov = sim::HostFov();
+        vt::CallCdecl<float>(sim::Pieces.fov[0], 70.0f);
+        const float received = sim::FovRoutineSeen().lastReceived;
+        sim::SetHostFov(hostFov);
+        // The mode takes the record's field of view as it comes on.
+        const float from = wasOn ? last_ : fov;
+        last_ = received;
+        if (aimed || !fovKnown) return nullptr;
+        ++checked_;
+        const float step = static_cast<float>(deltaMs) * 200.0f / 1000.0f;
+        const float expected = std::fabs(from - fov) <= step ? fov : from < fov ? from + step : from - step;
+        if (std::fabs(received - expected) > 1e-3f)
+            return "the host did not receive the field of view of the record";
+        return nullptr;
+    }
+    [[nodiscard]] long Checked() const { return checked_; }
+
+  private:
+    bool wasOn_ = false;
+    float last_ = 0.0f;
+    long checked_ = 0;
+};
 
 // A new working folder of this run's own: other soaks (another checkout's tests, say) may run at the
 // same time, and each must see only its own settings file.
@@ -340,12 +388,6 @@ int Soak(long frames, unsigned seed) {
         std::fprintf(stderr, "could not load the plug-in: %s\n", session.Error());
         return 1;
     }
-    const auto* record =
-        reinterpret_cast<const uint8_t*>(sim::PluginVariable(session.Handle(), sim::kSettingsRecordSymbol));
-    if (record == nullptr) {
-        std::fprintf(stderr, "the plug-in's file keeps no symbol of its settings record\n");
-        return 1;
-    }
     sim::RestartPluginCounts();
     sim::SetPixelDrawing(false);
     vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, at its start
@@ -356,7 +398,9 @@ int Soak(long frames, unsigned seed) {
 
     OtherPlugin other;
     SecondCopy copy;
-    soak::SettingsFileWatch watch(record);
+    soak::SettingsFileWatch watch;
+    settings_expected::ExpectedFile expected;
+    FieldOfViewWatch fov;
     std::mt19937 rng(seed);
     long enters = 0, leaves = 0, clockBacks = 0, nestedFrames = 0;
     bool wasOn = false;
@@ -407,7 +451,7 @@ int Soak(long frames, unsigned seed) {
             sim::SetCharacterState(sim::World.player, int32_t(rng() % 24));
             break;
         case 14:
-            if (rng() % 16 == 0) WriteSettings(rng, watch);
+            if (rng() % 16 == 0) WriteSettings(rng, watch, expected);
             break;
         case 15:
             sim::HoldChord(true);
@@ -429,7 +473,7 @@ int Soak(long frames, unsigned seed) {
                 watch.Put(soak::Obstacle(1 + rng() % (int(soak::Obstacle::Count) - 1)));
             break;
         case 20:
-            if (rng() % 4 == 0) watch.Remove();
+            if (rng() % 4 == 0 && watch.Remove()) expected.Removed();
             break;
         case 21: // the other plug-in is loaded at some frame while the mode is off, then holds a place
             // (decided by the frame's own number, so the session's other inputs stay as they were)
@@ -455,11 +499,16 @@ int Soak(long frames, unsigned seed) {
         sim::Pad.lookLeft = (rng() % 60) == 0;
         sim::Pad.lookRight = (rng() % 60) == 0;
         if (sim::Nesting.outer != 0) ++nestedFrames;
+        // What the frame's camera takes from the record: the record as the last frame left it.
+        const bool fovKnown = expected.Known();
+        const float recordFov = settings_expected::F32(expected.Record().data(), 8);
+        uint32_t deltaMs = 0;
         if (clockBack) {
             ++clockBacks;
             sim::RunFrameBack(1 + rng() % 20000);
         } else {
-            sim::RunFrame(8 + rng() % 40);
+            deltaMs = 8 + rng() % 40;
+            sim::RunFrame(deltaMs);
         }
         other.PassSites();
 
@@ -477,7 +526,15 @@ int Soak(long frames, unsigned seed) {
                 Fault("camera floats differ from the host's while the mode is off", sim::Frames.frame);
         }
         const soak::Obstacle obstacle = watch.Now();
-        if (const char* wrong = watch.Check()) Fault(wrong, sim::Frames.frame, soak::Name(obstacle));
+        const bool couldWrite = watch.FrameMayWrite();
+        if (const char* wrong =
+                expected.AfterFrame(couldWrite ? SettingsFileNow() : std::nullopt, couldWrite,
+                                    settings_expected::WindowDrawn(), settings_expected::VehicleModel()))
+            Fault(wrong, sim::Frames.frame, soak::Name(obstacle));
+        if (const char* wrong = watch.Check(expected.Record(), expected.Known()))
+            Fault(wrong, sim::Frames.frame, soak::Name(obstacle));
+        if (const char* wrong = fov.After(on, deltaMs, sim::Pad.aim, fovKnown, recordFov))
+            Fault(wrong, sim::Frames.frame);
         const sim::PluginImportCounts heap = sim::PluginImports();
         if (heap.openStreams != 0)
             Fault("a file the plug-in opened is still open after a frame", sim::Frames.frame);
@@ -498,7 +555,8 @@ int Soak(long frames, unsigned seed) {
     std::vector<Reached> reached = {{"the clock put back", clockBacks},
                                     {"nested character steps", nestedFrames},
                                     {"the file removed", watch.Removals()},
-                                    {"a short file", watch.ShortWrites()}};
+                                    {"a short file", watch.ShortWrites()},
+                                    {"the field of view checked in first-person mode", fov.Checked()}};
     for (int o = 1; o < int(soak::Obstacle::Count); ++o) {
         reached.push_back({soak::Name(soak::Obstacle(o)), watch.Frames(soak::Obstacle(o))});
         heldBack += watch.HeldBack(soak::Obstacle(o));

@@ -1,6 +1,8 @@
 // Quaternions and the blending of single bones towards stored rotations.
 #include "tests/whitebox/camera_fixture.h"
 
+#include <algorithm>
+
 #include "camera/bone_pose.h"
 #include "tests/whitebox/rotations.h"
 
@@ -206,6 +208,46 @@ TEST_F(Blends, TransitionWeightFallsOverTwentyOneFrames) {
         }
     }
     EXPECT_EQ(blended, 21);
+}
+
+// The angle in degrees between the rotations of two local matrices.
+float DegreesBetween(const sim::Matrix64& a, const sim::Matrix64& b) {
+    double trace = 0;
+    for (int c = 0; c < 3; ++c)
+        trace +=
+            double(a.right[c]) * b.right[c] + double(a.forward[c]) * b.forward[c] + double(a.up[c]) * b.up[c];
+    return static_cast<float>(std::acos(std::min(1.0, std::max(-1.0, (trace - 1) / 2))) * 57.29577951308232);
+}
+
+// The hand-over starts from the pose of the last free-look frame of records 1, 2 and 9, each as it
+// was then (1 and 9 as the host's animation had turned them, 2 posed to the camera), and only theirs:
+// in the next frame, at weight 1 - 0.048, each lies 0.048 of the way from that pose back to the
+// animation's; record 8, turned too, is the animation's.
+TEST_F(Blends, TransitionStartsFromTheLastFreeLookPoseOfRecordsOneTwoAndNine) {
+    vt::ModeState.viewKind = vt::OnFoot;
+    vt::LookState.footPitch = 50.0f;
+    Frame();
+    SetStatus(36); // the host animates the character from now on
+    sim::RunFrame(16);
+    vt::ModeState.frameDeltaMs = 16;
+    for (int r : {1, 8, 9}) // this frame's animation turned them from the rest pose
+        sim::FrameLocal(sim::Bones.player.records[r]) =
+            sim::Product(LocalOf(r), sim::Rotation(0.3f * static_cast<float>(r), 0.0f, 1.2f));
+    vt::CameraFrame();
+    ASSERT_EQ(vt::ModeState.viewKind, vt::Animated);
+    sim::Matrix64 lastFreeLook[10];
+    for (int r : {1, 2, 9})
+        lastFreeLook[r] = LocalOf(r);
+    Frame();
+    for (int r : {1, 2, 9}) {
+        SCOPED_TRACE(r);
+        const sim::Matrix64 animation = sim::RestLocal(sim::Bones.player, sim::Bones.player.records[r]);
+        const float apart = DegreesBetween(animation, lastFreeLook[r]);
+        ASSERT_GT(apart, 20.0f);
+        EXPECT_NEAR(DegreesBetween(LocalOf(r), lastFreeLook[r]), 0.048f * apart, 0.02f);
+    }
+    const sim::Matrix64 rest8 = sim::RestLocal(sim::Bones.player, sim::Bones.player.records[8]);
+    EXPECT_EQ(std::memcmp(&rest8, &sim::FrameLocal(sim::Bones.player.records[8]), 64), 0);
 }
 
 TEST_F(Blends, TransitionFromOtherKindsDoesNotBlend) {

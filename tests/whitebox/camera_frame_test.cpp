@@ -67,23 +67,32 @@ TEST_F(CentralPromise, InVehiclesTurnedAndTiltedTheCameraRowsAreTheLookInTheVehi
     }
 }
 
-// The neck pose handler poses the neck again to the last camera before the host's character update.
+// The neck pose handler poses the neck again to the last camera before the host's character update:
+// after the host's animation has put the rest pose back, the host holds the neck as the camera frame
+// posed it, walks its frames to the same head, and that head, turned a quarter about its Y axis as
+// the camera is taken from it, has the rows the host's camera was given.
 TEST_F(CentralPromise, NeckPoseHandlerPosesTheNeckToTheLastCamera) {
+    const auto expectSame = [](const sim::Matrix64& a, const sim::Matrix64& b, const char* what) {
+        SCOPED_TRACE(what);
+        camtest::ExpectRow(a.right, b.right, 2e-5f, "right");
+        camtest::ExpectRow(a.forward, b.forward, 2e-5f, "forward");
+        camtest::ExpectRow(a.up, b.up, 2e-5f, "up");
+        camtest::ExpectRow(a.position, b.position, 2e-5f, "position");
+    };
     vt::ModeState.viewKind = vt::OnFoot;
     vt::LookState.footPitch = 33.0f;
+    sim::SetCharacterMatrix(
+        player, sim::Product(sim::Translation(3.0f, -7.0f, 1.5f), sim::Rotation(0.0f, 0.0f, 0.8f)));
     Frame();
+    const sim::Matrix64 neck = LocalOf(2), head = HeadWorld();
     sim::AnimateCharacter(player); // the host's animation put the rest pose back
-    vt::NeckPoseHandler();
-    vt::HostMatrix composed{};
-    vt::ComposeBaseMatrix(&composed);
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_NEAR(composed.forward[c], vt::ViewMatrix.forward[c], 2e-5f);
-        EXPECT_NEAR(composed.up[c], vt::ViewMatrix.up[c], 2e-5f);
-        EXPECT_NEAR(composed.right[c], vt::ViewMatrix.right[c], 2e-5f);
-    }
-    // Not in the other kinds of view, nor with the mode off.
-    sim::AnimateCharacter(player);
     const sim::Matrix64 rest = LocalOf(2);
+    ASSERT_NE(std::memcmp(&rest, &neck, 64), 0);
+    vt::NeckPoseHandler();
+    expectSame(LocalOf(2), neck, "the neck the host holds");
+    expectSame(HeadWorld(), head, "the head the host walks to");
+    camtest::ExpectCameraIs(camera, sim::Product(HeadWorld(), sim::Rotation(0.0f, 1.57079637f, 0.0f)), 2e-5f);
+    // Not in the other kinds of view, nor with the mode off.
     for (auto [active, kind] : {std::pair{false, vt::OnFoot}, {true, vt::Animated}, {true, vt::InVehicle}}) {
         sim::AnimateCharacter(player);
         vt::ModeState.active = active;

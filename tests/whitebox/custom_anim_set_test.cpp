@@ -120,16 +120,23 @@ TEST_F(Destroy, HostGroupsGoToTheHostsDestructor) {
     EXPECT_EQ(sim::Anim.templatesDestroyed, 0);
 }
 
+// The heap's drop when the set's block of 8 + 232 x 64 = 14,856 bytes is released: the block, and
+// no more than the allocator's own bookkeeping of one block beside it.
+void ExpectBlockReleased(size_t drop) {
+    EXPECT_GE(drop, 14856u);
+    EXPECT_LE(drop, 14856u + 16u);
+}
+
 TEST_F(Destroy, TheHostsTableDestructionReleasesTheSetOnce) {
     LoadSet();
     const uint32_t entries = sim::GetU32(Entry25());
     const size_t used = animtest::HeapInUse();
     sim::DestroyGroupTable(); // the host's code calls the destructor it finds at 0x4033F2
+    ExpectBlockReleased(used - animtest::HeapInUse());
     EXPECT_EQ(sim::Anim.groupDestructs, 25);
     EXPECT_EQ(sim::Anim.templatesDestroyed, 32);
     EXPECT_EQ(sim::Anim.firstTemplateDestroyed, entries + 200 * 64);
     EXPECT_EQ(sim::Anim.lastTemplateDestroyed, entries + 231 * 64);
-    EXPECT_GE(used - animtest::HeapInUse(), vt::kCustomGroupBlockSize);
 }
 
 TEST_F(Destroy, CountOfTwoHundredOrLessDestroysNoneButReleases) {
@@ -141,7 +148,9 @@ TEST_F(Destroy, CountOfTwoHundredOrLessDestroysNoneButReleases) {
         const size_t used = animtest::HeapInUse();
         sim::DestroyGroupTable();
         EXPECT_EQ(sim::Anim.templatesDestroyed, 0) << count;
-        EXPECT_GE(used - animtest::HeapInUse(), vt::kCustomGroupBlockSize) << count;
+        const size_t drop = used - animtest::HeapInUse();
+        SCOPED_TRACE(count);
+        ExpectBlockReleased(drop);
         EXPECT_EQ(sim::Anim.groupDestructs, 25);
     }
 }

@@ -102,7 +102,7 @@ TEST(Edition, SelectsAndTranslates) {
     EXPECT_EQ(vt::SelectFor(a, vt::kEdition12), 0u);
     EXPECT_EQ(vt::SelectFor(a, vt::kEditionUnknown), 0u);
     EXPECT_EQ(vt::TranslateNominal(0), 0u);
-    EXPECT_EQ(vt::TranslateNominal(0x4A1150), vt::HostModuleBase() + 0x4A1150 - 0x400000);
+    EXPECT_EQ(vt::TranslateNominal(0x4A1150), 0x4A1150u) << "the simulator's game module is at 0x400000";
 }
 
 // Every primitive goes through VirtualProtect and leaves the page as protected as it found it.
@@ -196,7 +196,7 @@ TEST_F(Primitives, CallAndJumpAcrossAPageBoundary) {
     EXPECT_EQ(vt::WriteCall(site, 0x474CC0), vt::Status::Ok);
     ExpectProtectionRestored();
     EXPECT_EQ(sim::GetU8(site), 0xE8);
-    EXPECT_EQ(vt::RelativeTarget(site), 0x474CC0u);
+    EXPECT_EQ(sim::GetU32(site + 1), 0x474CC0u - (site + 5));
     EXPECT_EQ(vt::WriteJump(site, 0x459D2A), vt::Status::Ok);
     EXPECT_EQ(sim::GetU8(site), 0xE9);
     EXPECT_EQ(sim::GetU32(site + 1), 0x459D2Au - (site + 5));

@@ -115,6 +115,52 @@ TEST_F(ModeNotice, ALongFileNameIsCutSoThatTheLineFitsTheScreen) {
     }
 }
 
+// The line whole, for names of the room the line has for them less one, that room and one more: the
+// one that fits is shown whole, the one too long keeps its start and its last six characters. A second
+// copy's name is also told apart from the running copy's, where the cut would keep only what the two
+// have in common: the end kept starts at the folder where they differ, or where they differ when that
+// folder's name is too long, or shows what follows the difference between two cuts.
+TEST_F(ModeNotice, ANameIsCutOnlyWhenItDoesNotFitAndTellsTheTwoCopiesApart) {
+    struct Case {
+        vt::ModeOffReason reason;
+        const char* file;
+        const char* running;
+        const char* line;
+    };
+    const Case cases[] = {
+        {vt::ModeOffReason::CodeHeld, "WidescreenFix1.asi", nullptr,
+         "WidescreenFix1.asi changed the game's code that first-person mode needs, see Vantorel.log"},
+        {vt::ModeOffReason::CodeHeld, "WidescreenFix12.asi", nullptr,
+         "WidescreenFix12.asi changed the game's code that first-person mode needs, see Vantorel.log"},
+        {vt::ModeOffReason::CodeHeld, "WidescreenFix123.asi", nullptr,
+         "Widescreen...23.asi changed the game's code that first-person mode needs, see Vantorel.log"},
+        {vt::ModeOffReason::SecondCopy, "scripts/Vantorel copy 1.asi", "Vantorel.asi",
+         "Vantorel is installed twice: scripts/Vantorel copy 1.asi does nothing, keep only one copy"},
+        {vt::ModeOffReason::SecondCopy, "scripts/Vantorel copy 12.asi", "Vantorel.asi",
+         "Vantorel is installed twice: scripts/Vantorel copy 12.asi does nothing, keep only one copy"},
+        {vt::ModeOffReason::SecondCopy, "scripts/Vantorel copy 123.asi", "Vantorel.asi",
+         "Vantorel is installed twice: scripts/Vantorel co...23.asi does nothing, keep only one copy"},
+        {vt::ModeOffReason::SecondCopy, "scripts/mods/Vantorel/copy-two/Vantorel.asi",
+         "scripts/mods/Vantorel/copy-one/Vantorel.asi",
+         "Vantorel is installed twice: scri...copy-two/Vantorel.asi does nothing, keep only one copy"},
+        {vt::ModeOffReason::SecondCopy, "scripts/mods/Vantorel/copy-two/Vantorel.asi", nullptr,
+         "Vantorel is installed twice: scripts/mods/Vantor...el.asi does nothing, keep only one copy"},
+        {vt::ModeOffReason::SecondCopy, "mods/a-very-long-folder-name-copy-two/Vantorel.asi",
+         "MODS/A-VERY-LONG-FOLDER-NAME-COPY-ONE/VANTOREL.ASI",
+         "Vantorel is installed twice: mods/a-ve...two/Vantorel.asi does nothing, keep only one copy"},
+        {vt::ModeOffReason::SecondCopy,
+         "mods/one-folder-name-that-is-long-1-and-then-a-folder-name-much-too-long/Vantorel.asi",
+         "mods/one-folder-name-that-is-long-2-and-then-a-folder-name-much-too-long/Vantorel.asi",
+         "Vantorel is installed twice: ...1-and-then-a-folder-na... does nothing, keep only one copy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        vt::ModeNotice = {};
+        vt::ShowModeOffNotice(c.reason, c.file, c.running);
+        EXPECT_EQ(Frame(), c.line);
+    }
+}
+
 // The clock going back (a saved game loaded) counts as no time: the line neither ends nor starts
 // again. A clock far ahead ends it.
 TEST_F(ModeNotice, TheClockGoingBackOrFarAheadWhileTheLineIsUp) {
