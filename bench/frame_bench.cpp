@@ -53,6 +53,7 @@
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/host/winapi.h"
+#include "sim/programs/arguments.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
@@ -364,9 +365,15 @@ void Report(const std::filesystem::path& folder, int frames) {
     std::printf("files opened over %d quiet frames: %d\n", kQuietFramesCounted, opens);
     const AfterSave after = FramesAfterASave(host[ModeOff].drawing);
     std::printf("settings file, frames in the 3 s after a save (60 a second; median of %d saves): %.2f us a "
-                "frame over %d frames; files opened in the frames of the 3.5 s after it: %d\n",
-                kSavesAfterWhich, after.meanNs / 1000, after.frames, after.opens);
+                "frame over %d frames\n",
+                kSavesAfterWhich, after.meanNs / 1000, after.frames);
+    std::printf("  files opened in the frames of the 3.5 s after it: %d\n", after.opens);
 }
+
+constexpr const char* kUsage =
+    "usage: vantorel-frame-bench [FRAMES]\n"
+    "  What the plug-in costs the host per frame: the median over FRAMES host frames (3000 by default)\n"
+    "  of each situation, with the settings file beside this program and in /dev/shm.\n";
 
 // This program's folder: the settings file lies on a disk there (the build tree), where the
 // temporary folder may be in memory.
@@ -386,8 +393,11 @@ std::filesystem::path ProgramFolder() {
 // system has one, in memory (/dev/shm; under Wine the same folder of the Linux host): on a disk the
 // file system's work for a write also cools the caches the next frame's handlers run in.
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
-    Report(ProgramFolder(), frames);
-    if (std::filesystem::is_directory("/dev/shm")) Report("/dev/shm", frames);
+    sim::Count frames{"frames per situation", 1, 3000};
+    if (const int status = sim::ReadCounts(argc, argv, "vantorel-frame-bench", kUsage, {&frames});
+        status >= 0)
+        return status;
+    Report(ProgramFolder(), static_cast<int>(frames.value));
+    if (std::filesystem::is_directory("/dev/shm")) Report("/dev/shm", static_cast<int>(frames.value));
     return 0;
 }
