@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, ScenarioErrors,
     ::testing::Values(Refused{"UnknownCommand", "run 1\njump 2\n", "line 2: unknown command \"jump\""},
                       Refused{"MissingArgument", "# only a comment\n\nmouse 1\n",
-                              "line 3: \"mouse\" takes 2 argument(s)"},
+                              "line 3: \"mouse\" takes 2 arguments"},
                       Refused{"NotANumber", "walk fast\n", "line 1: \"fast\" is not a number"},
                       Refused{"NotASwitch", "aim yes\n", "line 1: \"yes\" is neither on nor off"},
                       Refused{"NotAKey", "key ? on\n", "line 1: \"?\" is not a key"},
@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "line 1: a pad axis is a whole number from -170 to 170"},
                       Refused{"ZeroStep", "step 0\n", "line 1: the frame step must be 1 to 1000 ms"},
                       Refused{"NegativeDuration", "run -1\n", "line 1: a negative duration"},
-                      Refused{"TooManyArguments", "drive 1 2 3\n", "line 1: \"drive\" takes 2 argument(s)"}),
+                      Refused{"TooManyArguments", "drive 1 2 3\n", "line 1: \"drive\" takes 1 or 2 arguments"},
+                      Refused{"OneArgumentMore", "run 1 s\n", "line 1: \"run\" takes 1 argument"},
+                      Refused{"AnArgumentToACommandOfNone", "enter-vehicle now\n",
+                              "line 1: \"enter-vehicle\" takes no arguments"}),
     [](const ::testing::TestParamInfo<Refused>& p) { return std::string(p.param.name); });
 
 TEST(Scenario, AcceptsCommentsCaptionsOptionalArgumentsAndHexadecimal) {
