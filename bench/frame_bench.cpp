@@ -30,6 +30,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -201,10 +203,20 @@ void Setup() {
     sim::ReadyGraphics();
 }
 
-void InFolder(const std::filesystem::path& base) {
-    const std::filesystem::path dir = base / "vantorel-bench";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+// A folder of this run's own in `base`, made and entered: another run at the same time (the other
+// build's bench under Wine, another checkout's, both in /dev/shm) works in one of its own.
+std::filesystem::path InFolder(const std::filesystem::path& base) {
+    for (int n = 1;; ++n) {
+        const std::filesystem::path dir = base / ("vantorel-bench-" + std::to_string(n));
+        std::error_code taken;
+        if (!std::filesystem::create_directory(dir, taken)) {
+            if (taken && !std::filesystem::exists(dir))
+                throw std::filesystem::filesystem_error("", dir, taken);
+            continue;
+        }
+        std::filesystem::current_path(dir);
+        return dir;
+    }
 }
 
 Costs Host(Situation s, int frames) {
@@ -324,7 +336,7 @@ double SaveFloorNs(int count) {
 
 // One table: every situation with the settings file in `folder`.
 void Report(const std::filesystem::path& folder, int frames) {
-    InFolder(folder);
+    const std::filesystem::path own = InFolder(folder);
     Costs host[kSituations], with[kSituations];
     long allocations[kSituations] = {};
     for (int s = 0; s < kTableSituations; ++s)
@@ -368,6 +380,9 @@ void Report(const std::filesystem::path& folder, int frames) {
                 "frame over %d frames\n",
                 kSavesAfterWhich, after.meanNs / 1000, after.frames);
     std::printf("  files opened in the frames of the 3.5 s after it: %d\n", after.opens);
+    std::filesystem::current_path(folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(own, ignored);
 }
 
 constexpr const char* kUsage =

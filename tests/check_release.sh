@@ -17,6 +17,7 @@ zip=$1
 debug=$2
 built=$3
 so=$4
+[[ -f $built ]] || { echo "FAIL: $built missing (make win builds it)"; exit 1; }
 source_dir=$(realpath "$5")
 build_dir=$(realpath "$6")
 animation_names=$7
