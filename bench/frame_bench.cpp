@@ -18,7 +18,7 @@
 // same folder.
 //
 // The same program runs the shared object on Linux and the DLL under a Windows loader (Wine), where
-// every file operation is a round trip to the system: the figures to judge the settings file by.
+// the system's functions are Wine's: the figures to judge the settings file by.
 //
 // Usage: vantorel-frame-bench [frames per situation]
 #include <algorithm>
