@@ -18,7 +18,7 @@
 // same folder.
 //
 // The same program runs the shared object on Linux and the DLL under a Windows loader (Wine), where
-// every file operation is a round trip to the system: the figures to judge the settings file by.
+// the system's functions are Wine's: the figures to judge the settings file by.
 //
 // Usage: vantorel-frame-bench [frames per situation]
 #include <algorithm>
@@ -30,6 +30,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,7 @@
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/host/winapi.h"
+#include "sim/programs/arguments.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
@@ -200,10 +203,20 @@ void Setup() {
     sim::ReadyGraphics();
 }
 
-void InFolder(const std::filesystem::path& base) {
-    const std::filesystem::path dir = base / "vantorel-bench";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+// A folder of this run's own in `base`, made and entered: another run at the same time (the other
+// build's bench under Wine, another checkout's, both in /dev/shm) works in one of its own.
+std::filesystem::path InFolder(const std::filesystem::path& base) {
+    for (int n = 1;; ++n) {
+        const std::filesystem::path dir = base / ("vantorel-bench-" + std::to_string(n));
+        std::error_code taken;
+        if (!std::filesystem::create_directory(dir, taken)) {
+            if (taken && !std::filesystem::exists(dir))
+                throw std::filesystem::filesystem_error("", dir, taken);
+            continue;
+        }
+        std::filesystem::current_path(dir);
+        return dir;
+    }
 }
 
 Costs Host(Situation s, int frames) {
@@ -323,7 +336,7 @@ double SaveFloorNs(int count) {
 
 // One table: every situation with the settings file in `folder`.
 void Report(const std::filesystem::path& folder, int frames) {
-    InFolder(folder);
+    const std::filesystem::path own = InFolder(folder);
     Costs host[kSituations], with[kSituations];
     long allocations[kSituations] = {};
     for (int s = 0; s < kTableSituations; ++s)
@@ -364,9 +377,18 @@ void Report(const std::filesystem::path& folder, int frames) {
     std::printf("files opened over %d quiet frames: %d\n", kQuietFramesCounted, opens);
     const AfterSave after = FramesAfterASave(host[ModeOff].drawing);
     std::printf("settings file, frames in the 3 s after a save (60 a second; median of %d saves): %.2f us a "
-                "frame over %d frames; files opened in the frames of the 3.5 s after it: %d\n",
-                kSavesAfterWhich, after.meanNs / 1000, after.frames, after.opens);
+                "frame over %d frames\n",
+                kSavesAfterWhich, after.meanNs / 1000, after.frames);
+    std::printf("  files opened in the frames of the 3.5 s after it: %d\n", after.opens);
+    std::filesystem::current_path(folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(own, ignored);
 }
+
+constexpr const char* kUsage =
+    "usage: vantorel-frame-bench [FRAMES]\n"
+    "  What the plug-in costs the host per frame: the median over FRAMES host frames (3000 by default)\n"
+    "  of each situation, with the settings file beside this program and in /dev/shm.\n";
 
 // This program's folder: the settings file lies on a disk there (the build tree), where the
 // temporary folder may be in memory.
@@ -386,8 +408,11 @@ std::filesystem::path ProgramFolder() {
 // system has one, in memory (/dev/shm; under Wine the same folder of the Linux host): on a disk the
 // file system's work for a write also cools the caches the next frame's handlers run in.
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
-    Report(ProgramFolder(), frames);
-    if (std::filesystem::is_directory("/dev/shm")) Report("/dev/shm", frames);
+    sim::Count frames{"frames per situation", 1, 3000};
+    if (const int status = sim::ReadCounts(argc, argv, "vantorel-frame-bench", kUsage, {&frames});
+        status >= 0)
+        return status;
+    Report(ProgramFolder(), static_cast<int>(frames.value));
+    if (std::filesystem::is_directory("/dev/shm")) Report("/dev/shm", static_cast<int>(frames.value));
     return 0;
 }

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "camera/projection.h"
+#include "kit/host_address.h"
 #include "kit/host_call.h"
+#include "plugin/startup.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
+#include "sim/programs/arguments.h"
 #include "sim/world/field_of_view.h"
 #include "sim/world/input.h"
 #include "sim/world/projection.h"
@@ -21,6 +24,8 @@ namespace {
 constexpr int kPoints = 1024;
 constexpr int kRounds = 200;
 constexpr int kRuns = 60; // the passes take turns; each keeps its least time, the least disturbed
+constexpr const char* kUsage =
+    "usage: project_bench [runs]   (60 by default; each run times every pass once)\n";
 
 struct Out {
     float screen[3];
@@ -127,8 +132,13 @@ void HostEntryPass() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    sim::Count runs{"runs", 1, kRuns};
+    if (const int status = sim::ReadCounts(argc, argv, "project_bench", kUsage, {&runs}); status >= 0)
+        return status;
+    // The host laid and its edition known, as start-up finds it: the host's routines resolve by it.
     sim::LayHostImage(sim::kEdition10);
+    vt::SetHostVersion(vt::RecogniseHostEdition());
     if (vt::InstallProjection() != vt::Status::Ok) {
         std::fprintf(stderr, "the projection could not be installed\n");
         return 1;
@@ -154,7 +164,7 @@ int main() {
         {"ProjectToScreen, called directly", DirectPass, 1e30},
         {"ProjectToScreen, through the host's entry jump", HostEntryPass, 1e30},
     };
-    for (int run = 0; run < kRuns; ++run)
+    for (long run = 0; run < runs.value; ++run)
         for (Measure& m : measures)
             m.best = std::min(m.best, TimePass(m.pass));
     const double bare = measures[0].best;

@@ -5,6 +5,13 @@
 
 namespace cfgtool {
 
+std::string Command(const std::string& words) {
+    std::string held = words;
+    for (char& c : held)
+        if (c == ' ') c = kKeepTogether;
+    return held;
+}
+
 std::string Reason(int error) {
     switch (error) {
     case 0:

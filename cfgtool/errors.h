@@ -20,6 +20,11 @@ struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A command for the player to type, in a message: kept on one line when the message is wrapped for
+// the console (its spaces are held together by kKeepTogether, which is printed as a space).
+constexpr char kKeepTogether = '\x1f';
+std::string Command(const std::string& words);
+
 // A C library error in the tool's own words, the same in the Linux and the Windows build (whose C
 // libraries word some errors differently).
 std::string Reason(int error);

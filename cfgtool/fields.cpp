@@ -82,7 +82,10 @@ const Field kFields[] = {
      "length (about a metre each: 0.1 is 10 cm)",
      0},
     {"vehicle-offset", Kind::VehicleOffset, offsetof(SettingsRecordBlock, vehicleOffsets), "units",
-     &vt::kOffsetRange, nullptr, "", "MODEL X Y Z", "the same in vehicles of model MODEL (90..159)", 0},
+     &vt::kOffsetRange, nullptr, "", "MODEL X Y Z",
+     "the same in vehicles of model MODEL (90..159): in a vehicle, the game's\nsettings window shows "
+     "its model as \"Current Vehicle\"",
+     0},
 };
 
 // The width of the console the tool writes for.
@@ -312,7 +315,8 @@ const Field& Find(const std::string& name) {
         if (lower == f.name) return f;
     const std::string closest = DidYouMean(name, Names());
     if (closest.empty())
-        throw BadInput("unknown field \"" + name + "\" (vantorel-cfg show lists the fields)", true);
+        throw BadInput(
+            "unknown field \"" + name + "\" (" + Command("vantorel-cfg show") + " lists the fields)", true);
     throw BadInput("unknown field \"" + name + "\"" + closest);
 }
 
@@ -327,7 +331,8 @@ int32_t ChordKey(const std::string& text) {
 
 void NeedValues(const Field& f, const std::vector<std::string>& values, size_t count) {
     if (values.size() != count)
-        throw BadInput(std::string(f.name) + " takes " + std::to_string(count) + " value(s), not " +
+        throw BadInput(std::string(f.name) + " takes " + std::to_string(count) +
+                       (count == 1 ? " value" : " values") + " (" + f.values + "), not " +
                        std::to_string(values.size()));
 }
 
@@ -336,7 +341,13 @@ void NeedValues(const Field& f, const std::vector<std::string>& values, size_t c
 // one line each; text that is no number is refused at once.
 float CheckValue(const Field& f, const std::string& label, const std::string& text, bool force,
                  std::vector<std::string>& warnings, std::string& problems) {
-    const float v = ParseNumber(label, text);
+    // What to write instead of a number too near to zero: 0, where the game takes it, or a value in
+    // the window's range.
+    const std::string nearZeroHint = f.limit == nullptr ? " (0 itself is fine)"
+                                     : f.range != nullptr
+                                         ? " (the window's range is " + RangeText(*f.range) + ")"
+                                         : "";
+    const float v = ParseNumber(label, text, nearZeroHint);
     bool unusable = false;
     const std::string problem = FloatProblem(f, v, unusable);
     if (problem.empty()) return v;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cfgtool/errors.h"
 #include "cfgtool/names.h"
@@ -56,8 +58,15 @@ int32_t ParseKey(const std::string& text) {
                        "\" has a leading zero: a key code is written without one (or in 0x "
                        "hexadecimal), and the digit keys as one digit (0..9)");
     const bool isCode = hex ? ParseCode(key.substr(2), 16, code) : ParseCode(key, 10, code);
-    if (!isCode)
-        throw BadInput("unknown key name \"" + text + "\" (vantorel-cfg help lists the names)", true);
+    if (!isCode) {
+        std::vector<std::string> names;
+        for (const NamedKey& k : kNamedKeys)
+            names.push_back(k.name);
+        const std::string closest = DidYouMean(text, names);
+        if (!closest.empty()) throw BadInput("unknown key name \"" + text + "\"" + closest);
+        throw BadInput(
+            "unknown key name \"" + text + "\" (" + Command("vantorel-cfg help") + " lists the names)", true);
+    }
     if (!IsKeyCode(code)) throw BadInput("key code " + text + " is not a virtual-key code (1..254)");
     return code;
 }

@@ -12,6 +12,7 @@
 #include "cfgtool/errors.h"
 #include "cfgtool/fields.h"
 #include "cfgtool/names.h"
+#include "cfgtool/place.h"
 #include "cfgtool/record_file.h"
 #include "cfgtool/usage.h"
 #include "settings/fields.h"
@@ -65,7 +66,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
             const std::string closest = cfgtool::DidYouMean(asLong, kOptions);
             throw cfgtool::BadInput(
                 "unknown option \"" + args[i] + "\"" +
-                    (closest.empty() ? " (vantorel-cfg help lists the options)" : closest),
+                    (closest.empty() ? " (" + cfgtool::Command("vantorel-cfg help") + " lists the options)"
+                                     : closest),
                 closest.empty());
         } else if (!IsOption(args[i])) {
             line.words.push_back(args[i]);
@@ -89,16 +91,24 @@ CommandLine Parse(const std::vector<std::string>& args) {
         } else {
             const std::string closest = cfgtool::DidYouMean(option.substr(0, option.find('=')), kOptions);
             if (closest.empty())
-                throw cfgtool::BadInput(
-                    "unknown option \"" + args[i] + "\" (vantorel-cfg help lists the options)", true);
+                throw cfgtool::BadInput("unknown option \"" + args[i] + "\" (" +
+                                            cfgtool::Command("vantorel-cfg help") + " lists the options)",
+                                        true);
             throw cfgtool::BadInput("unknown option \"" + args[i] + "\"" + closest);
         }
     }
     return line;
 }
 
+// `text` with the spaces a command's words are held together by (cfgtool::Command) as spaces.
+std::string Spaced(std::string text) {
+    std::replace(text.begin(), text.end(), cfgtool::kKeepTogether, ' ');
+    return text;
+}
+
 // A message for the console, after `lead`, in lines of at most 79 columns, the second and later
-// indented. Words are not split; a longer word (a path) stands on a line of its own.
+// indented. Words are not split, nor a command for the player to type; a longer word (a path) stands
+// on a line of its own.
 std::string Wrapped(const std::string& lead, const std::string& message) {
     constexpr size_t kWidth = 79;
     std::string text = lead;
@@ -121,7 +131,7 @@ std::string Wrapped(const std::string& lead, const std::string& message) {
         column += word.size();
         lineStarted = true;
     }
-    return text + "\n";
+    return Spaced(text) + "\n";
 }
 
 void Warn(const std::string& message) {
@@ -129,7 +139,22 @@ void Warn(const std::string& message) {
 }
 
 void Print(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
+    std::fputs(Spaced(text).c_str(), stdout);
+}
+
+// What a player who ran the tool in the wrong folder needs to know of a settings file that is not
+// there: where it was looked for.
+std::string NoFile(const std::string& path) {
+    const std::string full = cfgtool::FullPath(path);
+    return path + " does not exist" + (full == path ? "" : " (looked for at " + full + ")") +
+           ": shown are the defaults, which the game uses until it makes the file. Run the tool in the "
+           "game's folder, or name the file with " +
+           cfgtool::Command("--file PATH") + ".";
+}
+
+// The line that names a settings file a command made, "" when the file was there already.
+std::string Made(const std::string& path, const cfgtool::FileRecord& before) {
+    return before.exists ? "" : "made the new settings file " + cfgtool::FullPath(path) + "\n";
 }
 
 // A command that is no command; a field given as one is shown how to set it, with the values given.
@@ -140,8 +165,8 @@ cfgtool::BadInput UnknownCommand(const std::string& command, const std::vector<s
         std::string set = "vantorel-cfg set " + lower;
         for (const std::string& v : values)
             set += " " + v;
-        return cfgtool::BadInput("unknown command \"" + command + "\"; to change that field: " + set +
-                                     (values.empty() ? " VALUE" : ""),
+        return cfgtool::BadInput("unknown command \"" + command + "\"; to change that field: " +
+                                     cfgtool::Command(set + (values.empty() ? " VALUE" : "")),
                                  true);
     }
     const std::string closest = cfgtool::DidYouMean(command, kCommands);
@@ -173,6 +198,8 @@ int Run(const std::vector<std::string>& args, bool& saved) {
         return kExitDone;
     }
     if (line.version) {
+        if (!line.words.empty())
+            throw cfgtool::BadInput("--version takes nothing after it, not \"" + line.words[0] + "\"");
         Print(std::string("vantorel-cfg ") + vt::kVersion + "\n");
         return kExitDone;
     }
@@ -188,6 +215,7 @@ int Run(const std::vector<std::string>& args, bool& saved) {
     if (command == "show") {
         if (!rest.empty()) throw cfgtool::BadInput("show takes nothing after it");
         const cfgtool::FileRecord file = cfgtool::LoadRecord(path);
+        if (!file.exists) Warn(NoFile(path));
         const std::string warning = cfgtool::SizeWarning(path, file, false);
         if (!warning.empty()) Warn(warning);
         Print(cfgtool::ShowRecord(file.record));
@@ -201,7 +229,7 @@ int Run(const std::vector<std::string>& args, bool& saved) {
         std::copy(std::begin(file.record.padding), std::end(file.record.padding), std::begin(record.padding));
         const std::string how = cfgtool::SaveRecord(path, record);
         saved = true;
-        Print(path + ": the defaults\n" + (how.empty() ? "" : how + "\n"));
+        Print(path + ": the defaults\n" + (how.empty() ? "" : how + "\n") + Made(path, file));
         return kExitDone;
     }
     if (command == "set") {
@@ -213,16 +241,16 @@ int Run(const std::vector<std::string>& args, bool& saved) {
                               line.force, warnings);
         const std::string problem = SetProblem(path, file);
         if (!problem.empty() && !line.force)
-            throw cfgtool::FileError(problem +
-                                     " Nothing was changed: \"vantorel-cfg reset\" writes the defaults "
-                                     "(a fresh file), and --force writes the file with the change all "
-                                     "the same.");
+            throw cfgtool::FileError(
+                problem + " Nothing was changed: \"" + cfgtool::Command("vantorel-cfg reset") +
+                "\" writes the defaults (a fresh file), and --force writes the file with "
+                "the change all the same.");
         const std::string how = cfgtool::SaveRecord(path, file.record);
         saved = true;
         if (!problem.empty()) Warn(problem + " Written all the same (--force).");
         for (const std::string& w : warnings)
             Warn(w);
-        Print(change + "\n" + (how.empty() ? "" : how + "\n"));
+        Print(change + "\n" + (how.empty() ? "" : how + "\n") + Made(path, file));
         return kExitDone;
     }
     throw UnknownCommand(line.words[0], rest);

@@ -11,9 +11,8 @@ namespace cfgtool {
 
 namespace {
 
-// A number so near to zero that a float cannot hold it (nearer than the smallest normal float); zero
-// itself can be written as 0.
-constexpr const char* kTooNearToZero = " is too near to zero for the settings file (0 itself is fine)";
+// A number so near to zero that a float cannot hold it (nearer than the smallest normal float).
+constexpr const char* kTooNearToZero = " is too near to zero for the settings file";
 
 bool IsSign(char c) {
     return c == '+' || c == '-';
@@ -61,7 +60,7 @@ bool LargeBeyondDouble(const char* begin, const char* end) {
 
 } // namespace
 
-float ParseNumber(const std::string& label, const std::string& text) {
+float ParseNumber(const std::string& label, const std::string& text, const std::string& nearZeroHint) {
     const std::string quoted = label + ": \"" + text + "\"";
     const char* begin = text.data();
     const char* end = begin + text.size();
@@ -78,10 +77,10 @@ float ParseNumber(const std::string& label, const std::string& text) {
         double d = 0.0;
         const auto wide = std::from_chars(begin, end, d);
         const bool large = wide.ec == std::errc() ? std::fabs(d) > 1.0 : LargeBeyondDouble(begin, end);
-        throw BadInput(quoted + (large ? " is too large" : kTooNearToZero));
+        throw BadInput(quoted + (large ? " is too large" : kTooNearToZero + nearZeroHint));
     }
     if (!std::isfinite(v)) throw BadInput(quoted + " is not a finite number");
-    if (v != 0.0f && std::fabs(v) < FLT_MIN) throw BadInput(quoted + kTooNearToZero);
+    if (v != 0.0f && std::fabs(v) < FLT_MIN) throw BadInput(quoted + kTooNearToZero + nearZeroHint);
     return v;
 }
 

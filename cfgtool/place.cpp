@@ -6,6 +6,9 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
 #endif
 
 #include "cfgtool/errors.h"
@@ -146,6 +149,18 @@ std::string FolderProblem(const std::string& path) {
     if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "" : folder + " is not a folder";
     if (errno == ENOENT) return FolderText(folder) + " does not exist";
     return FolderText(folder) + " cannot be examined (" + Reason(errno) + ")";
+#endif
+}
+
+std::string FullPath(const std::string& path) {
+#ifdef _WIN32
+    char full[MAX_PATH * 4];
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length == 0 || length >= sizeof full ? path : std::string(full, length);
+#else
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
 #endif
 }
 

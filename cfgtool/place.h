@@ -35,4 +35,8 @@ std::string FolderText(const std::string& folder);
 // Whether the folder a path is in exists as a folder; "" when it does, else what is wrong.
 std::string FolderProblem(const std::string& path);
 
+// The path from the root, as the system completes it from the current folder (for a player who ran
+// the tool in another folder than the game's: where the file was looked for, or made).
+std::string FullPath(const std::string& path);
+
 } // namespace cfgtool

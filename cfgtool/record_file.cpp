@@ -149,8 +149,8 @@ std::string SizeWarning(const std::string& path, const FileRecord& file, bool se
     if (setting)
         return text + "set would write back what the game reads of it (" + read +
                "), whole, with the change.";
-    return text + "Shown below is what the game reads of it (" + read +
-           "); \"vantorel-cfg reset\" makes a fresh one.";
+    return text + "Shown below is what the game reads of it (" + read + "); \"" +
+           Command("vantorel-cfg reset") + "\" makes a fresh one.";
 }
 
 std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record) {

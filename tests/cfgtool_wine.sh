@@ -36,6 +36,8 @@ WINEPREFIX=$prefix wineserver -p30
 
 rm -rf "$out"
 mkdir -p "$out/linux" "$out/windows"
+# Each side's folder as its tool names it from the root: Wine shows the Linux root as drive Z:.
+export linux_root=$out/linux windows_root="Z:${out//\//\\}\\windows"
 failures=0
 step=0
 linux_unlock="give it back its write permission (chmod u+w)"
@@ -56,6 +58,11 @@ run_both() {
         echo $? >"status.$step")
     [[ -z $target ]] || touch "$out/linux/out.$step" "$out/windows/out.$step"
     sed -i 's/\r$//' "$out/windows/out.$step" "$out/windows/err.$step"
+    # A path from the root (where a missing file was looked for, a new file made) names each side's
+    # own folder, in each system's form: both become FOLDER/..., with slashes.
+    perl -pi -e 's{\Q$ENV{linux_root}\E}{FOLDER}g' "$out/linux/out.$step" "$out/linux/err.$step"
+    perl -pi -e 's{\Q$ENV{windows_root}\E((?:\\[^\s\\]*)*)}{"FOLDER" . ($1 =~ tr|\\|/|r)}ge' \
+        "$out/windows/out.$step" "$out/windows/err.$step"
     # How to take the lock off, in each system's words: the messages are compared as unwrapped lines.
     sed -i -z 's/\n  / /g' "$out/linux/err.$step" "$out/windows/err.$step"
     sed -i "s/clear its read-only attribute/$linux_unlock/" "$out/windows/err.$step"
@@ -110,6 +117,12 @@ commands=(
     "set chord ctrl + f"
     "set vehicle-offset 160 0 0 0"
     "set chord alt+nosuch"
+    "set chord ctlr+f"
+    "fov 90"
+    "set fov"
+    "set mouse-sensitivity 1e-40"
+    "--file missing.cfg show"
+    "--file missing.cfg set fov 90"
     "set invert-gamepad ON"
     "Show"
     "reset"
@@ -118,6 +131,7 @@ commands=(
     "/?"
     ""
     "--version"
+    "--version extra"
 )
 for c in "${commands[@]}"; do run_both "$c"; done
 

@@ -7,6 +7,9 @@ set -euo pipefail
 dll=$1
 so=$2
 status=0
+for f in "$dll" "$so"; do
+  [[ -f $f ]] || { echo "FAIL: $f missing (make $([[ $f == "$dll" ]] && echo win || echo linux) builds it)"; exit 1; }
+done
 
 dump=$(i686-w64-mingw32-objdump -p "$dll")
 if ! grep -q 'Entry 0 00000000 00000000 Export Directory' <<<"$dump"; then

@@ -11,12 +11,14 @@
 # line ends and tells the player what the issue reports showed players need: that the animation
 # file is not in the archive, the block and the 32 animation names it must hold (ANIMATION_NAMES,
 # the plug-in's source that lists them) and what happens without it; that the settings file is
-# binary; what to send with a problem report, and where the log is.
+# binary; what to send with a problem report, and where the log is; where the game shows a vehicle's
+# model.
 set -uo pipefail
 zip=$1
 debug=$2
 built=$3
 so=$4
+[[ -f $built ]] || { echo "FAIL: $built missing (make win builds it)"; exit 1; }
 source_dir=$(realpath "$5")
 build_dir=$(realpath "$6")
 animation_names=$7
@@ -84,6 +86,8 @@ done
 says "Vantorel.cfg is a binary file"
 says "not in a text editor"
 says "send Vantorel.log from the game's folder"
+# Where a player finds a vehicle's model, for vantorel-cfg set vehicle-offset.
+says 'the window shows as "Current Vehicle"'
 
 echo "archive: $list"
 [ $status -eq 0 ] && echo "release: ok"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # What `make test` reports for a tree (tools/run_tests.py), run on a small ctest project of its own:
 # a failing test's output in full, the skip reasons the tests give, the tests the options leave
-# out, one summary line, and an exit status that fails with the test.
+# out, one summary line, and an exit status that fails with the test; and how `make soak` and `make
+# fuzz` report their runs (tools/run_quietly.py, beside it).
 #
 #   tests/run_tests_test.py tools/run_tests.py
 import os
@@ -12,6 +13,7 @@ import tempfile
 import unittest
 
 RUN_TESTS = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "tools/run_tests.py"
+RUN_QUIETLY = os.path.join(os.path.dirname(RUN_TESTS), "run_quietly.py")
 
 FIXTURE = r"""
 cmake_minimum_required(VERSION 3.20)
@@ -79,6 +81,10 @@ class RunTests(unittest.TestCase):
         with open(log) as f:
             self.assertIn("last line of the failure", f.read())
         self.assertNotIn(lines[0], run.stdout)
+        # A later ctest call in the tree starts ctest's own log anew, but not the one named.
+        subprocess.run(["ctest", "-R", "Passes"], cwd=self.tree, check=True, capture_output=True)
+        with open(log) as f:
+            self.assertIn("last line of the failure", f.read())
 
     def test_a_run_that_passes_ends_with_zero(self):
         run, written = self.run_tests("-R", "Passes|LeftOut")
@@ -147,6 +153,47 @@ class WideSummary(unittest.TestCase):
         listed = " ".join(line.strip() for line in lines[2:]).split(": ", 1)[1].split(", ")
         self.assertEqual(sorted(listed),
                          sorted(f"Wide.SkippedBecauseTheTreeWasBuiltWithoutWhatItNeeds{n}" for n in range(1, 21)))
+
+
+class RunQuietly(unittest.TestCase):
+    """A long check's report: its output only in the log (and, when it fails, on the screen without the
+    lines it hides), one line with the verdict and the log's path, the check's exit status."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.log = os.path.join(self.dir.name, "check.log")
+
+    def run_quietly(self, script, *options):
+        return subprocess.run([sys.executable, RUN_QUIETLY, *options, self.log, "the check", "sh", "-c", script],
+                              capture_output=True, text=True, cwd=self.dir.name)
+
+    def test_a_check_that_passes_is_one_line(self):
+        run = self.run_quietly("echo step one; echo step two >&2")
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertRegex(run.stdout, r"^the check: passed in \d+ s \(log: " + re.escape(self.log) + r"\)\n$")
+        with open(self.log) as f:
+            self.assertEqual(f.read(), "step one\nstep two\n")
+
+    def test_a_check_that_fails_shows_what_it_said_but_the_hidden_lines(self):
+        run = self.run_quietly("echo '#1 NEW cov: 3'; echo the fault; echo '#2 pulse'; exit 3", "--hide", "^#[0-9]+ ")
+        self.assertEqual(run.returncode, 3)
+        self.assertEqual(run.stdout.splitlines()[:-1], ["the fault"])
+        self.assertRegex(run.stdout.splitlines()[-1],
+                         r"^the check: FAILED \(exit 3\) after \d+ s; its whole output: " + re.escape(self.log) + "$")
+        run = self.run_quietly("kill -SEGV $$")
+        self.assertEqual(run.returncode, 128 + 11)
+        self.assertIn("the check: FAILED (killed by signal 11)", run.stdout)
+
+    def test_the_new_files_a_check_left_are_counted(self):
+        os.makedirs(os.path.join(self.dir.name, "corpus"))
+        open(os.path.join(self.dir.name, "corpus", "seed"), "w").close()
+        run = self.run_quietly("touch corpus/a corpus/b", "--count-new", "corpus")
+        self.assertIn(": passed in ", run.stdout)
+        self.assertIn(", 2 new cases kept in corpus (3 there) (log: ", run.stdout)
+        run = self.run_quietly("touch corpus/c; exit 1", "--count-new", "corpus")
+        self.assertIn(": FAILED (exit 1) after ", run.stdout)
+        self.assertIn(", 1 new case kept in corpus (4 there); its whole output: ", run.stdout)
 
 
 if __name__ == "__main__":

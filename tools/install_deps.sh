@@ -9,7 +9,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ g++-multilib g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest
-          lib32asan8 lib32ubsan1 clang clang-format libclang-rt-14-dev python3 python3-pil libstb-dev gnuplot-nox ffmpeg zip unzip "$@")
+          lib32asan8 lib32ubsan1 clang clang-format libclang-rt-14-dev python3 python3-pil fonts-dejavu-core
+          fonts-dejavu-extra libstb-dev gnuplot-nox ffmpeg zip unzip "$@")
 
 need_i386=0
 missing=()

@@ -7,8 +7,9 @@
 While ctest runs it prints its progress on one line (a terminal) or a line each quarter (a log),
 and each failing test's name as it fails. Afterwards it prints the whole output of every failing
 test and the tree's summary: a line with how many tests passed, failed and were skipped, how many
-the options left out, and the file that holds the tree's full log; under it, which failed, and
-which were skipped and why (the reason each test gave). No line of it is longer than 160 columns: a
+the options left out, and the file that holds the tree's full log (ctest's own, copied to
+TREE/Testing/run_tests.log so that a later ctest call in the tree does not write over it); under it,
+which failed, and which were skipped and why (the reason each test gave). No line of it is longer than 160 columns: a
 longer one goes on in lines indented under it. With --summary the summary is appended to FILE
 instead (`make test` prints those of all its trees at the end). The exit status is ctest's, and
 non-zero when no test ran.
@@ -20,6 +21,7 @@ failed or a tree ran none.
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import time
@@ -165,7 +167,10 @@ def main(argv):
     testing = os.path.join(tree, "Testing")
     os.makedirs(testing, exist_ok=True)
     junit = os.path.abspath(os.path.join(testing, "results.xml"))
-    full_log = os.path.join(tree, "Testing", "Temporary", "LastTest.log")
+    # ctest's own log of the run, copied to a file of this run's: every later ctest call in the tree
+    # (ctest -R, ctest -N) starts ctest's anew.
+    ctest_log = os.path.join(testing, "Temporary", "LastTest.log")
+    full_log = os.path.join(testing, "run_tests.log")
     if os.path.exists(junit):
         os.remove(junit)
 
@@ -193,6 +198,11 @@ def main(argv):
         progress.show(done, total, len(failed))
     code = run.wait()
     progress.end()
+    try:
+        shutil.copyfile(ctest_log, full_log)
+    except OSError:
+        with open(full_log, "w", encoding="utf-8") as f:
+            f.write("".join(console))
     seconds = time.monotonic() - started
 
     cases = {}

@@ -5,6 +5,7 @@
 #   tools/wine_run.sh PROGRAM.exe [ARGUMENTS...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+[[ -f $1 ]] || { echo "FAIL: $1 missing (make win builds it)"; exit 1; }
 program=$(realpath "$1")
 shift
 command -v wine >/dev/null || { echo "wine not found (tools/install_deps.sh wine wine32:i386 installs it)"; exit 1; }

@@ -53,6 +53,7 @@ Bytes Start() {
 struct Result {
     int status;
     std::string out, err;
+    std::string wrappedErr; // err as the console shows it
 };
 
 // The tool's messages are wrapped for the console; the tests read them as one line each.
@@ -79,8 +80,8 @@ Result Tool(const std::string& args, As as = As::Caller, const std::string& out 
     const std::string command = "timeout 20 " + user + "'" + VT_CFG_TOOL + "' " + args + " >'" +
                                 (out.empty() ? outFile : out) + "' 2>'" + errFile + "'";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(outFile.c_str()),
-            Unwrapped(ReadText(errFile.c_str()))};
+    const std::string err = ReadText(errFile.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(outFile.c_str()), Unwrapped(err), err};
 }
 
 // Runs the tool as Tool does, unable to store a single byte in any file: the limit on the size of
@@ -90,13 +91,13 @@ Result ToolUnableToWrite(const std::string& args) {
     const std::string command =
         "ulimit -f 0; trap '' XFSZ; exec timeout 20 '" + std::string(VT_CFG_TOOL) + "' " + args + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {-1, "", ""};
+    if (pipe == nullptr) return {-1, "", "", ""};
     std::string text;
     char buffer[256];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         text.append(buffer, n);
     const int raw = pclose(pipe);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", Unwrapped(text)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", Unwrapped(text), text};
 }
 
 bool Has(const std::string& text, const std::string& part) {
@@ -350,6 +351,12 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         {"set fov -1e400", {"\"-1e400\" is too large"}},
         {"set foot-offset 0 1e-50 0 --force",
          {"foot-offset forward: \"1e-50\" is too near to zero for the settings file (0 itself is fine)"}},
+        // Where the game cannot take 0, the answer points to the window's range instead.
+        {"set mouse-sensitivity 1e-40",
+         {"mouse-sensitivity: \"1e-40\" is too near to zero for the settings file (the window's range is "
+          "0.1..5)"}},
+        {"set fov -1e-40 --force",
+         {"fov: \"-1e-40\" is too near to zero for the settings file (the window's range is 70..120)"}},
         {"set foot-offset 0 1e-40 0 --force", {"\"1e-40\" is too near to zero"}},
         {"set foot-offset 0 0.000001e-400 0", {"is too near to zero"}},
         // The window's range, and what the plug-in cannot use even with --force.
@@ -374,15 +381,18 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
          {"foot-offset right 1 is outside the window's range -0.2..0.2", "foot-offset up -1 is outside"}},
         {"set vehicle-offset 130 0 0 0.3",
          {"vehicle-offset 130 up 0.3 is outside the window's range -0.2..0.2"}},
-        {"set fov", {"fov takes 1 value(s), not 0"}},
-        {"set fov 1 2", {"fov takes 1 value(s), not 2"}},
-        {"set foot-offset 0 0.1", {"foot-offset takes 3 value(s), not 2"}},
+        {"set fov", {"fov takes 1 value (DEGREES), not 0"}},
+        {"set fov 1 2", {"fov takes 1 value (DEGREES), not 2"}},
+        {"set foot-offset 0 0.1", {"foot-offset takes 3 values (X Y Z), not 2"}},
         {"set foot-offset 0.1 nan 0", {"foot-offset forward: \"nan\" is not a finite number"}},
-        {"set vehicle-offset 0 0.1 0", {"vehicle-offset takes 4 value(s), not 3"}},
+        {"set vehicle-offset 0 0.1 0", {"vehicle-offset takes 4 values (MODEL X Y Z), not 3"}},
+        {"set invert-mouse", {"invert-mouse takes 1 value (on|off), not 0"}},
         {"set vehicle-offset 89 0 0 0", {"model 89 is outside 90..159"}},
         {"set vehicle-offset 160 0 0 0", {"model 160 is outside 90..159"}},
         {"set vehicle-offset 1x 0 0 0", {"model \"1x\" is not a whole number"}},
-        {"set chord alt+foo", {"chord: unknown key name \"foo\""}},
+        {"set chord alt+foo", {"chord: unknown key name \"foo\" (vantorel-cfg help lists the names)"}},
+        {"set chord ctlr+f", {"chord: unknown key name \"ctlr\"; did you mean ctrl?"}},
+        {"set chord alt+escp", {"chord: unknown key name \"escp\"; did you mean esc?"}},
         {"set chord alt", {"\"alt\" is not two keys joined by +"}},
         {"set chord alt+", {"vantorel-cfg: chord: \"alt+\" is not two keys joined by + (e.g. alt+b)\n"}},
         {"set chord +b", {"vantorel-cfg: chord: \"+b\" is not two keys joined by + (e.g. alt+b)\n"}},
@@ -400,6 +410,8 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         {"set", {"set needs a FIELD"}},
         {"show more", {"show takes nothing after it"}},
         {"reset now", {"reset takes nothing after it"}},
+        {"--version extra", {"--version takes nothing after it, not \"extra\""}},
+        {"show --version", {"--version takes nothing after it, not \"show\""}},
         {"frobnicate", {"unknown command \"frobnicate\""}},
         {"shwo", {"unknown command \"shwo\"; did you mean show?"}},
         {"rest", {"did you mean reset?"}},
@@ -435,6 +447,39 @@ TEST_F(CfgTool, BadInputIsNamedWithStatus2AndTheFileStaysAsItWas) {
         EXPECT_LE(pointers, 1u) << "one pointer to the help: " << c.args << ": " << r.err;
     }
     EXPECT_FALSE(Has(Tool("set foot-offset 1 0.1 -1").err, "forward")) << "only the axes refused are named";
+
+    // What an answer tells the player to do works: where a number too near to zero is answered with
+    // "0 itself is fine", 0 is taken; where it is not, 0 is refused.
+    const struct {
+        const char* tiny;
+        const char* zero;
+        bool zeroIsFine;
+    } nearZero[] = {
+        {"set foot-offset 0 1e-40 0", "set foot-offset 0 0 0", true},
+        {"set vehicle-offset 100 0 0 -1e-40", "set vehicle-offset 100 0 0 0", true},
+        {"set fov 1e-40", "set fov 0 --force", false},
+        {"set fov-aim-b 1e-40", "set fov-aim-b 0 --force", false},
+        {"set mouse-sensitivity 1e-40", "set mouse-sensitivity 0 --force", false},
+        {"set gamepad-sensitivity 1e-40", "set gamepad-sensitivity 0 --force", false},
+    };
+    for (const auto& c : nearZero) {
+        WriteFile(kFile, Start());
+        EXPECT_EQ(Has(Tool(c.tiny).err, "0 itself is fine"), c.zeroIsFine) << c.tiny;
+        EXPECT_EQ(Tool(c.zero).status, c.zeroIsFine ? 0 : 2) << c.zero;
+    }
+
+    // A command the answer gives stays on one line of the console, wherever the wrap falls.
+    for (const auto& [args, command] : std::vector<std::pair<const char*, const char*>>{
+             {"fov 90", "vantorel-cfg set fov 90"},
+             {"foot-offset 0 0.1 0", "vantorel-cfg set foot-offset 0 0.1 0"},
+             {"gamepad-sensitivity", "vantorel-cfg set gamepad-sensitivity VALUE"},
+             {"set chord alt+nosuchkey", "vantorel-cfg help"}}) {
+        const Result r = Tool(args);
+        EXPECT_TRUE(Has(r.wrappedErr, command)) << args << ":\n" << r.wrappedErr;
+        std::istringstream lines(r.wrappedErr);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 80u) << line;
+    }
 }
 
 TEST_F(CfgTool, AReadOnlyFileIsTheLockAndIsNotReplaced) {
@@ -773,13 +818,33 @@ TEST_F(CfgTool, ShowMarksWhatTheGameDoesNotUseAsItIs) {
     }
 }
 
+// A player in another folder than the game's is told that there is no file, and where it was looked
+// for; a command that makes the file names it.
 TEST_F(CfgTool, ShowWithoutAFileShowsTheDefaultsAndMakesNone) {
+    const std::string here = dir_.Path().string();
     const Result r = Tool("show");
     EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(
+        Has(r.err, "warning: Vantorel.cfg does not exist (looked for at " + here +
+                       "/Vantorel.cfg): shown are the defaults, which the game uses until it makes the "
+                       "file. Run the tool in the game's folder, or name the file with --file PATH."))
+        << r.err;
+    EXPECT_TRUE(Has(Tool("--file " + here + "/other.cfg show").err,
+                    "warning: " + here + "/other.cfg does not exist: "))
+        << "a path from the root is where it was looked for";
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nchord +alt\+b +keys +alt\+b)")));
     EXPECT_TRUE(
         std::regex_search(r.out, std::regex(R"(\nvehicle-offset MODEL +0 0 0 for every model 90\.\.159\n)")));
     EXPECT_FALSE(fs::exists(kFile));
+
+    for (const char* command : {"set fov 90", "reset"}) {
+        fs::remove(kFile);
+        const Result made = Tool(command);
+        EXPECT_EQ(made.status, 0) << command;
+        EXPECT_TRUE(Has(made.out, "\nmade the new settings file " + here + "/Vantorel.cfg\n")) << made.out;
+        EXPECT_EQ(Tool("show").err, "") << "no word of it once it is there";
+        EXPECT_FALSE(Has(Tool(command).out, "made")) << command << " on the file that is there";
+    }
 }
 
 TEST_F(CfgTool, VersionAndHelp) {
@@ -789,6 +854,8 @@ TEST_F(CfgTool, VersionAndHelp) {
     for (const char* field :
          {"chord", "fov-aim-b", "gamepad-sensitivity", "invert-gamepad", "vehicle-offset", "--force"})
         EXPECT_TRUE(Has(help.out, std::string("\n  ") + field + " ")) << field;
+    EXPECT_TRUE(Has(Unwrapped(help.out), "settings window shows its model as \"Current Vehicle\""))
+        << "where a player finds a vehicle's model";
     for (const char* args :
          {"--help", "-h", "'/?'", "HELP", "--file x.cfg help", "set fov 90 --help", "show -h"}) {
         const Result r = Tool(args);

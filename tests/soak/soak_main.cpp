@@ -51,7 +51,6 @@
 //   the mode was on and while it was off, giving back the mode's bytes with the mode off, and the mode
 //   coming on after it gave a place back. A run too short for that fails.
 //
-// Usage: vantorel-soak [frames] [seed]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -77,6 +76,7 @@
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
 #include "sim/host/winapi.h"
+#include "sim/programs/arguments.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
@@ -579,11 +579,19 @@ int Soak(long frames, unsigned seed) {
     return g_faults == 0 ? 0 : 1;
 }
 
+constexpr const char* kUsage =
+    "usage: vantorel-soak [FRAMES [SEED]]\n"
+    "  A randomised host session of FRAMES frames (1000000 by default) with the plug-in loaded, from\n"
+    "  the random SEED (1 by default). It fails on a fault it finds (naming the first ten), and when it\n"
+    "  is too short to reach every path it checks.\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const long frames = argc > 1 ? std::atol(argv[1]) : 1000000;
-    const unsigned seed = argc > 2 ? unsigned(std::atol(argv[2])) : 1u;
+    sim::Count frames{"frames", 1, 1000000}, seed{"seed", 0, 1};
+    if (const int status = sim::ReadCounts(argc, argv, "vantorel-soak", kUsage, {&frames, &seed});
+        status >= 0)
+        return status;
     const std::filesystem::path dir = MakeOwnFolder();
     if (dir.empty()) {
         std::fprintf(stderr, "cannot make a working folder in %s\n",
@@ -591,7 +599,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::filesystem::current_path(dir);
-    const int status = Soak(frames, seed);
+    const int status = Soak(frames.value, static_cast<unsigned>(seed.value));
     std::filesystem::current_path(dir.parent_path());
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -4,11 +4,16 @@
 // a per-frame table of what the host sees of the mode controller, the settings window and the weapon
 // animations.
 //
-// Run the mode trace in a folder of its own: the plug-in keeps its settings file, Vantorel.cfg, in
-// the current directory.
+// Run the mode trace in a folder of its own (--out FOLDER): the plug-in keeps its settings file,
+// Vantorel.cfg, in the folder the host runs in.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "kit/host_call.h"
 #include "sim/draw/render.h"
@@ -158,10 +163,15 @@ void RunWindowScript() {
 
 static int ModeTrace(int argc, char** argv) {
     int edition = sim::kEdition10;
-    for (int i = 1; i < argc; ++i) {
-        const int named = demo::EditionOption(argc, argv, i);
-        if (named < 0) return 2;
-        if (named > 0) edition = named;
+    std::string folder;
+    if (const int status = demo::ModeTraceOptions(argc, argv, edition, folder); status >= 0) return status;
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error || chdir(folder.c_str()) != 0) {
+            std::fprintf(stderr, "cannot make or enter the folder %s\n", folder.c_str());
+            return 1;
+        }
     }
 
     std::remove(kSettingsFile);

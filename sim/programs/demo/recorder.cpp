@@ -1,10 +1,12 @@
 #include "sim/programs/demo/recorder.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace demo {
 
@@ -27,6 +29,9 @@ Recorder::Recorder(const RecorderOptions& options) : options_(options) {
     std::filesystem::create_directories(Path(options_, "frames"));
     for (const auto& e : std::filesystem::directory_iterator(Path(options_, "frames")))
         if (e.path().extension() == ".png") std::filesystem::remove(e.path());
+    // What an earlier session left, so that the summary names only what this one writes.
+    for (const char* name : {"session.mp4", "trace.csv", "plot.png", "plot.gp", "plot.log"})
+        std::filesystem::remove(Path(options_, name));
     csv_ = std::fopen(Path(options_, "trace.csv").c_str(), "w");
     if (csv_ == nullptr)
         failures_.push_back("could not write trace.csv");
@@ -51,6 +56,28 @@ void Recorder::WritePng(const Canvas& frame, unsigned index) {
         failures_.push_back(std::string("could not write ") + name);
 }
 
+void Recorder::KeepLastFrame() {
+    if (last_.empty() || lastKept_) return;
+    Canvas lastFrame(lastW_, lastH_);
+    std::memcpy(lastFrame.Pixels(), last_.data(), last_.size());
+    WritePng(lastFrame, lastIndex_);
+    lastKept_ = true;
+}
+
+std::string Recorder::ToolFailure(const char* tool, int status, const std::string& messages) const {
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 127) return std::string(tool) + " is not installed (tools/install_deps.sh installs it)";
+    if (messages.empty()) return std::string(tool) + " failed (exit " + std::to_string(code) + ")";
+    // What the tool said last, which names the fault ("line 18: x range is invalid").
+    std::string said;
+    std::ifstream in(Path(options_, messages));
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t^") != std::string::npos) said = line;
+    said.erase(0, said.find_first_not_of(" \t"));
+    return std::string(tool) + " failed" + (said.empty() ? "" : ": " + said) + " (" + options_.shownFolder +
+           "/" + messages + ")";
+}
+
 void Recorder::Add(const Canvas& frame, const TraceRow& r) {
     if (video_ == nullptr && frames_ == 0) {
         const std::string cmd =
@@ -70,11 +97,15 @@ void Recorder::Add(const Canvas& frame, const TraceRow& r) {
             video_ = nullptr;
         }
     }
-    // PNGs: every n-th frame, and the first frame of every caption.
-    if (frames_ % options_.pngEvery == 0 || r.caption != lastCaption_) WritePng(frame, r.frame);
+    // PNGs: every n-th frame, and the last frame under every caption, which shows what the caption
+    // says (its first shows the state before the caption's action).
+    if (frames_ > 0 && r.caption != lastCaption_) KeepLastFrame();
+    lastKept_ = frames_ % options_.pngEvery == 0;
+    if (lastKept_) WritePng(frame, r.frame);
     lastCaption_ = r.caption;
     last_.assign(frame.Pixels(), frame.Pixels() + static_cast<size_t>(frame.Width()) * frame.Height() * 4);
     lastW_ = frame.Width(), lastH_ = frame.Height();
+    lastIndex_ = r.frame;
 
     if (csv_ != nullptr)
         std::fprintf(
@@ -96,21 +127,23 @@ void Recorder::Add(const Canvas& frame, const TraceRow& r) {
 bool Recorder::Finish(const std::string& scenarioName, double hostSeconds, double wallSeconds,
                       const std::vector<HostFile>& hostFiles) {
     if (tty_) std::printf("\n");
-    if (!last_.empty()) {
-        Canvas lastFrame(lastW_, lastH_);
-        std::memcpy(lastFrame.Pixels(), last_.data(), last_.size());
-        WritePng(lastFrame, static_cast<unsigned>(frames_ - 1));
-    }
+    KeepLastFrame();
     if (csv_ != nullptr) std::fclose(csv_), csv_ = nullptr;
     if (video_ != nullptr) {
-        if (pclose(video_) != 0)
-            failures_.push_back("ffmpeg failed; is it installed (tools/install_deps.sh)?");
+        const int status = pclose(video_);
+        if (status != 0) failures_.push_back(ToolFailure("ffmpeg", status, "") + "; its messages are above");
         video_ = nullptr;
     }
+    if (frames_ == 0)
+        failures_.push_back(
+            "the session ran no frames (the scenario has no run or cursor command that lasts a "
+            "frame), so there are no pictures, no video and no plot");
     // The plot: yaw, pitch and field of view over host time, with the view kind and, in a panel of
     // its own, the settings window underneath.
     const std::string gp = Path(options_, "plot.gp");
-    if (FILE* f = std::fopen(gp.c_str(), "w")) {
+    if (frames_ == 0) {
+        // Nothing to plot: gnuplot would only say that the range of host time is empty.
+    } else if (FILE* f = std::fopen(gp.c_str(), "w")) {
         const std::string csv = Path(options_, "trace.csv");
         std::fprintf(
             f,
@@ -155,23 +188,30 @@ bool Recorder::Finish(const std::string& scenarioName, double hostSeconds, doubl
             csv.c_str(), csv.c_str());
         std::fclose(f);
         const std::string cmd = "gnuplot '" + gp + "' 2> '" + Path(options_, "plot.log") + "'";
-        if (std::system(cmd.c_str()) != 0)
-            failures_.push_back("gnuplot failed (see plot.log); is it installed (tools/install_deps.sh)?");
+        if (const int status = std::system(cmd.c_str()); status != 0)
+            failures_.push_back(ToolFailure("gnuplot", status, "plot.log"));
     } else {
         failures_.push_back("could not write plot.gp");
     }
 
-    // Everything the session leaves in its folder.
-    const std::string& o = options_.folder;
+    // Everything the session left in its folder, and only that.
+    const std::string& o = options_.shownFolder;
+    const auto there = [this](const std::string& name) {
+        return std::filesystem::exists(Path(options_, name));
+    };
     std::printf("\nDemo finished: %d frames (%s), %.2f s of host time, in %.1f s\n", frames_,
                 scenarioName.c_str(), hostSeconds, wallSeconds);
-    std::printf("  frames:    %s/frames/ (%d PNG)\n", o.c_str(), pngs_);
-    std::printf("  video:     %s/session.mp4\n", o.c_str());
-    std::printf("  trace:     %s/trace.csv\n", o.c_str());
-    std::printf("  plot:      %s/plot.png\n", o.c_str());
-    std::printf("  its script and gnuplot's messages: %s/plot.gp, %s/plot.log\n", o.c_str(), o.c_str());
+    if (pngs_ > 0) std::printf("  frames:    %s/frames/ (%d PNG)\n", o.c_str(), pngs_);
+    const struct {
+        const char* what;
+        const char* name;
+    } outputs[] = {{"video:    ", "session.mp4"}, {"trace:    ", "trace.csv"}, {"plot:     ", "plot.png"}};
+    for (const auto& output : outputs)
+        if (there(output.name)) std::printf("  %s %s/%s\n", output.what, o.c_str(), output.name);
+    if (there("plot.gp"))
+        std::printf("  its script and gnuplot's messages: %s/plot.gp, %s/plot.log\n", o.c_str(), o.c_str());
     for (const HostFile& file : hostFiles)
-        std::printf("  %s: %s/%s\n", file.what, o.c_str(), file.name);
+        if (there(file.name)) std::printf("  %s: %s/%s\n", file.what, o.c_str(), file.name);
     for (const std::string& f : failures_)
         std::printf("  PROBLEM: %s\n", f.c_str());
     return failures_.empty();

@@ -24,8 +24,10 @@ struct TraceRow {
 };
 
 struct RecorderOptions {
-    std::string folder;
-    int pngEvery; // write every n-th frame as PNG (the first and the last always)
+    std::string folder;      // absolute, where the files go
+    std::string shownFolder; // as the player named it, for the summary
+    int pngEvery;            // write every n-th frame as PNG, the first, the last under each caption and the
+                             // last of all
     int framesPerSecond;
     int totalFrames;
 };
@@ -43,12 +45,17 @@ class Recorder {
         const char* name; // relative to the folder
     };
     // Ends the video, writes the plot, prints the summary: the session's host time and how long it
-    // took, and every file it left. Returns false if anything failed.
+    // took, and every file it left (only those that are there). Returns false if anything failed,
+    // and a session of no frames fails.
     bool Finish(const std::string& scenarioName, double hostSeconds, double wallSeconds,
                 const std::vector<HostFile>& hostFiles);
 
   private:
     void WritePng(const Canvas& frame, unsigned index);
+    // Writes the frame before this one, unless it was written already.
+    void KeepLastFrame();
+    // What gnuplot (or ffmpeg) said went wrong, from its exit status and the messages it left.
+    std::string ToolFailure(const char* tool, int status, const std::string& messages) const;
 
     RecorderOptions options_;
     FILE* csv_ = nullptr;
@@ -58,6 +65,8 @@ class Recorder {
     std::vector<std::string> failures_;
     std::vector<uint8_t> last_;
     int lastW_ = 0, lastH_ = 0;
+    unsigned lastIndex_ = 0;
+    bool lastKept_ = false; // last_ is written as a PNG already
     bool tty_ = false;
     std::string lastCaption_;
 };

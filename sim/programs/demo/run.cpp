@@ -2,13 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "sim/host/plugin_symbols.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/programs/arguments.h"
 #include "sim/programs/demo/canvas.h"
 #include "sim/programs/demo/host_side.h"
 #include "sim/programs/demo/recorder.h"
@@ -49,13 +49,27 @@ struct Options {
     int pngEvery = 10;
 };
 
-void Usage() {
-    std::printf(
+} // namespace
+
+void Usage(std::FILE* to) {
+    std::fputs(
         "usage: vantorel-sim [--scenario FILE] [--out FOLDER] [--png-every N] [--edition 1.0|1.1]\n"
-        "       vantorel-sim --mode-trace [--edition 1.0|1.1]\n"
+        "       vantorel-sim --mode-trace [--out FOLDER] [--edition 1.0|1.1]\n"
         "  Runs the built-in session (or the scenario FILE, see docs/demo.md) in the simulated host with\n"
         "  the plug-in loaded and writes frames, a video, a trace and a plot to FOLDER (out/demo).\n"
-        "  --mode-trace prints the mode controller's text trace instead, into the current folder.\n");
+        "  --png-every N keeps every N-th frame as PNG (10 by default) and the last under each caption.\n"
+        "  --mode-trace prints the mode controller's text trace instead; the files of its session go to\n"
+        "  FOLDER (the current folder by default).\n",
+        to);
+}
+
+namespace {
+
+// The value after an option at argv[i] (i moves to it); "" with a message when there is none.
+std::string OptionValue(int argc, char** argv, int& i, const char* what) {
+    if (i + 1 < argc && argv[i + 1][0] != '\0') return argv[++i];
+    std::fprintf(stderr, "%s needs %s\n", argv[i], what);
+    return "";
 }
 
 } // namespace
@@ -77,36 +91,66 @@ int EditionOption(int argc, char** argv, int& i) {
 
 namespace {
 
-bool ParseOptions(int argc, char** argv, Options& o) {
+// -1 when the demo is to run with the options read, else the status to end with: 0 after --help,
+// 2 after a mistake, which is named (with the usage).
+int ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string v;
         const int edition = EditionOption(argc, argv, i);
-        if (edition > 0)
+        if (edition > 0) {
             o.edition = edition;
-        else if (edition < 0)
-            return Usage(), false;
-        else if (a == "--scenario" && value(o.scenarioFile))
             continue;
-        else if (a == "--out" && value(o.folder))
-            continue;
-        else if (a == "--png-every" && value(v) && std::atoi(v.c_str()) > 0)
-            o.pngEvery = std::atoi(v.c_str());
-        else if (a == "--help" || a == "-h")
-            return Usage(), false;
-        else {
-            std::fprintf(stderr, "unknown or incomplete option: %s\n", a.c_str());
-            Usage();
-            return false;
         }
+        if (a == "--help" || a == "-h") return Usage(stdout), 0;
+        std::string v;
+        long every = 0;
+        if (edition < 0) {
+            // named by EditionOption
+        } else if (a == "--scenario") {
+            o.scenarioFile = v = OptionValue(argc, argv, i, "a scenario FILE");
+        } else if (a == "--out") {
+            o.folder = v = OptionValue(argc, argv, i, "a FOLDER");
+        } else if (a == "--png-every") {
+            v = OptionValue(argc, argv, i, "a number N (every N-th frame is kept)");
+            if (!v.empty() && !sim::WholeNumber(v, 1, every)) {
+                std::fprintf(stderr, "%s\n", sim::CountMistake("--png-every", v, 1).c_str());
+                v.clear();
+            }
+            o.pngEvery = static_cast<int>(every);
+        } else {
+            std::fprintf(stderr, "unknown option: %s\n", a.c_str());
+        }
+        if (v.empty()) return Usage(stderr), 2;
     }
-    return true;
+    return -1;
 }
+
+} // namespace
+
+int ModeTraceOptions(int argc, char** argv, int& edition, std::string& folder) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const int named = EditionOption(argc, argv, i);
+        if (named > 0) {
+            edition = named;
+            continue;
+        }
+        if (a == "--help" || a == "-h") return Usage(stdout), 0;
+        if (named == 0 && a == "--mode-trace") continue;
+        if (named == 0 && a == "--out") {
+            folder = OptionValue(argc, argv, i, "a FOLDER");
+            if (!folder.empty()) continue;
+        } else if (named == 0) {
+            std::fprintf(stderr,
+                         "--mode-trace runs a script of its own and takes only --edition and --out, not %s\n",
+                         a.c_str());
+        }
+        return Usage(stderr), 2;
+    }
+    return -1;
+}
+
+namespace {
 
 // The plug-in's own state the trace names (view kind, window); absent symbols read as unknown.
 struct PluginView {
@@ -156,18 +200,27 @@ void DrawBar(Canvas& out, int top, const TraceRow& r) {
 
 int Main(int argc, char** argv) {
     Options o;
-    if (!ParseOptions(argc, argv, o)) return 2;
+    if (const int status = ParseOptions(argc, argv, o); status >= 0) return status;
 
     std::string text = BuiltInScenario(), name = "built-in session";
     if (!o.scenarioFile.empty()) {
-        std::ifstream in(o.scenarioFile);
-        if (!in) {
-            std::fprintf(stderr, "cannot read the scenario file %s\n", o.scenarioFile.c_str());
+        std::error_code error;
+        if (std::filesystem::is_directory(o.scenarioFile, error)) {
+            std::fprintf(stderr, "cannot read the scenario file %s: it is a folder\n",
+                         o.scenarioFile.c_str());
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
+        std::FILE* in = std::fopen(o.scenarioFile.c_str(), "rb");
+        if (in == nullptr) {
+            std::fprintf(stderr, "cannot read the scenario file %s: %s\n", o.scenarioFile.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+        text.clear();
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            text.append(buffer, n);
+        std::fclose(in);
         name = std::filesystem::path(o.scenarioFile).filename().string();
     }
     Scenario scenario;
@@ -179,6 +232,9 @@ int Main(int argc, char** argv) {
     }
 
     std::filesystem::create_directories(o.folder);
+    // The folder as the player named it, for what the demo prints; the absolute one to work in.
+    std::string shown = std::filesystem::path(o.folder).lexically_normal().string();
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
     o.folder = std::filesystem::absolute(o.folder).lexically_normal().string();
     const std::string plugin = std::filesystem::absolute(sim::DefaultPluginPath()).string();
     // The host's working folder: the plug-in keeps its settings file there (the session starts from
@@ -215,7 +271,7 @@ int Main(int argc, char** argv) {
     std::printf("Vantorel demo: %s, host edition %s, %d frames of %dx%d (the host's %dx%d screen over a "
                 "caption band) into %s\n",
                 name.c_str(), o.edition == sim::kEdition11 ? "1.1" : "1.0", total, w, h + kBarHeight, w, h,
-                o.folder.c_str());
+                shown.c_str());
     std::fflush(stdout);
     uint32_t firstStep = 40;
     for (const Command& c : scenario.commands)
@@ -225,7 +281,8 @@ int Main(int argc, char** argv) {
         } else if (c.name == "run" || c.name == "cursor") {
             break;
         }
-    Recorder recorder({o.folder, o.pngEvery, static_cast<int>(std::lround(1000.0 / firstStep)), total});
+    Recorder recorder(
+        {o.folder, shown, o.pngEvery, static_cast<int>(std::lround(1000.0 / firstStep)), total});
 
     const auto started = std::chrono::steady_clock::now();
     const uint32_t hostStartMs = sim::GetU32(sim::map::kTimerMs());

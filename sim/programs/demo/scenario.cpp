@@ -69,6 +69,14 @@ const std::vector<CommandShape>& CommandShapes() {
     return shapes;
 }
 
+// "2 arguments", "1 or 2 arguments", "no arguments".
+std::string ArgumentCount(const CommandShape& shape) {
+    const size_t most = shape.args.size(), least = most - shape.optional;
+    if (most == 0) return "no arguments";
+    return (least == most ? "" : std::to_string(least) + " or ") + std::to_string(most) +
+           (most == 1 ? " argument" : " arguments");
+}
+
 bool IsNumber(const std::string& s) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -138,8 +146,7 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
         const bool isText = !shape->args.empty() && shape->args[0] == Arg::Text;
         if (!isText) {
             if (c.args.size() > shape->args.size() || c.args.size() + shape->optional < shape->args.size())
-                return fail("\"" + c.name + "\" takes " + std::to_string(shape->args.size()) +
-                            " argument(s)");
+                return fail("\"" + c.name + "\" takes " + ArgumentCount(*shape));
             for (size_t i = 0; i < c.args.size(); ++i) {
                 const std::string& a = c.args[i];
                 if (shape->args[i] == Arg::Number && !IsNumber(a))
