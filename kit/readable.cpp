@@ -23,6 +23,19 @@ bool ReadableProtection(DWORD protect) {
     }
 }
 
+bool ExecutableProtection(DWORD protect) {
+    if ((protect & PAGE_GUARD) != 0) return false;
+    switch (protect & 0xFF) {
+    case PAGE_EXECUTE:
+    case PAGE_EXECUTE_READ:
+    case PAGE_EXECUTE_READWRITE:
+    case PAGE_EXECUTE_WRITECOPY:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool Readable(uint32_t address, size_t count) {
@@ -49,6 +62,15 @@ bool ReadIfReadable(uint32_t address, void* bytes, size_t count) {
     if (!Readable(address, count)) return false;
     std::memcpy(bytes, reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), count);
     return true;
+}
+
+bool Executable(uint32_t address) {
+    if (address == 0) return false;
+    MEMORY_BASIC_INFORMATION info{};
+    if (VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), &info, sizeof info) !=
+        sizeof info)
+        return false;
+    return info.State == MEM_COMMIT && ExecutableProtection(info.Protect);
 }
 
 } // namespace vt

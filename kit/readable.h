@@ -16,4 +16,8 @@ namespace vt {
 // Copies the bytes when they are Readable; false, with nothing copied, when they are not.
 [[nodiscard]] bool ReadIfReadable(uint32_t address, void* bytes, size_t count);
 
+// True when the page holding `address` is committed with a protection that allows executing it
+// (one of the execute forms), and is no guard page: code can run there.
+[[nodiscard]] bool Executable(uint32_t address);
+
 } // namespace vt

@@ -241,9 +241,10 @@ TEST(Loading, StartUpStopsAtAPlaceItCannotWriteAndSaysSo) {
     std::string line, last;
     while (std::getline(log, line))
         last = line;
-    EXPECT_EQ(last,
-              "installing stopped at the world-to-screen projection: the game's memory could not be made "
-              "writable; nothing after it was installed, so first-person mode may not work\r");
+    EXPECT_EQ(
+        last,
+        "installing stopped at the world-to-screen projection: at 0x0051C3A0 the game's memory could not "
+        "be made writable; nothing after it was installed, so first-person mode may not work\r");
 }
 
 // Each session loads the plug-in afresh: its log begins anew, the mode starts off (the zoom must go
