@@ -216,12 +216,17 @@ PlaceJudgement JudgeCode(const Place& p, const Window& now) {
 }
 
 PlaceJudgement JudgeWindow(const Place& p, const Window& now) {
-    if (p.kind == PlaceKind::Code) return JudgeCode(p, now);
+    // A place left to another plug-in that holds the plug-in's own bytes again (giving them back was
+    // refused: its page could not be made writable) holds the plug-in's own bytes, no one else's.
+    Extent applied;
+    AppliedOver(p, p.found, applied);
+    const bool ownAgain = p.state == PlaceState::Left && std::memcmp(now + kAt, applied, p.length) == 0;
+    if (p.kind == PlaceKind::Code && !ownAgain) return JudgeCode(p, now);
     PlaceJudgement j;
     j.length = p.length;
     std::memcpy(j.found, now + kAt, p.length);
     ExpectedExtent(p, j.expected);
-    if (p.kind == PlaceKind::Value && std::memcmp(now + kAt, p.host, p.hostCount) != 0)
+    if (p.kind == PlaceKind::Value && !ownAgain && std::memcmp(now + kAt, p.host, p.hostCount) != 0)
         j.verdict = PlaceVerdict::Changed;
     return j;
 }
