@@ -19,6 +19,7 @@
 #include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "sim/host/layout.h"
 #include "sim/host/map.h"
 #include "sim/host/os.h"
 #include "sim/host/routines.h"
@@ -112,6 +113,7 @@ class ChangedPlaces : public ::testing::Test {
         if (plugin_ == nullptr) return;
         sim::DestroyGroupTable();
         sim::UnloadPlugin(plugin_);
+        plugin_ = nullptr;
     }
     bool InPlugin(uint32_t a) const { return a >= pluginBegin_ && a < pluginEnd_; }
     void* plugin_ = nullptr;
@@ -445,5 +447,66 @@ TEST_F(ChangedPlaces, TheCameraSkipSiteAndTheValueEntries) {
                   host_bytes::Hex(operand - 2, 2).c_str());
     EXPECT_TRUE(Logged(line));
 }
+
+// Every byte of every instruction first-person mode patches, as the simulator lays them (not as the
+// plug-in's tables say them), changed by another plug-in to a byte that makes no hook of it, before
+// the mode first comes on or after it was on once: the mode stays off with the line that shows the
+// instruction as it stands and as the game has it, and comes on once the byte is the game's again.
+class EveryByte : public ChangedPlaces, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryByte, OfEveryPlaceOfTheModeIsJudged) {
+    auto on = [] { return sim::CameraFloatA() == 0.5f; }; // the camera skip site may be the changed one
+    {
+        const int edition = GetParam();
+        sim::LayHostImage(edition);
+        const std::vector<sim::LaidInstruction> laid = sim::PatchedInstructions();
+        for (const sim::LaidInstruction& instruction : laid)
+            for (uint32_t offset = 0; offset < instruction.length; ++offset)
+                for (bool afterARound : {false, true}) {
+                    const uint32_t at = instruction.at + offset;
+                    char what[80];
+                    std::snprintf(what, sizeof what, "%s: 0x%08X, byte %u%s",
+                                  edition == sim::kEdition10 ? "1.0" : "1.1", instruction.at, offset,
+                                  afterARound ? ", after the mode was on" : "");
+                    SCOPED_TRACE(what);
+                    TearDown();
+                    Load(edition, [] {});
+                    const std::string game =
+                        host_bytes::Hex(instruction.at, static_cast<int>(instruction.length));
+                    const uint8_t was = sim::GetU8(at);
+                    if (afterARound) {
+                        Zoom(4.0f);
+                        Zoom(1.0f);
+                        ASSERT_TRUE(on());
+                        Zoom(4.0f);
+                        ASSERT_FALSE(on());
+                    }
+                    // A byte that starts no hook form.
+                    uint8_t changed = static_cast<uint8_t>(was ^ 0x01);
+                    for (int opcode : {0xE8, 0xE9, 0xEB, 0xFF, 0x68})
+                        if (changed == opcode) changed = static_cast<uint8_t>(was ^ 0x02);
+                    sim::PutU8(at, changed);
+                    Zoom(4.0f);
+                    Zoom(1.0f);
+                    EXPECT_FALSE(on());
+                    EXPECT_EQ(sim::GetU8(at), changed) << "left as it is";
+                    char line[240];
+                    std::snprintf(
+                        line, sizeof line,
+                        "at 0x%08X the game's code has %s where %s was, changed by another plug-in: "
+                        "first-person mode stays off while it is there (the game's camera stays)",
+                        instruction.at,
+                        host_bytes::Hex(instruction.at, static_cast<int>(instruction.length)).c_str(),
+                        game.c_str());
+                    EXPECT_TRUE(Logged(line)) << line;
+                    sim::PutU8(at, was);
+                    Zoom(1.0f);
+                    EXPECT_TRUE(on()) << "on once the byte is the game's again";
+                }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, EveryByte, ::testing::Values(sim::kEdition10, sim::kEdition11),
+                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param); });
 
 } // namespace

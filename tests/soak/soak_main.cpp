@@ -68,6 +68,7 @@
 #include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "sim/host/layout.h"
 #include "sim/host/neighbour.h"
 #include "sim/host/plugin_chord.h"
 #include "sim/host/plugin_copy.h"
@@ -235,22 +236,24 @@ class OtherPlugin {
     void Report(std::vector<Reached>& reached) const;
 
   private:
-    // Under one of its hooks or in the code it put near one, or in the rest of the instruction its hook
-    // over the mode's own jump belongs to: the mode's no-op before that jump, which leaving the mode
-    // left with it.
+    // Under one of its hooks or in the code it put near one, or in the rest of an instruction of the
+    // mode's that one of its hooks covers in part (the simulator's own layout of the instructions): the
+    // mode's bytes there, which leaving the mode left with it.
     [[nodiscard]] bool UnderAHeldJump(uint32_t a) const {
         if (!Loaded()) return false;
-        for (int which = 0; which < sim::kHoldCount; ++which) {
-            const sim::NeighbourHook& h = other_.State().held[which];
-            const uint32_t begin = h.jump.address - (which == sim::kHoldModeJump ? 1 : 0);
+        for (const sim::NeighbourHook& h : other_.State().held) {
             if (!h.holding) continue;
-            if (a >= begin && a < h.jump.address + h.jump.count) return true;
+            const uint32_t begin = h.jump.address, end = h.jump.address + h.jump.count;
+            if (a >= begin && a < end) return true;
             if (a >= h.cave.address && a < h.cave.address + h.cave.count) return true;
+            for (const sim::LaidInstruction& i : laid_)
+                if (i.at < end && begin < i.at + i.length && a >= i.at && a < i.at + i.length) return true;
         }
         return false;
     }
 
     sim::Neighbour other_;
+    const std::vector<sim::LaidInstruction> laid_ = sim::PatchedInstructions();
     long fovPasses_ = 0, entityPasses_ = 0;
     int characterStart_ = 0;
     long heldWhileOn_ = 0, heldWhileOff_ = 0, onAfterGiveBack_ = 0, modeBytesGivenBack_ = 0;
