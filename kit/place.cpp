@@ -380,10 +380,12 @@ Status ApplyPlaces(Place* const* places, int count) {
         written[runCount++] = p;
     }
     const Status result = WriteRuns(runs, runCount);
+    bool noted = false; // the first place of the batch not written is the one named
     for (int i = 0; i < runCount; ++i) {
         Place& p = *written[i];
         if (runs[i].result != Status::Ok) {
-            NoteRefusedWrite(p.at);
+            if (!noted) NoteRefusedWrite(p.at);
+            noted = true;
             continue;
         }
         // What it found is what it gives back; bytes the game's were not known for are known now.
@@ -433,11 +435,14 @@ Status RevertPlaces(Place* const* places, int count, const char* consequence) {
         written[runCount++] = p;
     }
     const Status result = WriteRuns(runs, runCount);
+    bool noted = false;
     for (int i = 0; i < runCount; ++i) {
-        if (runs[i].result == Status::Ok)
+        if (runs[i].result == Status::Ok) {
             MoveTo(*written[i], PlaceState::Reverted);
-        else
-            NoteRefusedWrite(written[i]->at);
+        } else {
+            if (!noted) NoteRefusedWrite(written[i]->at);
+            noted = true;
+        }
     }
     return result;
 }

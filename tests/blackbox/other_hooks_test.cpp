@@ -24,6 +24,7 @@
 
 #include "kit/host_call.h"
 #include "scratch_dir.h"
+#include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
@@ -357,5 +358,62 @@ INSTANTIATE_TEST_SUITE_P(Places, OtherHooks,
                          ::testing::Combine(::testing::Values(sim::kEdition10, sim::kEdition11),
                                             ::testing::Range(size_t{0}, size_t{14})),
                          RowName);
+
+// Another plug-in's hook inside the mode's own jump while the mode is on: what stands there is the
+// mode's jump, damaged, and the other plug-in's hook in it. The log on leaving and on the refusal, and
+// the line on the screen, name the hook and the file it leads into, never the mode's own jump as
+// another plug-in's code.
+TEST(TheModesOwnJump, AHookInsideItIsNamedNotTheJump) {
+    struct Case {
+        const char* what;
+        sim::Ed place; // the patch set's instruction
+        uint32_t into; // where the hook starts in it
+    };
+    const Case cases[] = {
+        {"two bytes into the jump over an instruction", {0x46E715, 0x46E6F5}, 2},
+        {"three bytes into it", {0x46E715, 0x46E6F5}, 3},
+        {"one byte into the jump after the mode's no-op", {0x55FC24, 0x55FD54}, 2},
+    };
+    for (const Case& c : cases)
+        for (int edition : {sim::kEdition10, sim::kEdition11}) {
+            SCOPED_TRACE(std::string(c.what) + (edition == sim::kEdition10 ? ", 1.0" : ", 1.1"));
+            ScratchDir dir;
+            sim::WriteTestAnimationFile();
+            sim::LayHostImage(edition);
+            void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
+            ASSERT_NE(plugin, nullptr) << sim::LoaderError();
+            sim::ReadyGraphics();
+            {
+                sim::Neighbour other;
+                ASSERT_TRUE(other.Load(false)) << other.Error();
+                Zoom(4.0f);
+                Zoom(1.0f);
+                ASSERT_TRUE(ModeOn());
+                const int slot = other.Hook(c.place() + c.into, sim::kFormJump, sim::kLeadOwnModule);
+                ASSERT_GE(slot, 0);
+                const sim::NeighbourHook h = other.State().hooks[slot];
+                Zoom(4.0f);
+                EXPECT_TRUE(Logged(hook_lines::Line(h, c.place(), other.FileName(), kLeft)))
+                    << hook_lines::Line(h, c.place(), other.FileName(), kLeft);
+                Zoom(4.0f);
+                Zoom(1.0f);
+                EXPECT_FALSE(ModeOn());
+                EXPECT_TRUE(Logged(hook_lines::Line(h, c.place(), other.FileName(), kRefused)))
+                    << hook_lines::Line(h, c.place(), other.FileName(), kRefused);
+                sim::RunFrame(16);
+                bool shown = false;
+                for (const sim::PrintedText& p : sim::Render.printed)
+                    shown = shown ||
+                            p.text ==
+                                std::string(other.FileName()) +
+                                    " changed the game's code that first-person mode needs, see Vantorel.log";
+                EXPECT_TRUE(shown) << "the line on the screen names its file";
+                EXPECT_TRUE(Holds(h.jump));
+                sim::ShutDownHost();
+                sim::DestroyGroupTable();
+            }
+            sim::UnloadPlugin(plugin);
+        }
+}
 
 } // namespace
