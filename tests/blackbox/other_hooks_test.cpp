@@ -159,7 +159,7 @@ void Zoom(float zoom) {
 }
 
 bool Holds(const sim::NeighbourPlace& p) {
-    return std::memcmp(sim::At<uint8_t>(p.address), p.bytes, p.count) == 0;
+    return p.count == 0 || std::memcmp(sim::At<uint8_t>(p.address), p.bytes, p.count) == 0;
 }
 
 std::string Bytes(uint32_t at, uint32_t count) {

@@ -213,7 +213,7 @@ void Session::CheckGameBytes() {
 void Session::CheckPlaces() {
     const sim::NeighbourState& s = other_.State();
     auto holds = [](const sim::NeighbourPlace& p) {
-        return std::memcmp(sim::At<uint8_t>(p.address), p.bytes, p.count) == 0;
+        return p.count == 0 || std::memcmp(sim::At<uint8_t>(p.address), p.bytes, p.count) == 0;
     };
     std::vector<const sim::NeighbourPlace*> kept = {&s.sizeOperand, &s.cave, &s.routineOff};
     if (case_.order == Order::VantorelFirst) {

@@ -134,6 +134,11 @@ struct Reached {
     long times;
 };
 
+// The bytes the other plug-in wrote at `p` are there (nothing written: nothing to look at).
+bool Holds(const sim::NeighbourPlace& p) {
+    return p.count == 0 || std::memcmp(sim::At<uint8_t>(p.address), p.bytes, p.count) == 0;
+}
+
 // The other plug-in beside Vantorel, loaded at a random frame: what the host's code passed of its
 // places since, and the places of first-person mode's it hooks now and then.
 class OtherPlugin {
@@ -208,12 +213,9 @@ class OtherPlugin {
                   sim::Frames.frame);
         for (const sim::NeighbourPlace* p :
              {&s.fovSite, &s.entitySite, &s.tableEntry, &s.sizeOperand, &s.caveSite, &s.cave, &s.routineOff})
-            if (std::memcmp(sim::At<uint8_t>(p->address), p->bytes, p->count) != 0)
-                Fault("a byte the other plug-in wrote was changed", sim::Frames.frame);
+            if (!Holds(*p)) Fault("a byte the other plug-in wrote was changed", sim::Frames.frame);
         for (const sim::NeighbourHook& h : s.held)
-            if (h.holding &&
-                (std::memcmp(sim::At<uint8_t>(h.jump.address), h.jump.bytes, h.jump.count) != 0 ||
-                 std::memcmp(sim::At<uint8_t>(h.cave.address), h.cave.bytes, h.cave.count) != 0))
+            if (h.holding && (!Holds(h.jump) || !Holds(h.cave)))
                 Fault("the other plug-in's hook over a place of the mode's was changed", sim::Frames.frame);
         if (entered && Holding())
             Fault("first-person mode came on while the other plug-in hooks a place of it", sim::Frames.frame);
