@@ -192,8 +192,12 @@ PlaceJudgement JudgeCode(const Place& p, const Window& now) {
         c.leads = WhereItLeads(c.hook.target);
         if (c.leads == Destination::Nowhere) continue;
         if (changed == 0 && !(p.valueInstruction && i == kAt) && !OutOfTheGame(c.leads)) continue;
-        c.score = changed + unknown;
         c.startsOnOne = off[i] || NotGame(p, i);
+        // Where the place's own jump or call stands with one byte of it changed, that is the jump
+        // damaged, bytes that are not the place's, no one's hook; another plug-in's jump written over
+        // it has a displacement of its own (or leads out of the game's module).
+        if (!c.startsOnOne && changed < 2 && !OutOfTheGame(c.leads)) continue;
+        c.score = changed + unknown;
         if (!found || Better(c, best)) best = c;
         found = true;
     }
