@@ -449,6 +449,48 @@ TEST_F(ChangedPlaces, TheCameraSkipSiteAndTheValueEntries) {
     EXPECT_TRUE(Logged(line));
 }
 
+// A place of the mode's on a page whose protection cannot be lifted when the mode enters, or when it
+// leaves: that place is not written then (the log says so), the rest of the mode comes and goes, and
+// once the page can be written again the place gets the mode's bytes and gives back the game's: it
+// never takes the mode's own bytes for what it found there.
+TEST_F(ChangedPlaces, APlaceThatCannotBeWrittenOnceKeepsTheGamesBytesAsFound) {
+    auto on = [] { return sim::CameraFloatA() == 0.5f; };
+    for (bool onLeaving : {false, true})
+        for (int edition : {sim::kEdition10, sim::kEdition11}) {
+            SCOPED_TRACE(
+                std::string(onLeaving ? "refused when the mode leaves" : "refused when the mode enters") +
+                (edition == sim::kEdition10 ? ", 1.0" : ", 1.1"));
+            TearDown();
+            Load(edition, [] {});
+            const uint32_t entry =
+                edition == sim::kEdition10 ? 0x493329 : 0x4933E9; // 74 05, the mode's 90 90
+            Zoom(4.0f);
+            if (!onLeaving) sim::RefuseProtection(entry);
+            Zoom(1.0f);
+            ASSERT_TRUE(on());
+            EXPECT_EQ(sim::GetU16(entry), onLeaving ? 0x9090 : 0x0574);
+            if (onLeaving) sim::RefuseProtection(entry);
+            Zoom(4.0f);
+            ASSERT_FALSE(on());
+            EXPECT_EQ(sim::GetU16(entry), onLeaving ? 0x9090 : 0x0574) << "not written";
+            const char* when = onLeaving ? "leaving" : "entering";
+            EXPECT_TRUE(
+                Logged(std::string(when) +
+                       " first-person mode: the game's code was not changed everywhere: the game's memory "
+                       "could not be made writable"));
+            sim::RefuseProtection(0); // the page can be written again
+            for (int round = 0; round < 2; ++round) {
+                Zoom(4.0f);
+                Zoom(1.0f);
+                ASSERT_TRUE(on());
+                EXPECT_EQ(sim::GetU16(entry), 0x9090) << "the mode's bytes";
+                Zoom(4.0f);
+                ASSERT_FALSE(on());
+                EXPECT_EQ(sim::GetU16(entry), 0x0574) << "the game's bytes back, round " << round;
+            }
+        }
+}
+
 // Every byte of every instruction first-person mode patches, as the simulator lays them (not as the
 // plug-in's tables say them), changed by another plug-in to a byte that makes no hook of it: before the
 // mode first comes on, after it was on once, or while it is on. The mode stays off with the line that
