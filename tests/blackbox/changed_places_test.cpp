@@ -3,17 +3,15 @@
 // the log where and what, and does all the rest as it does alone.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "allocated_code.h"
 #include "kit/host_call.h"
+#include "log_lines.h"
 #include "scratch_dir.h"
 #include "sim/draw/images.h"
 #include "sim/draw/render.h"
@@ -36,18 +34,6 @@ namespace {
 
 constexpr uint8_t kSkipHostBytes[5] = {0x89, 0xD9, 0xFF, 0x74, 0x24};
 
-// Code of no module, as a plug-in allocates it for its hooks: a page of returns.
-uint32_t AllocatedCode() {
-    static const uint32_t page = [] {
-        void* p =
-            mmap(nullptr, 0x1000, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        EXPECT_NE(p, MAP_FAILED);
-        std::memset(p, 0xC3, 0x1000);
-        return sim::Addr(p);
-    }();
-    return page;
-}
-
 // Another plug-in's 5-byte jump at `at` into its allocated code.
 void PutForeignJump(uint32_t at) {
     sim::PutU8(at, 0xE9);
@@ -69,19 +55,8 @@ std::string JumpLine(uint32_t at, uint32_t place, const std::string& consequence
     return line + consequence;
 }
 
-std::vector<std::string> LogLines() {
-    std::ifstream in("Vantorel.log", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
-    return lines;
-}
-
-bool Logged(const std::string& line) {
-    const std::vector<std::string> lines = LogLines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
+using log_lines::Logged;
+using log_lines::LogLines;
 
 uint32_t Target(uint32_t site) {
     return site + 5 + sim::GetU32(site + 1);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "allocated_code.h"
 #include "kit/host_call.h"
 #include "scratch_dir.h"
 #include "sim/host/frame.h"
@@ -278,17 +279,6 @@ const RefusedPage kRefusedPages[] = {
       {0x4E607A, 0}}},
 };
 
-uint32_t AllocatedJumpTarget() {
-    static const uint32_t page = [] {
-        void* p =
-            mmap(nullptr, 0x1000, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        EXPECT_NE(p, MAP_FAILED);
-        std::memset(p, 0xC3, 0x1000);
-        return sim::Addr(p);
-    }();
-    return page;
-}
-
 TEST(Loading, StartUpStopsAtEveryKindOfPlaceItCannotWrite) {
     for (const RefusedPage& c : kRefusedPages)
         for (int edition : {sim::kEdition10, sim::kEdition11}) {
@@ -299,7 +289,7 @@ TEST(Loading, StartUpStopsAtEveryKindOfPlaceItCannotWrite) {
             for (const sim::Ed& held : c.heldFirst) {
                 if (held() == 0) continue;
                 sim::PutU8(held(), 0xE9);
-                sim::PutU32(held() + 1, AllocatedJumpTarget() - (held() + 5));
+                sim::PutU32(held() + 1, AllocatedCode() - (held() + 5));
             }
             const uint32_t page = c.refused() & ~0xFFFu;
             const std::vector<uint8_t> pageBefore(sim::At<uint8_t>(page), sim::At<uint8_t>(page + 0x1000));

@@ -16,13 +16,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "kit/host_call.h"
+#include "log_lines.h"
 #include "scratch_dir.h"
 #include "sim/draw/render.h"
 #include "sim/host/frame.h"
@@ -123,19 +122,8 @@ const std::vector<Kind>& Kinds() {
     return kinds;
 }
 
-std::vector<std::string> LogLines() {
-    std::ifstream in("Vantorel.log", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
-    return lines;
-}
-
-bool Logged(const std::string& line) {
-    const std::vector<std::string> lines = LogLines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
+using log_lines::Logged;
+using log_lines::LogLines;
 
 // Lines of the log that name `address`.
 int LinesNaming(uint32_t address) {
