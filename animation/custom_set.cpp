@@ -12,6 +12,8 @@
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
 #include "kit/place.h"
+#include "kit/place_log.h"
+#include "kit/place_registry.h"
 #include "platform/winapi.h"
 
 namespace vt {
@@ -138,42 +140,55 @@ namespace {
 // The first place of the room that does not hold the host's own value, and what was expected there
 // (nothing when the value itself is not known here); -1 when all do. The store's seven references
 // hold one address, inside the host's module (the host's store is its own data).
-int ChangedRoomPlace(const Place (&room)[kAnimationRoomPlaces], uint32_t& expected) {
+int ChangedRoomPlace(Place* const (&room)[kAnimationRoomPlaces], uint32_t& expected) {
     for (int i = 0; i < kDestructorPlace; ++i)
-        if (CheckPlace(room[i]) != PlaceVerdict::Holds) return i;
+        if (Judge(*room[i]).verdict != PlaceVerdict::Holds) return i;
     expected = kHostGroupDestruct.Translate();
-    if (ReadHost<uint32_t>(room[kDestructorPlace].at) != expected) return kDestructorPlace;
+    if (ReadHost<uint32_t>(room[kDestructorPlace]->at) != expected) return kDestructorPlace;
     expected = 0;
-    const uint32_t store = ReadHost<uint32_t>(room[kFirstStorePlace].at);
+    const uint32_t store = ReadHost<uint32_t>(room[kFirstStorePlace]->at);
     if (!InHostModule(store)) return kFirstStorePlace;
     expected = store;
     for (int i = kFirstStorePlace; i < kAnimationRoomPlaces; ++i)
-        if (ReadHost<uint32_t>(room[i].at) != store) return i;
+        if (ReadHost<uint32_t>(room[i]->at) != store) return i;
     return -1;
 }
 
 } // namespace
 
 Status InstallAnimationRoom() {
-    Place room[kAnimationRoomPlaces];
-    for (int i = 0; i < kAnimationRoomPlaces; ++i)
-        room[i] = BindPlace(kAnimationRoom[i]);
+    Place* room[kAnimationRoomPlaces];
+    for (int i = 0; i < kAnimationRoomPlaces; ++i) {
+        room[i] = PlaceFor(kAnimationRoom[i]);
+        if (room[i] == nullptr) return Status::Ok; // an edition without the room: nothing of it is written
+    }
     uint32_t expected = 0;
     if (const int changed = ChangedRoomPlace(room, expected); changed >= 0) {
-        const Place& p = room[changed];
+        const Place& p = *room[changed];
         const uint8_t* known = p.hostCount > 0 ? p.host : reinterpret_cast<const uint8_t*>(&expected);
-        LogChangedPlace(p.at, p.length, p.hostCount > 0 || expected != 0 ? known : nullptr, p.length,
+        LogChangedBytes(p.at, Judge(*room[changed]).found, p.length,
+                        p.hostCount > 0 || expected != 0 ? known : nullptr,
                         "left alone, so the first-person animations are not loaded");
         CustomAnimSet.room = AnimRoom::ChangedByAnotherPlugin;
         return Status::Ok;
     }
     const uint32_t destructor = AddressOf(&DestroyAnimGroup);
-    SetApplied(room[kDestructorPlace], &destructor, sizeof destructor);
+    SetApplied(*room[kDestructorPlace], &destructor, sizeof destructor);
     const uint32_t store = AddressOf(AnimationStoreBlock);
     for (int i = kFirstStorePlace; i < kAnimationRoomPlaces; ++i)
-        SetApplied(room[i], &store, sizeof store);
+        SetApplied(*room[i], &store, sizeof store);
     const Status s = ApplyPlaces(room, kAnimationRoomPlaces);
     CustomAnimSet.room = s == Status::Ok ? AnimRoom::Made : AnimRoom::NotMade;
+    if (s == Status::Ok) return s;
+    // All of it or none: a room made only in part would have the host build a group table the rest
+    // of it does not match. What was written is given back; start-up stops at the place not written.
+    const uint32_t refused = LastRefusedWrite();
+    Place* written[kAnimationRoomPlaces] = {};
+    for (int i = 0; i < kAnimationRoomPlaces; ++i)
+        if (room[i]->state == PlaceState::Applied) written[i] = room[i];
+    (void)RevertPlaces(written, kAnimationRoomPlaces,
+                       "left as it is, so the first-person animations are not loaded");
+    NoteRefusedWrite(refused);
     return s;
 }
 

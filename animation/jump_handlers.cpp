@@ -7,6 +7,8 @@
 #include "kit/host_call.h"
 #include "kit/patch.h"
 #include "kit/place_list.h"
+#include "kit/place_log.h"
+#include "kit/place_registry.h"
 
 extern "C" {
 // The stub's entries (jump_stub.S): entry i is at vt_jump_slots + i * kJumpSlotSize.
@@ -130,17 +132,18 @@ Status InstallJumpHandlers() {
                   kGrenadeStartOther.Translate(), kGrenadeThrowMatched.Translate(),
                   kGrenadeThrowOther.Translate(), kBatHitMatched.Translate(),
                   kBatHitOther.Translate()};
-    Place sites[kJumpSiteCount];
+    Place* sites[kJumpSiteCount] = {};
     for (int i = 0; i < kJumpSiteCount; ++i) {
-        // The host's instructions there are not known here; another plug-in's jump or call over them
-        // is, and it stays: that test or choice is then the host's own, as that plug-in left it.
-        sites[i] = BindPlace(JumpSitePlace(kJumpHandlerSites.sites[i]));
-        if (CheckPlace(sites[i]) != PlaceVerdict::Holds) {
-            LogRefusedPlace(sites[i], "left alone, so the weapon code there stays the game's");
-            sites[i].at = 0; // not written
-            continue;
+        // The host's instructions there are not known here; another plug-in's hook over them is, and
+        // it stays: that test or choice is then the host's own, as that plug-in left it.
+        Place* site = PlaceFor(JumpSitePlace(kJumpHandlerSites.sites[i]));
+        if (site == nullptr) continue;
+        if (const PlaceJudgement& judgement = Judge(*site); judgement.verdict != PlaceVerdict::Holds) {
+            LogRefusedPlace(*site, judgement, "left alone, so the weapon code there stays the game's");
+            continue; // not written
         }
-        SetAppliedJump(sites[i], AddressOf(&vt_jump_slots) + static_cast<uint32_t>(i) * kJumpSlotSize);
+        SetAppliedJump(*site, AddressOf(&vt_jump_slots) + static_cast<uint32_t>(i) * kJumpSlotSize);
+        sites[i] = site;
     }
     return ApplyPlaces(sites, kJumpSiteCount);
 }

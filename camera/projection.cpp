@@ -5,6 +5,8 @@
 #include "kit/host_globals.h"
 #include "kit/patch.h"
 #include "kit/place_list.h"
+#include "kit/place_log.h"
+#include "kit/place_registry.h"
 
 namespace vt {
 
@@ -73,15 +75,16 @@ Status InstallProjection() {
     g_host.fovDegrees = HostPointer<const float>(kHostFovDegrees.Translate());
     g_host.screenWidth = HostPointer<const int32_t>(screen + kScreenWidth);
     g_host.screenHeight = HostPointer<const int32_t>(screen + kScreenHeight);
-    // The host routine's first bytes are not known here; another plug-in's jump or call over its
-    // entry is, and it stays: sprites are then projected as that plug-in does.
-    Place entry = BindPlace(kProjectionEntry);
-    if (CheckPlace(entry) != PlaceVerdict::Holds) {
-        LogRefusedPlace(entry, "left alone, so sprites are projected without Vantorel");
+    // The host routine's first bytes are not known here; another plug-in's hook over its entry is,
+    // and it stays: sprites are then projected as that plug-in does.
+    Place* entry = PlaceFor(kProjectionEntry);
+    if (entry == nullptr) return Status::Ok;
+    if (const PlaceJudgement& judgement = Judge(*entry); judgement.verdict != PlaceVerdict::Holds) {
+        LogRefusedPlace(*entry, judgement, "left alone, so sprites are projected without Vantorel");
         return Status::Ok;
     }
-    SetAppliedJump(entry, AddressOf(&ProjectToScreen));
-    return ApplyPlace(entry);
+    SetAppliedJump(*entry, AddressOf(&ProjectToScreen));
+    return ApplyPlace(*entry);
 }
 
 } // namespace vt

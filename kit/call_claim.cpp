@@ -3,12 +3,13 @@
 #include "kit/log.h"
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
+#include "kit/place_log.h"
 
 namespace vt {
 
 ClaimedCall ClaimCallSite(Place& site, uint32_t named, const char* leftAlone) {
-    if (CheckPlace(site) != PlaceVerdict::Holds) {
-        LogRefusedPlace(site, leftAlone);
+    if (const PlaceJudgement& judgement = Judge(site); judgement.verdict != PlaceVerdict::Holds) {
+        LogRefusedPlace(site, judgement, leftAlone);
         return {CallOwner::None, 0};
     }
     const uint32_t target = RelativeTarget(site.at);

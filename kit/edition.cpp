@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "kit/host_address.h"
-#include "kit/other_plugins.h"
-#include "kit/readable.h"
+#include "kit/place_registry.h"
 
 namespace vt {
 
@@ -13,28 +12,34 @@ namespace {
 // What recognition found for each known edition, kept for the log.
 Mismatch g_firstMismatch[kKnownEditionCount];
 
-// Reads the place of `declaration` at `edition`'s address without changing any protection. It holds when
-// it can be read and, for host code whose bytes are known here, they are there, or what the plug-in
-// applies where the place allows it, or another plug-in's call or jump over it explains them (the
-// edition is the one expected, only that place was changed, and whoever writes there checks it
-// again first).
+// Reads the place of `declaration` at `edition`'s address without changing any protection, and keeps
+// its record (kit/place_registry.h). It holds when it can be read and, for game code whose bytes are
+// known here, its judgement holds (the game's bytes, or what the plug-in applies where the place
+// allows it), or another plug-in's hook over it explains every byte that is not the game's (the
+// edition is the one expected, only that place was changed, and whoever writes there judges it again
+// first).
 bool PlaceHolds(const PlaceDeclaration& declaration, int edition, Mismatch& mismatch) {
-    const Place place = BindPlace(declaration, edition);
-    if (place.at == 0) return true; // nothing of the edition there, so nothing is written there
-    const bool compared = place.kind == PlaceKind::Code && place.hostCount > 0;
+    bool readable = true;
+    Place* place = RegisterPlace(declaration, edition, &readable);
+    if (place == nullptr && readable)
+        return true; // nothing of the edition there, so nothing is written there
+    const Place bound = BindPlace(declaration, edition);
+    const bool compared = bound.kind == PlaceKind::Code && bound.hostCount > 0;
     mismatch = Mismatch{SelectFor(declaration.site, edition) +
                             static_cast<uint32_t>(static_cast<int32_t>(declaration.from)),
-                        compared ? place.hostCount : place.length,
+                        compared ? bound.hostCount : bound.length,
                         compared,
-                        false,
+                        readable,
                         {},
                         {}};
-    std::memcpy(mismatch.expected, place.host, place.hostCount);
-    mismatch.readable = ReadIfReadable(place.at, mismatch.found, place.length);
-    if (!mismatch.readable) return false;
-    if (!compared || HoldsHostBytes(place) || (place.appliedHolds && HoldsAppliedBytes(place))) return true;
-    ForeignCode foreign{};
-    return FindForeignCode(place.at, place.length, foreign);
+    std::memcpy(mismatch.expected, bound.host, bound.hostCount);
+    if (!readable) return false;
+    std::memcpy(mismatch.found, place->reference + kLookBehind, place->length);
+    if (place->kind != PlaceKind::Code) return true;
+    const PlaceJudgement& judgement = Judge(*place);
+    if (!compared) return true;
+    return judgement.verdict == PlaceVerdict::Holds ||
+           (judgement.verdict == PlaceVerdict::Hooked && judgement.explainsAll);
 }
 
 // Runs every check of `edition` in list order; stops at the first that does not hold, leaving it in
@@ -55,11 +60,13 @@ const int kKnownEditions[kKnownEditionCount] = {kEdition10, kEdition11};
 int RecogniseEdition(PlaceListAt list, int listCount) {
     for (int i = 0; i < kKnownEditionCount; ++i) {
         Mismatch& first = g_firstMismatch[i];
+        ForgetPlaces();
         if (Matches(kKnownEditions[i], list, listCount, first)) {
             first = Mismatch{};
             return kKnownEditions[i];
         }
     }
+    ForgetPlaces();
     return kEditionUnknown;
 }
 

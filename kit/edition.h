@@ -31,10 +31,12 @@ using PlaceListAt = const PlaceList& (*)(int index);
 
 // 100 or 110 when every place of every list is there to read at that edition's addresses, and every
 // place of host code whose bytes are known here holds them (or, where a place allows it, exactly what
-// the plug-in applies there); 0 otherwise. A place where another plug-in's call or jump sits over the
-// host's bytes does not count against the edition: whoever writes there checks it first and leaves
-// it alone. Only reads, and only pages the process has readable: it changes no protection, and a
-// range that is not there or not readable does not match.
+// the plug-in applies there); 0 otherwise. A place where another plug-in's hook, in any of the forms
+// plug-ins write (kit/hook_forms.h), explains every byte that is not the host's does not count
+// against the edition: whoever writes there judges it first and leaves it alone. Only reads, and only
+// pages the process has readable: it changes no protection, and a range that is not there or not
+// readable does not match. The places of the edition recognised are kept, with what was read there,
+// as the session's records (kit/place_registry.h); none are kept when no edition is recognised.
 [[nodiscard]] int RecogniseEdition(PlaceListAt list, int listCount);
 
 // The first check that did not hold for kKnownEditions[index] when recognition ran; a count of 0

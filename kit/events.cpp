@@ -6,6 +6,7 @@
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
 #include "kit/place_list.h"
+#include "kit/place_registry.h"
 
 // The assembly half of the thunk (event_thunk.S): a block of equal-sized entry stubs, one per hooked
 // site, each of which pushes its slot number and jumps into the shared body.
@@ -47,7 +48,7 @@ uint32_t SlotEntry(int slot) {
 // enough slots left for all, none. The thunk calls what the site called or the entry held before,
 // whoever put it there, so another plug-in that hooked the place first stays in the chain (and the
 // log says so); a call site that holds no call (another plug-in's jump over it) is left alone.
-Status Hook(Event& event) {
+Status HookEvent(Event& event) {
     int sites = 0;
     for (int i = 0; i < event.siteCount; ++i)
         if (event.sites[i].Translate() != 0) ++sites;
@@ -57,24 +58,24 @@ Status Hook(Event& event) {
     event.hooked = true;
     const PlaceList list = EventPlaces(event);
     for (int i = 0; i < event.siteCount; ++i) {
-        Place place = BindPlace(PlaceAt(list, i));
-        if (place.at == 0) continue;
+        Place* place = PlaceFor(PlaceAt(list, i));
+        if (place == nullptr) continue;
         const int slot = g_slotCount;
         uint32_t target = 0;
         if (event.point == HookPoint::CallSites) {
             const ClaimedCall call =
-                ClaimCallSite(place, 0, "left alone, so Vantorel's hook is not called there");
+                ClaimCallSite(*place, 0, "left alone, so Vantorel's hook is not called there");
             if (call.owner == CallOwner::None) continue;
             target = call.target;
-            SetAppliedCall(place, SlotEntry(slot));
+            SetAppliedCall(*place, SlotEntry(slot));
         } else {
-            target = ReadHost<uint32_t>(place.at);
-            if (!InHostModule(target)) LogKeptInChain(place.at, "entry", target);
+            target = ReadHost<uint32_t>(place->at);
+            if (!InHostModule(target)) LogKeptInChain(place->at, "entry", target);
             const uint32_t entry = SlotEntry(slot);
-            SetApplied(place, &entry, sizeof entry);
+            SetApplied(*place, &entry, sizeof entry);
         }
         g_slots[slot] = {&event, target};
-        if (const Status written = ApplyPlace(place); written != Status::Ok) return written;
+        if (const Status written = ApplyPlace(*place); written != Status::Ok) return written;
         ++g_slotCount; // taken once the host's code leads to it
     }
     return Status::Ok;
@@ -96,7 +97,7 @@ Status Subscribe(Event& event, EventList list, EventHandler handler) {
         if (handlers[i] == handler) return Status::Ok;
     if (count == kMaxEventHandlers) return Status::HandlerListFull;
     if (!event.hooked) {
-        const Status hooked = Hook(event);
+        const Status hooked = HookEvent(event);
         if (hooked != Status::Ok) return hooked;
     }
     handlers[count++] = handler;

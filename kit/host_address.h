@@ -1,13 +1,15 @@
 // The kit, the ground every other part of the plug-in stands on: editions and their recognition
 // (edition.h, reading unknown executables safely in readable.h), host addresses (this file),
-// patching (patch.h) with its results (status.h), the record of each place written (place.h) and
+// patching (patch.h) with its results (status.h), the record of each place written and its judgement
+// (place.h), the session's records (place_registry.h), the log's words for them (place_log.h) and
 // the lists of them start-up declares (place_list.h), events (events.h, host_events.h) and their
 // thunk (event_thunk.S, with the numbers it shares with the C++ in asm_shared.h), host calls and
 // reads (host_call.h), the host's objects and globals (host_*.h), its call sites and patch bytes
-// (call_sites.h, patch_table.h), living beside other plug-ins (other_plugins.h: telling their code
-// from the host's; call_claim.h: whose call a site holds; call_chain.h: redirecting a site so that it
-// calls on to what it called), one copy of the plug-in per game (copies.h), the mode state
-// (mode_state.h), the before/after pairs' nesting guard (call_nesting.h) and the log (log.h).
+// (call_sites.h, patch_table.h), living beside other plug-ins (hook_forms.h: the forms their hooks
+// take; other_plugins.h: where those lead; call_claim.h: whose call a site holds; call_chain.h:
+// redirecting a site so that it calls on to what it called), one copy of the plug-in per game
+// (copies.h), the mode state (mode_state.h), the before/after pairs' nesting guard (call_nesting.h)
+// and the log (log.h).
 // It includes nothing but platform/.
 //
 // Host editions and host addresses.

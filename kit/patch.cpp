@@ -26,11 +26,6 @@ struct LiftedPage {
 // The most runs one WriteRuns takes: first-person mode's places are the largest batch.
 constexpr int kMostRuns = 32;
 
-Status WriteRelative(uint32_t site, uint8_t opcode, uint32_t target) {
-    const RelativeCode code = RelativeBytes(site, opcode, target);
-    return WriteBytes(site, code.bytes, sizeof code.bytes);
-}
-
 } // namespace
 
 namespace {
@@ -105,40 +100,11 @@ Status WriteRuns(CodeRun* runs, int count) {
     return result;
 }
 
-Status WriteBytes(uint32_t address, const void* bytes, size_t count) {
-    CodeRun run{address, static_cast<const uint8_t*>(bytes), static_cast<uint32_t>(count), Status::Ok};
-    return WriteRuns(&run, 1);
-}
-
-Status WriteU8(uint32_t address, uint8_t value) {
-    return WriteBytes(address, &value, 1);
-}
-Status WriteU16(uint32_t address, uint16_t value) {
-    return WriteBytes(address, &value, 2);
-}
-Status WriteU32(uint32_t address, uint32_t value) {
-    return WriteBytes(address, &value, 4);
-}
-Status WriteF32(uint32_t address, float value) {
-    return WriteBytes(address, &value, 4);
-}
-Status WritePointer(uint32_t address, const void* value) {
-    return WriteU32(address, AddressOf(value));
-}
-
 RelativeCode RelativeBytes(uint32_t site, uint8_t opcode, uint32_t target) {
     RelativeCode code{{opcode}};
     const uint32_t displacement = target - (site + kRelativeLength);
     std::memcpy(code.bytes + 1, &displacement, 4);
     return code;
-}
-
-Status WriteCall(uint32_t site, uint32_t target) {
-    return site == 0 ? Status::Ok : WriteRelative(site, kCallOpcode, target);
-}
-
-Status WriteJump(uint32_t site, uint32_t target) {
-    return site == 0 ? Status::Ok : WriteRelative(site, kJumpOpcode, target);
 }
 
 uint32_t RelativeTarget(uint32_t site) {

@@ -1,4 +1,5 @@
-// Writing into host code.
+// Writing into host code: the primitive under the records of places (kit/place.h), which are the only
+// way the plug-in writes into the game's code.
 //
 // Every write lifts the page protection of the bytes it touches to execute-read-write, puts the old
 // protection back afterwards, flushes the processor's instruction cache over the bytes written, and
@@ -35,14 +36,6 @@ struct CodeRun {
 // failure, or Ok.
 Status WriteRuns(CodeRun* runs, int count);
 
-Status WriteBytes(uint32_t address, const void* bytes, size_t count);
-
-Status WriteU8(uint32_t address, uint8_t value);
-Status WriteU16(uint32_t address, uint16_t value);
-Status WriteU32(uint32_t address, uint32_t value);
-Status WriteF32(uint32_t address, float value);
-Status WritePointer(uint32_t address, const void* value);
-
 // The 5-byte relative call and jump: the opcode, then the 32-bit displacement from the next
 // instruction.
 constexpr uint8_t kCallOpcode = 0xE8;
@@ -54,11 +47,6 @@ struct RelativeCode {
     uint8_t bytes[kRelativeLength];
 };
 [[nodiscard]] RelativeCode RelativeBytes(uint32_t site, uint8_t opcode, uint32_t target);
-
-// A 5-byte relative call (0xE8) at `site` to `target`.
-Status WriteCall(uint32_t site, uint32_t target);
-// A 5-byte relative jump (0xE9) at `site` to `target`.
-Status WriteJump(uint32_t site, uint32_t target);
 
 // The absolute target of the 5-byte relative call or jump at `site`; 0 for site 0.
 [[nodiscard]] uint32_t RelativeTarget(uint32_t site);

@@ -63,7 +63,7 @@ constexpr PlaceDeclaration OperandInstruction(HostAddress site) {
     p.from = -kOperandAt;
     p.length = kOperandInstruction;
     p.appliedHolds = true;
-    p.coverAnywhere = true;
+    p.valueInstruction = true;
     return p;
 }
 

@@ -36,6 +36,19 @@ bool WritableProtection(DWORD protect) {
     }
 }
 
+bool ExecutableProtection(DWORD protect) {
+    if ((protect & PAGE_GUARD) != 0) return false;
+    switch (protect & 0xFF) {
+    case PAGE_EXECUTE:
+    case PAGE_EXECUTE_READ:
+    case PAGE_EXECUTE_READWRITE:
+    case PAGE_EXECUTE_WRITECOPY:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // True when every page of the range is committed with a protection `allows`.
 bool PagesAllow(uint32_t address, size_t count, bool (*allows)(DWORD protect)) {
     if (address == 0 || count == 0) return false;
@@ -71,6 +84,15 @@ bool ReadIfReadable(uint32_t address, void* bytes, size_t count) {
     if (!Readable(address, count)) return false;
     std::memcpy(bytes, reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), count);
     return true;
+}
+
+bool Executable(uint32_t address) {
+    if (address == 0) return false;
+    MEMORY_BASIC_INFORMATION info{};
+    if (VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), &info, sizeof info) !=
+        sizeof info)
+        return false;
+    return info.State == MEM_COMMIT && ExecutableProtection(info.Protect);
 }
 
 } // namespace vt

@@ -21,4 +21,8 @@ namespace vt {
 // Readable is.
 [[nodiscard]] bool Writable(uint32_t address, size_t count);
 
+// True when the page holding `address` is committed with a protection that allows executing it
+// (one of the execute forms), and is no guard page: code can run there.
+[[nodiscard]] bool Executable(uint32_t address);
+
 } // namespace vt

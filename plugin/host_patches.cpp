@@ -1,6 +1,8 @@
 #include "plugin/host_patches.h"
 
 #include "kit/patch_table.h"
+#include "kit/place_log.h"
+#include "kit/place_registry.h"
 
 namespace vt {
 
@@ -10,7 +12,8 @@ constinit const PlaceList kModePlaceLists[kModePlaceListCount] = {
 namespace {
 
 constexpr int kModePlaceCount = kHostPatchCount + 1 + kCameraValueCount;
-Place g_places[kModePlaceCount];
+// The mode's records in the session's registry (null where the edition has no such place).
+Place* g_places[kModePlaceCount];
 // A place leaving left to another plug-in: GiveBackModeBytes has something to look at.
 bool g_someLeft = false;
 
@@ -23,35 +26,43 @@ void BindHostPatches() {
     int n = 0;
     for (const PlaceList& list : kModePlaceLists)
         for (int i = 0; i < PlaceCount(list); ++i)
-            g_places[n++] = BindPlace(PlaceAt(list, i));
+            g_places[n++] = PlaceFor(PlaceAt(list, i));
     g_someLeft = false;
 }
 
 HeldPlace HostPatchesHeld() {
-    for (Place& p : g_places) {
-        if (CheckPlace(p) == PlaceVerdict::Holds) continue;
-        // Who holds it is looked up once, when it is first refused and logged: a player who stays
-        // zoomed in meets the refusal every frame, and the lookup asks the system about memory and
-        // modules.
-        const bool first = !p.refusalLogged;
-        LogRefusedPlace(p, kRefused);
-        if (!first) return HeldPlace{p.at};
-        return WhoHolds(p);
+    for (Place* p : g_places) {
+        if (p == nullptr) continue;
+        const PlaceJudgement& judgement = Judge(*p);
+        if (judgement.verdict == PlaceVerdict::Holds) continue;
+        // The evidence is the judgement's: where the other plug-in's hook leads was asked of the system
+        // once, when the bytes there were first judged so.
+        LogRefusedPlace(*p, judgement, kRefused);
+        return HolderOf(*p, judgement);
     }
     return {};
 }
 
 Status ApplyHostPatches(bool apply) {
-    if (apply) return ApplyPlaces(g_places, kModePlaceCount);
-    const Status result = RevertPlaces(g_places, kModePlaceCount, kLeft);
+    // Each place that can make the move: a place whose giving back was refused (its page could not be
+    // made writable) is still applied, and stays so; one left to another plug-in is not applied.
+    Place* moving[kModePlaceCount] = {};
+    const PlaceState from = apply ? PlaceState::Reverted : PlaceState::Applied;
+    for (int i = 0; i < kModePlaceCount; ++i)
+        if (g_places[i] != nullptr && g_places[i]->state == from) moving[i] = g_places[i];
+    if (apply) return ApplyPlaces(moving, kModePlaceCount);
+    const Status result = RevertPlaces(moving, kModePlaceCount, kLeft);
     g_someLeft = false;
-    for (const Place& p : g_places)
-        g_someLeft = g_someLeft || p.state == PlaceState::Left;
+    for (const Place* p : g_places)
+        g_someLeft = g_someLeft || (p != nullptr && p->state == PlaceState::Left);
     return result;
 }
 
 void GiveBackModeBytes() {
-    if (g_someLeft) g_someLeft = GiveBackOwnBytes(g_places, kModePlaceCount);
+    if (!g_someLeft) return;
+    g_someLeft = false;
+    for (Place* p : g_places)
+        if (p != nullptr && p->state == PlaceState::Left && !GiveBack(*p)) g_someLeft = true;
 }
 
 } // namespace vt

@@ -15,6 +15,7 @@
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
 #include "kit/place_list.h"
+#include "kit/place_registry.h"
 #include "plugin/mode.h"
 
 namespace vt {
@@ -101,9 +102,10 @@ Status RedirectFovSites() {
     // whose call leads elsewhere in the module is said in the log.
     ModeState.fovRoutine = 0;
     for (int i = 0; i < kFovSites.count && ModeState.fovRoutine == 0; ++i) {
-        const Place site = BindPlace(CallSitePlace(kFovSites.sites[i]));
-        if (HoldsHostBytes(site) && InHostModule(RelativeTarget(site.at)))
-            ModeState.fovRoutine = RelativeTarget(site.at);
+        Place* site = PlaceFor(CallSitePlace(kFovSites.sites[i]));
+        if (site != nullptr && Judge(*site).verdict == PlaceVerdict::Holds &&
+            InHostModule(RelativeTarget(site->at)))
+            ModeState.fovRoutine = RelativeTarget(site->at);
     }
     return RedirectCalls(kFovSites, ModeState.fovRoutine, &FovSiteEntry, g_fovNext);
 }

@@ -1,5 +1,7 @@
 #include "plugin/startup.h"
 
+#include <cstdio>
+
 #include "animation/call_handlers.h"
 #include "animation/custom_set.h"
 #include "animation/jump_handlers.h"
@@ -16,6 +18,7 @@
 #include "kit/log.h"
 #include "kit/patch.h"
 #include "kit/place_list.h"
+#include "kit/place_registry.h"
 #include "kit/status.h"
 #include "plugin/host_patches.h"
 #include "plugin/mode.h"
@@ -159,10 +162,14 @@ void StartUp() {
     BindHostPatches();
     for (const InstallStep& step : kInstallOrder) {
         if (const Status s = step.install(); s != Status::Ok) {
-            LogLine(
-                "installing stopped at %s: %s; nothing after it was installed, so first-person mode may not "
-                "work",
-                step.what, StatusText(s));
+            // Where a write was refused, which place of the game's it was.
+            char where[24] = "";
+            if (s == Status::NotWritable && LastRefusedWrite() != 0)
+                std::snprintf(where, sizeof where, "at 0x%08X ", static_cast<unsigned>(LastRefusedWrite()));
+            LogLine("installing stopped at %s: %s%s; nothing after it was installed, so first-person mode "
+                    "may not "
+                    "work",
+                    step.what, where, StatusText(s));
             return;
         }
     }

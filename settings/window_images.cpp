@@ -9,6 +9,8 @@
 #include "kit/host_images.h"
 #include "kit/log.h"
 #include "kit/place.h"
+#include "kit/place_log.h"
+#include "kit/place_registry.h"
 #include "settings/window.h"
 #include "settings/window_pictures.h"
 
@@ -61,14 +63,20 @@ constinit const PlaceDeclaration kStreamKindPlace = [] {
 void* ReadBmpFromMemory(const MemoryStream* stream) {
     // A reader that still takes its stream for a file is never handed a memory block; one whose byte
     // another plug-in changed is not changed further.
-    Place kind = BindPlace(kStreamKindPlace);
-    Status s = CheckPlace(kind) == PlaceVerdict::Holds ? ApplyPlace(kind) : Status::Changed;
+    Place* kind = PlaceFor(kStreamKindPlace);
+    if (kind == nullptr) return nullptr;
+    // A byte left to another plug-in by an earlier read that holds the game's value again is the
+    // game's again.
+    if (kind->state == PlaceState::Left) (void)GiveBack(*kind);
+    Status s = kind->state == PlaceState::Reverted && Judge(*kind).verdict == PlaceVerdict::Holds
+                   ? ApplyPlace(*kind)
+                   : Status::Changed;
     if (s != Status::Ok) {
         LogLine("the settings window's pictures were not read: %s", StatusText(s));
         return nullptr;
     }
     void* image = CallCdecl<void*>(kHostImageReadBmp.Translate(), stream);
-    s = RevertPlace(kind, "left as it is, so the game's image reader may go on reading memory");
+    s = RevertPlace(*kind, "left as it is, so the game's image reader may go on reading memory");
     if (s != Status::Ok) LogLine("the game's image reader was left reading memory: %s", StatusText(s));
     return image;
 }
@@ -95,9 +103,11 @@ void CreateWindowImages() {
     s.mouseCopy = static_cast<MouseCopy*>(std::calloc(1, sizeof(MouseCopy)));
     // The reader's stream kind as another plug-in may have left it: then no picture is made (the
     // window draws dark fills and the host's fonts in their place), and the log says so once.
-    if (Place kind = BindPlace(kStreamKindPlace); CheckPlace(kind) != PlaceVerdict::Holds) {
-        LogRefusedPlace(kind, "left alone, so the settings window has no pictures");
-        return;
+    if (Place* kind = PlaceFor(kStreamKindPlace); kind != nullptr) {
+        if (const PlaceJudgement& judgement = Judge(*kind); judgement.verdict != PlaceVerdict::Holds) {
+            LogRefusedPlace(*kind, judgement, "left alone, so the settings window has no pictures");
+            return;
+        }
     }
     for (const WindowImage& w : kWindowImages) {
         HostSprite* holder = static_cast<HostSprite*>(std::malloc(sizeof(HostSprite)));

@@ -1,5 +1,7 @@
 // The host's own bytes at every place the plug-in reads, patches or hooks, and the host code that
 // reaches each hooked or redirected call site.
+#include "sim/host/layout.h"
+
 #include <cstring>
 
 #include "sim/host/image.h"
@@ -68,6 +70,19 @@ void LayPatchedCode() {
     LayValueInstruction(kPatchFloatB(), 0xC7, 0x07, FloatBits(1.25f), "host float B");
     LayValueInstruction(kPatchOperand(), 0xD9, 0x05, 0x6FAEA0, "host address operand");
 }
+
+} // namespace
+
+std::vector<LaidInstruction> PatchedInstructions() {
+    std::vector<LaidInstruction> laid;
+    for (const Original& o : kPatchedCode)
+        laid.push_back({o.site(), o.length});
+    for (const Ed& value : {kPatchFloatA, kPatchFloatB, kPatchOperand})
+        laid.push_back({value() - kOperandAt, kOperandAt + 4});
+    return laid;
+}
+
+namespace {
 
 void LaySites() {
     using namespace map;

@@ -3,27 +3,27 @@
 // the log where and what, and does all the rest as it does alone.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "allocated_code.h"
 #include "kit/host_call.h"
+#include "log_lines.h"
 #include "scratch_dir.h"
 #include "sim/draw/images.h"
 #include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "sim/host/layout.h"
 #include "sim/host/map.h"
 #include "sim/host/os.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/sites.h"
+#include "sim/host/winapi.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
@@ -33,18 +33,6 @@
 namespace {
 
 constexpr uint8_t kSkipHostBytes[5] = {0x89, 0xD9, 0xFF, 0x74, 0x24};
-
-// Code of no module, as a plug-in allocates it for its hooks: a page of returns.
-uint32_t AllocatedCode() {
-    static const uint32_t page = [] {
-        void* p =
-            mmap(nullptr, 0x1000, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        EXPECT_NE(p, MAP_FAILED);
-        std::memset(p, 0xC3, 0x1000);
-        return sim::Addr(p);
-    }();
-    return page;
-}
 
 // Another plug-in's 5-byte jump at `at` into its allocated code.
 void PutForeignJump(uint32_t at) {
@@ -67,19 +55,8 @@ std::string JumpLine(uint32_t at, uint32_t place, const std::string& consequence
     return line + consequence;
 }
 
-std::vector<std::string> LogLines() {
-    std::ifstream in("Vantorel.log", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
-    return lines;
-}
-
-bool Logged(const std::string& line) {
-    const std::vector<std::string> lines = LogLines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
+using log_lines::Logged;
+using log_lines::LogLines;
 
 uint32_t Target(uint32_t site) {
     return site + 5 + sim::GetU32(site + 1);
@@ -112,6 +89,7 @@ class ChangedPlaces : public ::testing::Test {
         if (plugin_ == nullptr) return;
         sim::DestroyGroupTable();
         sim::UnloadPlugin(plugin_);
+        plugin_ = nullptr;
     }
     bool InPlugin(uint32_t a) const { return a >= pluginBegin_ && a < pluginEnd_; }
     void* plugin_ = nullptr;
@@ -446,5 +424,125 @@ TEST_F(ChangedPlaces, TheCameraSkipSiteAndTheValueEntries) {
                   host_bytes::Hex(operand - 2, 2).c_str());
     EXPECT_TRUE(Logged(line));
 }
+
+// A place of the mode's on a page whose protection cannot be lifted when the mode enters, or when it
+// leaves: that place is not written then (the log says so), the rest of the mode comes and goes, and
+// once the page can be written again the place gets the mode's bytes and gives back the game's: it
+// never takes the mode's own bytes for what it found there.
+TEST_F(ChangedPlaces, APlaceThatCannotBeWrittenOnceKeepsTheGamesBytesAsFound) {
+    auto on = [] { return sim::CameraFloatA() == 0.5f; };
+    for (bool onLeaving : {false, true})
+        for (int edition : {sim::kEdition10, sim::kEdition11}) {
+            SCOPED_TRACE(
+                std::string(onLeaving ? "refused when the mode leaves" : "refused when the mode enters") +
+                (edition == sim::kEdition10 ? ", 1.0" : ", 1.1"));
+            TearDown();
+            Load(edition, [] {});
+            const uint32_t entry =
+                edition == sim::kEdition10 ? 0x493329 : 0x4933E9; // 74 05, the mode's 90 90
+            Zoom(4.0f);
+            if (!onLeaving) sim::RefuseProtection(entry);
+            Zoom(1.0f);
+            ASSERT_TRUE(on());
+            EXPECT_EQ(sim::GetU16(entry), onLeaving ? 0x9090 : 0x0574);
+            if (onLeaving) sim::RefuseProtection(entry);
+            Zoom(4.0f);
+            ASSERT_FALSE(on());
+            EXPECT_EQ(sim::GetU16(entry), onLeaving ? 0x9090 : 0x0574) << "not written";
+            const char* when = onLeaving ? "leaving" : "entering";
+            EXPECT_TRUE(
+                Logged(std::string(when) +
+                       " first-person mode: the game's code was not changed everywhere: the game's memory "
+                       "could not be made writable"));
+            sim::RefuseProtection(0); // the page can be written again
+            for (int round = 0; round < 2; ++round) {
+                Zoom(4.0f);
+                Zoom(1.0f);
+                ASSERT_TRUE(on());
+                EXPECT_EQ(sim::GetU16(entry), 0x9090) << "the mode's bytes";
+                Zoom(4.0f);
+                ASSERT_FALSE(on());
+                EXPECT_EQ(sim::GetU16(entry), 0x0574) << "the game's bytes back, round " << round;
+            }
+        }
+}
+
+// Every byte of every instruction first-person mode patches, as the simulator lays them (not as the
+// plug-in's tables say them), changed by another plug-in to a byte that makes no hook of it: before the
+// mode first comes on, after it was on once, or while it is on. The mode stays off with the line that
+// shows the instruction as it stands and as the game has it (after the line that leaving left it, with
+// what the mode had made of it), and comes on once the byte is what it was again.
+class EveryByte : public ChangedPlaces, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryByte, OfEveryPlaceOfTheModeIsJudged) {
+    auto on = [] { return sim::CameraFloatA() == 0.5f; }; // the camera skip site may be the changed one
+    enum class When { BeforeTheModeIsOn, AfterItWasOn, WhileItIsOn };
+    const int edition = GetParam();
+    sim::LayHostImage(edition);
+    for (const sim::LaidInstruction& instruction : sim::PatchedInstructions())
+        for (uint32_t offset = 0; offset < instruction.length; ++offset)
+            for (When when : {When::BeforeTheModeIsOn, When::AfterItWasOn, When::WhileItIsOn}) {
+                const uint32_t at = instruction.at + offset;
+                const int length = static_cast<int>(instruction.length);
+                static const char* const kWhen[] = {"", ", after the mode was on", ", while the mode is on"};
+                char what[80];
+                std::snprintf(what, sizeof what, "%s: 0x%08X, byte %u%s",
+                              edition == sim::kEdition10 ? "1.0" : "1.1", instruction.at, offset,
+                              kWhen[static_cast<int>(when)]);
+                SCOPED_TRACE(what);
+                TearDown();
+                Load(edition, [] {});
+                const std::string game = host_bytes::Hex(instruction.at, length);
+                if (when != When::BeforeTheModeIsOn) {
+                    Zoom(4.0f);
+                    Zoom(1.0f);
+                    ASSERT_TRUE(on());
+                }
+                if (when == When::AfterItWasOn) {
+                    Zoom(4.0f);
+                    ASSERT_FALSE(on());
+                }
+                const std::string before = host_bytes::Hex(instruction.at, length); // the mode's, while on
+                const uint8_t was = sim::GetU8(at);
+                // A byte that starts no hook form.
+                auto opcode = [](uint8_t b) {
+                    return b == 0xE8 || b == 0xE9 || b == 0xEB || b == 0xFF || b == 0x68;
+                };
+                uint8_t changed = static_cast<uint8_t>(was ^ 0x01);
+                for (uint8_t flip = 2; opcode(changed); ++flip)
+                    changed = static_cast<uint8_t>(was ^ flip);
+                sim::PutU8(at, changed);
+                auto line = [&](const std::string& expected, const char* consequence) {
+                    char text[240];
+                    std::snprintf(
+                        text, sizeof text,
+                        "at 0x%08X the game's code has %s where %s was, changed by another plug-in: %s",
+                        instruction.at, host_bytes::Hex(instruction.at, length).c_str(), expected.c_str(),
+                        consequence);
+                    return std::string(text);
+                };
+                if (when == When::WhileItIsOn) {
+                    Zoom(4.0f);
+                    EXPECT_FALSE(on());
+                    EXPECT_TRUE(Logged(line(before, "left as it is on leaving first-person mode")))
+                        << line(before, "left as it is on leaving first-person mode");
+                }
+                Zoom(4.0f);
+                Zoom(1.0f);
+                EXPECT_FALSE(on());
+                EXPECT_EQ(sim::GetU8(at), changed) << "left as it is";
+                const char* refused =
+                    "first-person mode stays off while it is there (the game's camera stays)";
+                EXPECT_TRUE(Logged(line(game, refused))) << line(game, refused);
+                sim::PutU8(at, was);
+                Zoom(1.0f);
+                EXPECT_TRUE(on()) << "on once the byte is what it was again";
+                Zoom(4.0f);
+                EXPECT_EQ(host_bytes::Hex(instruction.at, length), game) << "the game's bytes";
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, EveryByte, ::testing::Values(sim::kEdition10, sim::kEdition11),
+                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param); });
 
 } // namespace

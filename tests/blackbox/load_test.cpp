@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "allocated_code.h"
 #include "kit/host_call.h"
 #include "scratch_dir.h"
 #include "sim/host/frame.h"
@@ -162,6 +163,7 @@ const UnreadablePage kUnreadablePages[] = {
     {"the character class table's entries", {0x5FA520, 0x5FA308}, true},
     {"a float constant's instruction", {0x46BE9B - 2, 0x46BE77 - 2}, false},
     {"the address operand's instruction", {0x50550F - 2, 0x5055EF - 2}, false},
+    {"the image reader's stream byte", {0x5AFE70 + 21, 0x5B0130 + 21}, false},
 };
 
 class PageNotReadable : public ::testing::TestWithParam<std::tuple<int, UnreadablePage>> {};
@@ -206,10 +208,10 @@ INSTANTIATE_TEST_SUITE_P(EveryEdition, PageNotReadable,
                          ::testing::Combine(::testing::Values(sim::kEdition10, sim::kEdition11),
                                             ::testing::ValuesIn(kUnreadablePages)));
 
-// Start-up that cannot write a place of the host says so in the log and installs nothing after it.
-// Here the entry of the host's projection routine (the fifth step) sits on a page whose protection
-// cannot be changed: the camera event, the character step's table entry and the four entity test
-// sites before it are changed, no byte of the host else.
+// Start-up that cannot write a place of the host says so in the log, naming the step and the place,
+// and installs nothing after it. Here the entry of the host's projection routine (the fifth step) sits
+// on a page whose protection cannot be changed: the camera event, the character step's table entry and
+// the four entity test sites before it are changed, no byte of the host else.
 TEST(Loading, StartUpStopsAtAPlaceItCannotWriteAndSaysSo) {
     ScratchDir dir;
     sim::WriteTestAnimationFile();
@@ -241,9 +243,81 @@ TEST(Loading, StartUpStopsAtAPlaceItCannotWriteAndSaysSo) {
     std::string line, last;
     while (std::getline(log, line))
         last = line;
-    EXPECT_EQ(last,
-              "installing stopped at the world-to-screen projection: the game's memory could not be made "
-              "writable; nothing after it was installed, so first-person mode may not work\r");
+    EXPECT_EQ(
+        last,
+        "installing stopped at the world-to-screen projection: at 0x0051C3A0 the game's memory could not "
+        "be made writable; nothing after it was installed, so first-person mode may not work\r");
+}
+
+// Every kind of place start-up writes, on a page whose protection cannot be changed: start-up stops
+// there and names the step and the place; nothing is written into that page, nothing of a later step
+// anywhere (the field-of-view sites keep the game's calls), and the room for the first-person
+// animations is made all or not at all. Where a place of an earlier step lies on the same page,
+// another plug-in's jump holds it, so that the page is first written at the place of the row.
+struct RefusedPage {
+    const char* what;
+    sim::Ed refused;      // the place on the page that cannot be made writable
+    const char* step;     // the step start-up stops at, as the log names it
+    sim::Ed heldFirst[6]; // places of earlier steps on that page, another plug-in's; 0-ended
+};
+const RefusedPage kRefusedPages[] = {
+    {"an event's call site", sim::map::kCameraProcessSite, "the camera handler", {}},
+    {"a table entry", sim::map::kCharacterProcessEntry, "the neck pose handler", {}},
+    {"a redirected call site", sim::map::kEntityTestSites[0], "the entity test", {}},
+    {"the room for the first-person animations",
+     sim::Same(0x403903),
+     "the first-person animations' room",
+     {}},
+    {"a weapon-code jump site",
+     {0x4E6C20, 0x4E6CD0},
+     "the weapon code jumps",
+     {{0x4E68EF, 0x4E699F},
+      {0x4E6CF3, 0x4E6DA3},
+      {0x4E6746, 0x4E67F6},
+      {0x4E6FDC, 0x4E64B5},
+      {0x4E6405, 0x4E612A},
+      {0x4E607A, 0}}},
+};
+
+TEST(Loading, StartUpStopsAtEveryKindOfPlaceItCannotWrite) {
+    for (const RefusedPage& c : kRefusedPages)
+        for (int edition : {sim::kEdition10, sim::kEdition11}) {
+            SCOPED_TRACE(std::string(c.what) + (edition == sim::kEdition10 ? ", 1.0" : ", 1.1"));
+            ScratchDir dir;
+            sim::WriteTestAnimationFile();
+            sim::LayHostImage(edition);
+            for (const sim::Ed& held : c.heldFirst) {
+                if (held() == 0) continue;
+                sim::PutU8(held(), 0xE9);
+                sim::PutU32(held() + 1, AllocatedCode() - (held() + 5));
+            }
+            const uint32_t page = c.refused() & ~0xFFFu;
+            const std::vector<uint8_t> pageBefore(sim::At<uint8_t>(page), sim::At<uint8_t>(page + 0x1000));
+            const uint32_t fovSite = sim::map::kFovSites[0]();
+            const uint32_t fovCall = sim::GetU32(fovSite + 1);
+            const uint32_t storeReference = sim::GetU32(0x4011A3);
+            sim::RefuseProtection(c.refused());
+            void* plugin = sim::LoadPlugin(sim::DefaultPluginPath());
+            ASSERT_NE(plugin, nullptr) << sim::LoaderError();
+            EXPECT_EQ(std::memcmp(sim::At<uint8_t>(page), pageBefore.data(), pageBefore.size()), 0)
+                << "nothing written into the page";
+            EXPECT_EQ(sim::GetU32(fovSite + 1), fovCall) << "nothing of a later step";
+            EXPECT_EQ(sim::GetU8(0x403903) == 25, sim::GetU32(0x4011A3) == storeReference)
+                << "the room made all or not at all";
+            std::ifstream log("Vantorel.log", std::ios::binary);
+            std::string line, last;
+            while (std::getline(log, line))
+                last = line;
+            char expected[240];
+            std::snprintf(
+                expected, sizeof expected,
+                "installing stopped at %s: at 0x%08X the game's memory could not be made writable; nothing "
+                "after it was installed, so first-person mode may not work\r",
+                c.step, c.refused());
+            EXPECT_EQ(last, expected);
+            sim::DestroyGroupTable();
+            sim::UnloadPlugin(plugin);
+        }
 }
 
 // Each session loads the plug-in afresh: its log begins anew, the mode starts off (the zoom must go

@@ -26,6 +26,7 @@
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
 #include "sim/world/field_of_view.h"
+#include "tests/hook_lines.h"
 
 namespace coexist {
 
@@ -49,21 +50,25 @@ using sim::kHoldModeJump;
 using sim::kHoldPatchEntry;
 using sim::kHoldValue;
 
+class Session;
+void HoldPlace(Session& session, sim::NeighbourHold which, bool hold);
+void SetZoom(float zoom);
+
 // What a step of the session does before its frames: the player zooms, the other plug-in hooks or
 // unhooks one of its places.
-void Nothing(sim::Neighbour&) {}
-void ZoomOut(sim::Neighbour&) {
-    sim::CameraNext.zoom = 4.0f;
+void Nothing(Session&) {}
+void ZoomOut(Session&) {
+    SetZoom(4.0f);
 }
-void ZoomIn(sim::Neighbour&) {
-    sim::CameraNext.zoom = 1.0f;
+void ZoomIn(Session&) {
+    SetZoom(1.0f);
 }
-template <sim::NeighbourHold Which, bool Hold> void Hook(sim::Neighbour& n) {
-    n.Hold(Which, Hold);
+template <sim::NeighbourHold Which, bool Hold> void Hook(Session& s) {
+    HoldPlace(s, Which, Hold);
 }
-template <sim::NeighbourHold Which, bool Hold> void HookAndZoomOut(sim::Neighbour& n) {
-    n.Hold(Which, Hold);
-    sim::CameraNext.zoom = 4.0f;
+template <sim::NeighbourHold Which, bool Hold> void HookAndZoomOut(Session& s) {
+    HoldPlace(s, Which, Hold);
+    SetZoom(4.0f);
 }
 
 // Where the other plug-in is loaded from: its file of the build, or for a far-away case a copy in a
@@ -101,12 +106,15 @@ class Session {
     explicit Session(const Case& c) : case_(c), path_(NeighbourPath(c)), other_(path_.c_str()) {}
 
     std::vector<std::string> Run();
+    // The other plug-in hooks one of its places, each time in another form and leading elsewhere, as
+    // the case's turn gives them, or unhooks it.
+    void Hold(sim::NeighbourHold which, bool hold);
 
   private:
     struct Step {
         const char* what;
         int frames;
-        void (*setUp)(sim::Neighbour&);
+        void (*setUp)(Session&);
         bool modeOn;
         bool gameBytesBack = false; // after it, every place the other plug-in holds on request is the game's
     };
@@ -140,8 +148,35 @@ class Session {
     int fovPasses_ = 0, cavePasses_ = 0, entityPasses_ = 0;
     bool setBuilt_ = false;
     HeldPlace places_[sim::kHoldCount] = {};
+    // The first hook over each place, which is what the log says (once for each place), and how many
+    // hooks it has placed.
+    sim::NeighbourHook first_[sim::kHoldCount] = {};
+    int holds_ = 0;
     std::vector<std::string> faults_;
 };
+
+void HoldPlace(Session& session, sim::NeighbourHold which, bool hold) {
+    session.Hold(which, hold);
+}
+
+void SetZoom(float zoom) {
+    sim::CameraNext.zoom = zoom;
+}
+
+void Session::Hold(sim::NeighbourHold which, bool hold) {
+    if (!hold) {
+        other_.Hold(which, false);
+        return;
+    }
+    int index = 0;
+    while (index < 4 && std::strcmp(kCases[index].id, case_.id) != 0) // the case's place in kCases
+        ++index;
+    const int turn = holds_++ + index;
+    const auto form = static_cast<sim::NeighbourForm>(turn % sim::kFormCount);
+    const auto lead = static_cast<sim::NeighbourLead>((turn + turn / sim::kFormCount) % sim::kLeadCount);
+    if (!other_.Hold(which, true, form, lead)) Fault("the other plug-in could not hook its place %d", which);
+    if (!first_[which].holding) first_[which] = other_.State().held[which];
+}
 
 void Session::Fault(const char* format, ...) {
     char text[400];
@@ -178,7 +213,7 @@ void Session::CheckGameBytes() {
 void Session::CheckPlaces() {
     const sim::NeighbourState& s = other_.State();
     auto holds = [](const sim::NeighbourPlace& p) {
-        return std::memcmp(sim::At<uint8_t>(p.address), p.bytes, p.count) == 0;
+        return p.count == 0 || std::memcmp(sim::At<uint8_t>(p.address), p.bytes, p.count) == 0;
     };
     std::vector<const sim::NeighbourPlace*> kept = {&s.sizeOperand, &s.cave, &s.routineOff};
     if (case_.order == Order::VantorelFirst) {
@@ -190,8 +225,8 @@ void Session::CheckPlaces() {
         if (!InPlugin(sim::GetU32(s.tableEntry.address)))
             Fault("the table entry does not lead into Vantorel");
     }
-    for (const sim::NeighbourHeld& h : s.held)
-        if (h.holding) kept.push_back(&h.jump);
+    for (const sim::NeighbourHook& h : s.held)
+        if (h.holding) kept.insert(kept.end(), {&h.jump, &h.cave});
     for (const sim::NeighbourPlace* p : kept)
         if (!holds(*p)) Fault("its bytes at 0x%08X were changed", static_cast<unsigned>(p->address));
 }
@@ -246,17 +281,10 @@ void Session::CheckLog() {
         std::snprintf(l, sizeof l, format, values...);
         return std::string(l);
     };
-    // The other plug-in's jump at one of its places, over the place it covers (the same when it starts
-    // there), then what Vantorel does about it.
+    // The other plug-in's first hook over one of its places, over the place it covers (the same when it
+    // starts there), then what Vantorel does about it.
     auto jumpLine = [&](sim::NeighbourHold which, uint32_t place, const char* consequence) {
-        const sim::NeighbourPlace& j = s.held[which].jump;
-        const std::string bytes =
-            line("%02X %02X %02X %02X %02X", j.bytes[0], j.bytes[1], j.bytes[2], j.bytes[3], j.bytes[4]);
-        if (j.address == place)
-            return line("at 0x%08X another plug-in's jump (%s) leads into %s: %s", unsigned(j.address),
-                        bytes.c_str(), name.c_str(), consequence);
-        return line("at 0x%08X another plug-in's jump (%s) over 0x%08X leads into %s: %s",
-                    unsigned(j.address), bytes.c_str(), unsigned(place), name.c_str(), consequence);
+        return hook_lines::Line(first_[which], place, name, consequence);
     };
     constexpr const char* kLeft = "left as it is on leaving first-person mode";
     constexpr const char* kRefused =
@@ -330,8 +358,8 @@ std::vector<std::string> Session::Run() {
 
     const Step kSteps[] = {
         {"start", 2, Nothing, false},
-        {"the host's animation set-up", 1,
-         [](sim::Neighbour&) { vt::CallCdecl<void>(sim::Pieces.animSetup); }, false},
+        {"the host's animation set-up", 1, [](Session&) { vt::CallCdecl<void>(sim::Pieces.animSetup); },
+         false},
         {"zoom all the way out", 1, ZoomOut, false},
         {"and back in: first-person mode", 3, ZoomIn, true},
         {"it holds the patch-set place while the mode is on", 2, Hook<kHoldPatchEntry, true>, true},
@@ -365,7 +393,7 @@ std::vector<std::string> Session::Run() {
     };
     for (const Step& step : kSteps) {
         step_ = step.what;
-        step.setUp(other_);
+        step.setUp(*this);
         for (int i = 0; i < step.frames; ++i)
             Frame();
         if (ModeOn() != step.modeOn) Fault("first-person mode is %s", ModeOn() ? "on" : "off");

@@ -10,7 +10,9 @@
 // steps, the host's clock put back (a saved game loaded), another plug-in (sim/neighbour/)
 // loaded at a random frame, which then now and then hooks one of three places of first-person mode's
 // (an instruction of the patch set, a float's instruction, and, while the mode is on, the mode's own
-// jump) with a jump of its own and unhooks it, and at another random frame a second copy of the
+// jump) with a hook of its own in a random form (a relative jump or call, a short jump, an absolute
+// indirect jump or call, a push and return), leading into its file, into memory it allocated or into
+// a cave of its own in the game's module, and unhooks it, and at another random frame a second copy of the
 // plug-in (its file copied as "Vantorel (1)"), in or out of first-person mode.
 //
 // Checked all along:
@@ -48,8 +50,8 @@
 //   after the host's shutdown it holds nothing it allocated since it was loaded;
 // - the session reached every path: the clock put back, nested steps, every obstacle, a change of
 //   the record held back by a file that could not take it, the other plug-in hooking a place while
-//   the mode was on and while it was off, giving back the mode's bytes with the mode off, and the mode
-//   coming on after it gave a place back. A run too short for that fails.
+//   the mode was on and while it was off, in every form, giving back the mode's bytes with the mode
+//   off, and the mode coming on after it gave a place back. A run too short for that fails.
 //
 #include <algorithm>
 #include <cmath>
@@ -68,6 +70,7 @@
 #include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "sim/host/layout.h"
 #include "sim/host/neighbour.h"
 #include "sim/host/plugin_chord.h"
 #include "sim/host/plugin_copy.h"
@@ -136,6 +139,11 @@ struct Reached {
     long times;
 };
 
+// The bytes the other plug-in wrote at `p` are there (nothing written: nothing to look at).
+bool Holds(const sim::NeighbourPlace& p) {
+    return p.count == 0 || std::memcmp(sim::At<uint8_t>(p.address), p.bytes, p.count) == 0;
+}
+
 // The other plug-in beside Vantorel, loaded at a random frame: what the host's code passed of its
 // places since, and the places of first-person mode's it hooks now and then.
 class OtherPlugin {
@@ -143,7 +151,7 @@ class OtherPlugin {
     [[nodiscard]] bool Loaded() const { return other_.Loaded(); }
     [[nodiscard]] bool Holding() const {
         if (!Loaded()) return false;
-        for (const sim::NeighbourHeld& h : other_.State().held)
+        for (const sim::NeighbourHook& h : other_.State().held)
             if (h.holding) return true;
         return false;
     }
@@ -163,22 +171,29 @@ class OtherPlugin {
         return true;
     }
 
-    // Hooks one of its places or unhooks it (`pick` chooses which): the mode's own jump only while the
-    // mode is on, the only time it is there.
+    // Hooks one of its places or unhooks it (`pick` chooses which, and the form of the hook and where it
+    // leads): the mode's own jump only while the mode is on, the only time it is there.
     void Toggle(bool modeOn, uint32_t pick) {
         auto which = static_cast<sim::NeighbourHold>(pick % sim::kHoldCount);
-        const sim::NeighbourHeld& h = other_.State().held[which];
+        const sim::NeighbourHook& h = other_.State().held[which];
         if (which == sim::kHoldModeJump && !h.holding && !modeOn) return;
         const bool hold = !h.holding;
-        other_.Hold(which, hold);
+        // The forms in turn, so that a short session meets every one; where its hook leads at random.
+        const auto form = static_cast<sim::NeighbourForm>(hold ? formTurn_++ % sim::kFormCount : 0);
+        const auto lead = static_cast<sim::NeighbourLead>((pick >> 2) % sim::kLeadCount);
+        if (!other_.Hold(which, hold, form, lead)) {
+            if (hold) Fault("the other plug-in could not hook a place of the mode's", sim::Frames.frame);
+            return;
+        }
         if (hold) {
             ++(modeOn ? heldWhileOn_ : heldWhileOff_);
+            ++formsHeld_[h.form];
             return;
         }
         givenBack_ = true;
         // Bytes it took for the game's while the mode was on, given back with the mode off: the mode's.
         const uint32_t at = h.jump.address;
-        if (!modeOn && std::memcmp(h.over, g_baseline.data() + (at - kCodeBegin), sizeof h.over) != 0)
+        if (!modeOn && std::memcmp(h.over, g_baseline.data() + (at - kCodeBegin), h.jump.count) != 0)
             ++modeBytesGivenBack_;
     }
 
@@ -203,11 +218,10 @@ class OtherPlugin {
                   sim::Frames.frame);
         for (const sim::NeighbourPlace* p :
              {&s.fovSite, &s.entitySite, &s.tableEntry, &s.sizeOperand, &s.caveSite, &s.cave, &s.routineOff})
-            if (std::memcmp(sim::At<uint8_t>(p->address), p->bytes, p->count) != 0)
-                Fault("a byte the other plug-in wrote was changed", sim::Frames.frame);
-        for (const sim::NeighbourHeld& h : s.held)
-            if (h.holding && std::memcmp(sim::At<uint8_t>(h.jump.address), h.jump.bytes, 5) != 0)
-                Fault("the other plug-in's jump over a place of the mode's was changed", sim::Frames.frame);
+            if (!Holds(*p)) Fault("a byte the other plug-in wrote was changed", sim::Frames.frame);
+        for (const sim::NeighbourHook& h : s.held)
+            if (h.holding && (!Holds(h.jump) || !Holds(h.cave)))
+                Fault("the other plug-in's hook over a place of the mode's was changed", sim::Frames.frame);
         if (entered && Holding())
             Fault("first-person mode came on while the other plug-in hooks a place of it", sim::Frames.frame);
         if (entered) {
@@ -229,22 +243,29 @@ class OtherPlugin {
     void Report(std::vector<Reached>& reached) const;
 
   private:
-    // Under one of its jumps, or in the rest of the instruction its jump over the mode's own jump
-    // belongs to: the mode's no-op before that jump, which leaving the mode left with it.
+    // Under one of its hooks or in the code it put near one, or in the rest of an instruction of the
+    // mode's that one of its hooks covers in part (the simulator's own layout of the instructions): the
+    // mode's bytes there, which leaving the mode left with it.
     [[nodiscard]] bool UnderAHeldJump(uint32_t a) const {
         if (!Loaded()) return false;
-        for (int which = 0; which < sim::kHoldCount; ++which) {
-            const sim::NeighbourHeld& h = other_.State().held[which];
-            const uint32_t begin = h.jump.address - (which == sim::kHoldModeJump ? 1 : 0);
-            if (h.holding && a >= begin && a < h.jump.address + 5) return true;
+        for (const sim::NeighbourHook& h : other_.State().held) {
+            if (!h.holding) continue;
+            const uint32_t begin = h.jump.address, end = h.jump.address + h.jump.count;
+            if (a >= begin && a < end) return true;
+            if (a >= h.cave.address && a < h.cave.address + h.cave.count) return true;
+            for (const sim::LaidInstruction& i : laid_)
+                if (i.at < end && begin < i.at + i.length && a >= i.at && a < i.at + i.length) return true;
         }
         return false;
     }
 
     sim::Neighbour other_;
+    const std::vector<sim::LaidInstruction> laid_ = sim::PatchedInstructions();
     long fovPasses_ = 0, entityPasses_ = 0;
     int characterStart_ = 0;
     long heldWhileOn_ = 0, heldWhileOff_ = 0, onAfterGiveBack_ = 0, modeBytesGivenBack_ = 0;
+    long formsHeld_[sim::kFormCount] = {};
+    int formTurn_ = 0;
     bool givenBack_ = false;
 };
 
@@ -378,6 +399,14 @@ void OtherPlugin::Report(std::vector<Reached>& reached) const {
     reached.push_back({"the mode on again after the other plug-in gave the place back", onAfterGiveBack_});
     reached.push_back(
         {"the other plug-in giving back the mode's bytes with the mode off", modeBytesGivenBack_});
+    static const char* const kForms[sim::kFormCount] = {"the other plug-in hooking with a jump",
+                                                        "the other plug-in hooking with a call",
+                                                        "the other plug-in hooking with a short jump",
+                                                        "the other plug-in hooking with an indirect jump",
+                                                        "the other plug-in hooking with an indirect call",
+                                                        "the other plug-in hooking with a push and return"};
+    for (int f = 0; f < sim::kFormCount; ++f)
+        reached.push_back({kForms[f], formsHeld_[f]});
 }
 
 // One session in the working folder; the process exit code.

@@ -18,6 +18,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "animation/custom_set.h"
 #include "kit/host_address.h"
 #include "plugin/mode.h"
+#include "plugin/startup.h"
 #include "sim/host/image.h"
 #include "sim/world/animation.h"
 #include "sim/world/character.h"
@@ -45,6 +46,8 @@ class AnimHost : public ::testing::Test {
     void SetUp() override {
         sim::LayHostImage(sim::kEdition10);
         ASSERT_EQ(vt::HostVersion(), vt::kEdition10);
+        // A fresh image is a fresh start-up's: recognition reads it before anything is written.
+        ASSERT_EQ(vt::RecogniseHostEdition(), vt::kEdition10);
         dir_ = std::make_unique<ScratchDir>();
         vt::ModeState = {};
         vt::CustomAnimSet = {};

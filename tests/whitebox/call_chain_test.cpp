@@ -60,68 +60,137 @@ void PutRelative(uint8_t opcode, uint32_t at, uint32_t target) {
     sim::PutU32(at + 1, target - (at + 5));
 }
 
-TEST(OtherPlugins, TellsAnotherPluginsCodeByWhereItLeads) {
-    sim::LayHostImage(sim::kEdition10);
-    AllocatedCode code;
-    const uint32_t site = 0x9E0F00;
-    const uint32_t libc = sim::Addr(dlsym(RTLD_DEFAULT, "gnu_get_libc_version"));
-    ASSERT_NE(libc, 0u);
-    const struct {
-        const char* what;
-        uint8_t opcode;
-        uint32_t at;
-        uint32_t target;
-        bool foreignAtSite;    // ForeignCodeAt(site)
-        bool explainsTwoBytes; // FindForeignCode(site, 2)
-        const char* module;
-    } kCases[] = {
-        {"a call into the host's code", 0xE8, site, 0x474CC0, false, false, nullptr},
-        {"a jump into allocated code", 0xE9, site, code.Page(), true, true, "code outside any module"},
-        {"a call into another module", 0xE8, site, libc, true, true, "libc.so.6"},
-        {"a jump one byte before", 0xE9, site - 1, code.Page(), false, true, "code outside any module"},
-        {"a jump four bytes before", 0xE9, site - 4, code.Page(), false, true, "code outside any module"},
-        {"a jump ending before the place", 0xE9, site - 5, code.Page(), false, false, nullptr},
-        {"a jump inside the place", 0xE9, site + 1, code.Page(), false, true, "code outside any module"},
-        {"a jump starting right after the place", 0xE9, site + 2, code.Page(), false, false, nullptr},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.what);
-        for (uint32_t i = 0; i < 16; ++i)
-            sim::PutU8(site - 8 + i, 0xCC);
-        PutRelative(c.opcode, c.at, c.target);
-        vt::ForeignCode found{};
-        EXPECT_EQ(vt::ForeignCodeAt(site, found), c.foreignAtSite);
-        EXPECT_EQ(vt::FindForeignCode(site, 2, found), c.explainsTwoBytes);
-        if (c.explainsTwoBytes) {
-            EXPECT_EQ(found.at, c.at);
-            EXPECT_EQ(found.target, c.target);
-            char name[vt::kModuleNameLength];
-            vt::ModuleNameOf(found.target, name);
-            EXPECT_STREQ(name, c.module);
-        }
-        EXPECT_EQ(vt::InHostModule(c.target), c.target == 0x474CC0u);
+// One form of another plug-in's hook, written at `at`, leading to `target` (through a pointer kept at
+// `pointer` for the indirect forms).
+enum class Form { Jump, Call, Short, IndirectJump, IndirectCall, PushReturn };
+void PutForm(Form form, uint32_t at, uint32_t target, uint32_t pointer) {
+    switch (form) {
+    case Form::Jump:
+        PutRelative(0xE9, at, target);
+        break;
+    case Form::Call:
+        PutRelative(0xE8, at, target);
+        break;
+    case Form::Short:
+        sim::PutU8(at, 0xEB);
+        sim::PutU8(at + 1, static_cast<uint8_t>(target - (at + 2)));
+        break;
+    case Form::IndirectJump:
+    case Form::IndirectCall:
+        sim::PutU8(at, 0xFF);
+        sim::PutU8(at + 1, form == Form::IndirectJump ? 0x25 : 0x15);
+        sim::PutU32(at + 2, pointer);
+        sim::PutU32(pointer, target);
+        break;
+    case Form::PushReturn:
+        sim::PutU8(at, 0x68);
+        sim::PutU32(at + 1, target);
+        sim::PutU8(at + 5, 0xC3);
+        break;
     }
 }
 
-// A place at the first byte of a page whose page before has no access: the bytes before it cannot
-// be read, another plug-in's jump at the place is found all the same.
+// The judgement of a place of two known game bytes (74 05, a short conditional jump, in the spare
+// room) with another plug-in's hook written near it, before recognition read the place (before load)
+// or after: the form, where the hook starts, what holds where it leads.
+TEST(OtherPlugins, TheJudgementTellsEveryFormAndWhereItLeads) {
+    sim::LayHostImage(sim::kEdition10);
+    AllocatedCode code;
+    const uint32_t site = sim::AllocCode(0x100) + 0x40; // the game's code, in its spare room
+    const uint32_t pointer = code.Page() + 0x800;       // where the indirect forms keep their address
+    const uint32_t libc = sim::Addr(dlsym(RTLD_DEFAULT, "gnu_get_libc_version"));
+    ASSERT_NE(libc, 0u);
+    const uint32_t cave = site + 0x40;   // spare room of the game's module, near enough for a short jump
+    const uint32_t nowhere = 0x00001000; // no memory there
+    const struct {
+        const char* what;
+        Form form;
+        int32_t from; // where the hook starts, from the place
+        uint32_t target;
+        vt::PlaceVerdict verdict;
+        vt::Destination leads;
+        const char* module;
+    } kCases[] = {
+        {"a jump into allocated code", Form::Jump, 0, code.Page(), vt::PlaceVerdict::Hooked,
+         vt::Destination::NoModule, "code outside any module"},
+        {"a call into another module", Form::Call, 0, libc, vt::PlaceVerdict::Hooked,
+         vt::Destination::OtherModule, "libc.so.6"},
+        {"a call into the game's own code", Form::Call, 0, 0x474CC0, vt::PlaceVerdict::Hooked,
+         vt::Destination::GameModule, ""},
+        {"a short jump into a cave of the game's module", Form::Short, 0, cave, vt::PlaceVerdict::Hooked,
+         vt::Destination::GameModule, ""},
+        {"an indirect jump into another module", Form::IndirectJump, 0, libc, vt::PlaceVerdict::Hooked,
+         vt::Destination::OtherModule, "libc.so.6"},
+        {"an indirect call into allocated code", Form::IndirectCall, 0, code.Page(), vt::PlaceVerdict::Hooked,
+         vt::Destination::NoModule, "code outside any module"},
+        {"a push and return into another module", Form::PushReturn, 0, libc, vt::PlaceVerdict::Hooked,
+         vt::Destination::OtherModule, "libc.so.6"},
+        {"a jump one byte before", Form::Jump, -1, code.Page(), vt::PlaceVerdict::Hooked,
+         vt::Destination::NoModule, "code outside any module"},
+        {"a push and return four bytes before", Form::PushReturn, -4, code.Page(), vt::PlaceVerdict::Hooked,
+         vt::Destination::NoModule, "code outside any module"},
+        {"a jump inside the place", Form::Jump, 1, code.Page(), vt::PlaceVerdict::Hooked,
+         vt::Destination::NoModule, "code outside any module"},
+        {"a jump ending before the place", Form::Jump, -5, code.Page(), vt::PlaceVerdict::Holds,
+         vt::Destination::Nowhere, ""},
+        {"a jump starting right after the place", Form::Jump, 2, code.Page(), vt::PlaceVerdict::Holds,
+         vt::Destination::Nowhere, ""},
+        {"a jump into no memory: bytes, not a hook", Form::Jump, 0, nowhere, vt::PlaceVerdict::Changed,
+         vt::Destination::Nowhere, ""},
+    };
+    vt::PlaceDeclaration declared;
+    declared.site = vt::Fixed(site);
+    declared.length = 2;
+    declared.hostCount = 2;
+    declared.host[0] = 0x74;
+    declared.host[1] = 0x05;
+    for (bool beforeLoad : {true, false})
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(std::string(c.what) + (beforeLoad ? ", before load" : ", after load"));
+            for (uint32_t i = 0; i < 16; ++i)
+                sim::PutU8(site - 8 + i, 0xCC);
+            sim::PutU16(site, 0x0574);
+            sim::PutU8(cave, 0xC3);
+            vt::Place place = vt::BindPlace(declared, vt::kEdition10);
+            if (beforeLoad) PutForm(c.form, site + c.from, c.target, pointer);
+            ASSERT_TRUE(vt::ReadReference(place));
+            if (!beforeLoad) PutForm(c.form, site + c.from, c.target, pointer);
+            const vt::PlaceJudgement& j = vt::Judge(place);
+            EXPECT_EQ(j.verdict, c.verdict);
+            if (c.verdict != vt::PlaceVerdict::Hooked) continue;
+            EXPECT_EQ(j.hook.at, site + c.from);
+            EXPECT_EQ(j.hook.target, c.target);
+            EXPECT_EQ(j.leads, c.leads);
+            EXPECT_STREQ(j.module, c.module);
+            EXPECT_TRUE(j.explainsAll);
+        }
+}
+
+// A place of unknown bytes at the first byte of a page whose page before has no access: the bytes
+// before it cannot be read, another plug-in's jump at the place is found all the same.
 TEST(OtherPlugins, FindsAJumpAtAPageThatFollowsOneWithoutAccess) {
     AllocatedCode code;
     uint8_t* pages = static_cast<uint8_t*>(
         mmap(nullptr, 0x2000, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(pages, MAP_FAILED);
-    const uint32_t place = sim::Addr(pages) + 0x1000;
-    PutRelative(0xE9, place, code.Page());
+    const uint32_t at = sim::Addr(pages) + 0x1000;
+    PutRelative(0xE9, at, code.Page());
     ASSERT_EQ(mprotect(pages, 0x1000, PROT_NONE), 0);
-    vt::ForeignCode found{};
-    EXPECT_TRUE(vt::FindForeignCode(place, 2, found));
-    EXPECT_EQ(found.at, place);
-    EXPECT_EQ(found.target, code.Page());
+    vt::PlaceDeclaration declared;
+    declared.site = vt::Fixed(at);
+    declared.length = 5;
+    vt::Place place = vt::BindPlace(declared, vt::kEdition10);
+    ASSERT_TRUE(vt::ReadReference(place));
+    const vt::PlaceJudgement& j = vt::Judge(place);
+    EXPECT_EQ(j.verdict, vt::PlaceVerdict::Hooked);
+    EXPECT_EQ(j.hook.at, at);
+    EXPECT_EQ(j.hook.target, code.Page());
     munmap(pages, 0x2000);
 }
 
-// Recognition: another plug-in's jump or call over a place does not make the edition unknown; bytes
-// of another kind there do, and so does a place start-up writes that cannot be read.
+// Recognition: another plug-in's hook over a place, in any form and wherever it leads, does not make
+// the edition unknown where it covers every byte that is not the game's; other bytes do, and so does a
+// place start-up writes that cannot be read.
 TEST(OtherPlugins, RecognitionAllowsForAnotherPluginsJumps) {
     AllocatedCode code;
     const struct {
@@ -132,6 +201,23 @@ TEST(OtherPlugins, RecognitionAllowsForAnotherPluginsJumps) {
         {"a jump into allocated code over a patch entry",
          [](uint32_t page) { PutRelative(0xE9, 0x493329 - 1, page); }, vt::kEdition10},
         {"a jump into the game's own code there", [](uint32_t) { PutRelative(0xE9, 0x493329 - 1, 0x474CC0); },
+         vt::kEdition10},
+        {"an indirect jump over a patch entry",
+         [](uint32_t page) {
+             sim::PutU32(page + 0x800, page);
+             sim::PutU16(0x493329, 0x25FF);
+             sim::PutU32(0x493329 + 2, page + 0x800);
+         },
+         vt::kEdition10},
+        {"the mode's own jump over a six-byte conditional jump",
+         [](uint32_t) { PutRelative(0xE9, 0x4F1F75, 0x4F2038); }, vt::kEdition10},
+        {"the mode's own jump with a different last byte",
+         [](uint32_t) {
+             PutRelative(0xE9, 0x4F1F75, 0x4F2038);
+             sim::PutU8(0x4F1F75 + 5, 0x01);
+         },
+         vt::kEditionUnknown},
+        {"other bytes than a hook at a patch entry", [](uint32_t) { sim::PutU16(0x493329, 0x0575); },
          vt::kEditionUnknown},
         {"a jump into allocated code at a call site",
          [](uint32_t page) { PutRelative(0xE9, 0x55FDB4, page); }, vt::kEdition10},
@@ -185,6 +271,7 @@ TEST(CallChain, EachSiteCallsOnToWhatItCalledBefore) {
     PutRelative(0xE8, sites[2], code.JumpTo(1, reinterpret_cast<const void*>(&OtherTestB)));
     PutRelative(0xE9, sites[3], code.JumpTo(2, reinterpret_cast<const void*>(&OtherTestB)));
     const uint32_t held = sim::GetU32(sites[3] + 1);
+    ASSERT_EQ(vt::RecogniseHostEdition(), vt::kEdition10); // as start-up does, before writing anything
     ASSERT_EQ(vt::RedirectEntityTest(), vt::Status::Ok);
     EXPECT_NE(vt::RelativeTarget(sites[0]), vt::RelativeTarget(sites[1])) << "an entry of its own";
     EXPECT_NE(vt::RelativeTarget(sites[2]), vt::RelativeTarget(sites[1]));
@@ -215,6 +302,7 @@ TEST(CallChain, TheFieldOfViewRoutineIsTheHostsWhoeverRedirectedTheFirstSite) {
     sim::LayHostImage(sim::kEdition10); // the edition this process recognised first
     AllocatedCode code;
     PutRelative(0xE8, sim::map::kFovSites[0](), code.JumpTo(0, reinterpret_cast<const void*>(&OtherFov)));
+    ASSERT_EQ(vt::RecogniseHostEdition(), vt::kEdition10);
     ASSERT_EQ(vt::RedirectFovSites(), vt::Status::Ok);
     EXPECT_EQ(vt::ModeState.fovRoutine, sim::map::kFovRoutine());
     for (bool mode : {false, true}) {

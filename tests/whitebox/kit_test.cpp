@@ -12,6 +12,8 @@
 #include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/patch.h"
+#include "kit/place.h"
+#include "kit/place_registry.h"
 #include "kit/readable.h"
 #include "platform/winapi.h"
 #include "plugin/startup.h"
@@ -27,7 +29,7 @@ TEST(Edition, RecognisesBothEditionsByTheirBytes) {
     sim::LayHostImage(sim::kEdition11);
     EXPECT_EQ(vt::RecogniseHostEdition(), vt::kEdition11);
     sim::LayHostImage(sim::kEdition11);
-    sim::PutU8(0x4E612A, 0xE9); // one redirected call site of 1.1 no longer holds a call
+    sim::PutU8(0x4E612A, 0x90); // one redirected call site of 1.1 no longer holds a call, nor a hook
     EXPECT_EQ(vt::RecogniseHostEdition(), vt::kEditionUnknown);
 }
 
@@ -120,21 +122,68 @@ class Primitives : public ::testing::Test {
     }
 };
 
-TEST_F(Primitives, WriteValues) {
-    EXPECT_EQ(vt::WriteU8(kAt, 0xAB), vt::Status::Ok);
-    EXPECT_EQ(vt::WriteU16(kAt + 1, 0x1234), vt::Status::Ok);
-    EXPECT_EQ(vt::WriteU32(kAt + 3, 0xDEADBEEF), vt::Status::Ok);
-    EXPECT_EQ(vt::WriteF32(kAt + 7, 0.5f), vt::Status::Ok);
-    EXPECT_EQ(vt::WritePointer(kAt + 11, reinterpret_cast<void*>(0x6FAE94)), vt::Status::Ok);
+// A place of game code at `at` that applies `bytes` over its whole extent.
+vt::Place PlaceWriting(uint32_t at, const void* bytes, uint8_t count) {
+    vt::PlaceDeclaration d;
+    d.site = vt::Fixed(at);
+    d.kind = vt::PlaceKind::Value;
+    d.length = count;
+    vt::Place p = vt::BindPlace(d, vt::kEdition10);
+    vt::SetApplied(p, bytes, count);
+    return p;
+}
+
+// Values of each width and kind the kit's tables declare (bytes, a float, a game address), applied
+// through their records.
+TEST_F(Primitives, PlacesWriteValues) {
+    vt::PlaceDeclaration declared[5];
+    const uint8_t u8[] = {0xAB}, u16[] = {0x34, 0x12}, u32[] = {0xEF, 0xBE, 0xAD, 0xDE};
+    const uint8_t* bytes[] = {u8, u16, u32};
+    const uint8_t widths[] = {1, 2, 4};
+    uint32_t at = kAt;
+    for (int i = 0; i < 3; ++i) {
+        declared[i].site = vt::Fixed(at);
+        declared[i].kind = vt::PlaceKind::Value;
+        declared[i].length = widths[i];
+        declared[i].apply = vt::ApplyKind::Bytes;
+        declared[i].applyCount = widths[i];
+        std::memcpy(declared[i].bytes, bytes[i], widths[i]);
+        at += widths[i];
+    }
+    declared[3] = {.site = vt::Fixed(at),
+                   .kind = vt::PlaceKind::Value,
+                   .length = 4,
+                   .apply = vt::ApplyKind::F32,
+                   .value = 0.5f};
+    declared[4] = {.site = vt::Fixed(at + 4),
+                   .kind = vt::PlaceKind::Value,
+                   .length = 4,
+                   .apply = vt::ApplyKind::Address,
+                   .target = vt::Fixed(0x6FAE94)};
+    vt::Place places[5];
+    vt::Place* batch[5];
+    for (int i = 0; i < 5; ++i) {
+        places[i] = vt::BindPlace(declared[i], vt::kEdition10);
+        batch[i] = &places[i];
+    }
+    EXPECT_EQ(vt::ApplyPlaces(batch, 5), vt::Status::Ok);
     const uint8_t expected[] = {0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0x00,
                                 0x00, 0x00, 0x3F, 0x94, 0xAE, 0x6F, 0x00};
     EXPECT_EQ(std::memcmp(sim::At<uint8_t>(kAt), expected, sizeof expected), 0);
+    for (const vt::Place& p : places)
+        EXPECT_EQ(p.state, vt::PlaceState::Applied);
+    ExpectProtectionRestored();
+    EXPECT_EQ(vt::RevertPlaces(batch, 5, "given back"), vt::Status::Ok);
+    EXPECT_EQ(sim::GetU32(kAt), 0xCCCCCCCCu) << "what was found is back";
+    EXPECT_EQ(sim::GetU32(kAt + 11), 0xCCCCCCCCu);
     ExpectProtectionRestored();
 }
 
 // Reading is a plain load: any alignment, no protection change, and address 0 gives 0.
 TEST_F(Primitives, ReadsChangeNoProtection) {
-    ASSERT_EQ(vt::WriteU32(kAt + 1, 0x12345678), vt::Status::Ok);
+    const uint32_t value = 0x12345678;
+    vt::Place p = PlaceWriting(kAt + 1, &value, sizeof value);
+    ASSERT_EQ(vt::ApplyPlace(p), vt::Status::Ok);
     const int calls = sim::VirtualProtectCalls();
     EXPECT_EQ(vt::ReadHost<uint32_t>(kAt + 1), 0x12345678u);
     EXPECT_EQ(vt::ReadHost<uint8_t>(kAt + 5), 0xCCu);
@@ -143,12 +192,18 @@ TEST_F(Primitives, ReadsChangeNoProtection) {
     ExpectProtectionRestored();
 }
 
-// Bytes whose protection cannot be made writable are left as they are, and the write says so.
+// Bytes whose protection cannot be made writable are left as they are, the place stays as it was, and
+// the write says so (and which place it was).
 TEST_F(Primitives, AWriteThatCannotLiftTheProtectionWritesNothing) {
     sim::RefuseProtection(kAt);
     const uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
-    EXPECT_EQ(vt::WriteBytes(kAt, bytes, sizeof bytes), vt::Status::NotWritable);
-    EXPECT_EQ(vt::WriteCall(kAt, 0x474CC0), vt::Status::NotWritable);
+    vt::Place values = PlaceWriting(kAt, bytes, sizeof bytes);
+    EXPECT_EQ(vt::ApplyPlace(values), vt::Status::NotWritable);
+    EXPECT_EQ(values.state, vt::PlaceState::Reverted);
+    EXPECT_EQ(vt::LastRefusedWrite(), kAt);
+    vt::Place call = PlaceWriting(kAt, bytes, 5);
+    vt::SetAppliedCall(call, 0x474CC0);
+    EXPECT_EQ(vt::ApplyPlace(call), vt::Status::NotWritable);
     EXPECT_EQ(sim::GetU32(kAt), 0xCCCCCCCCu);
     EXPECT_EQ(sim::GetU8(kAt + 5), 0xCCu);
     ExpectProtectionRestored();
@@ -193,11 +248,16 @@ TEST_F(Primitives, RunsWrittenTogetherLiftEachPageOnce) {
 
 TEST_F(Primitives, CallAndJumpAcrossAPageBoundary) {
     const uint32_t site = 0x9E0FFD; // the five bytes straddle two pages
-    EXPECT_EQ(vt::WriteCall(site, 0x474CC0), vt::Status::Ok);
+    const uint8_t none[5] = {};
+    vt::Place call = PlaceWriting(site, none, 5);
+    vt::SetAppliedCall(call, 0x474CC0);
+    EXPECT_EQ(vt::ApplyPlace(call), vt::Status::Ok);
     ExpectProtectionRestored();
     EXPECT_EQ(sim::GetU8(site), 0xE8);
     EXPECT_EQ(sim::GetU32(site + 1), 0x474CC0u - (site + 5));
-    EXPECT_EQ(vt::WriteJump(site, 0x459D2A), vt::Status::Ok);
+    EXPECT_EQ(vt::RevertPlace(call, "given back"), vt::Status::Ok);
+    vt::SetAppliedJump(call, 0x459D2A);
+    EXPECT_EQ(vt::ApplyPlace(call), vt::Status::Ok);
     EXPECT_EQ(sim::GetU8(site), 0xE9);
     EXPECT_EQ(sim::GetU32(site + 1), 0x459D2Au - (site + 5));
     EXPECT_EQ(sim::GetU8(site + 5), 0xCC);
@@ -206,10 +266,49 @@ TEST_F(Primitives, CallAndJumpAcrossAPageBoundary) {
 
 TEST_F(Primitives, AddressZeroIsNeverTouched) {
     const int calls = sim::VirtualProtectCalls();
-    EXPECT_EQ(vt::WriteU32(0, 1), vt::Status::Ok);
-    EXPECT_EQ(vt::WriteCall(0, 0x474CC0), vt::Status::Ok);
+    vt::PlaceDeclaration d;
+    d.site = vt::HostAddress{0, 0, kAt}; // only the third edition has it
+    d.length = 5;
+    vt::Place none = vt::BindPlace(d, vt::kEdition10);
+    EXPECT_EQ(none.at, 0u);
+    vt::SetAppliedCall(none, 0x474CC0);
+    EXPECT_EQ(vt::ApplyPlace(none), vt::Status::Ok);
+    EXPECT_EQ(vt::RevertPlace(none, "given back"), vt::Status::Ok);
     EXPECT_EQ(vt::RelativeTarget(0), 0u);
     EXPECT_EQ(sim::VirtualProtectCalls(), calls);
+    EXPECT_EQ(sim::GetU8(kAt), 0xCC);
+}
+
+// A move the record's state diagram does not have stops the plug-in, loudly: applying a place twice
+// would take its own bytes for what it found, and so lose the game's.
+TEST_F(Primitives, AMoveTheDiagramLacksStops) {
+    const uint8_t bytes[] = {0x90, 0x90};
+    EXPECT_DEATH(
+        {
+            vt::Place p = PlaceWriting(kAt, bytes, 2);
+            (void)vt::ApplyPlace(p);
+            (void)vt::ApplyPlace(p);
+        },
+        "");
+    EXPECT_DEATH(
+        {
+            vt::Place p = PlaceWriting(kAt, bytes, 2);
+            (void)vt::RevertPlace(p, "given back");
+        },
+        "");
+    EXPECT_DEATH(
+        {
+            vt::Place p = PlaceWriting(kAt, bytes, 2);
+            (void)vt::ApplyPlace(p);
+            (void)vt::GiveBack(p);
+        },
+        "");
+    // The moves it has: applied, reverted, applied again.
+    vt::Place p = PlaceWriting(kAt, bytes, 2);
+    EXPECT_EQ(vt::ApplyPlace(p), vt::Status::Ok);
+    EXPECT_EQ(vt::RevertPlace(p, "given back"), vt::Status::Ok);
+    EXPECT_EQ(vt::ApplyPlace(p), vt::Status::Ok);
+    EXPECT_EQ(sim::GetU16(kAt), 0x9090u);
 }
 
 // ---- Events, through real call instructions ----

@@ -4,6 +4,7 @@
 #include "camera/look_state.h"
 #include "plugin/host_patches.h"
 #include "plugin/mode.h"
+#include "plugin/startup.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/world/camera.h"
@@ -16,6 +17,7 @@ class ModeController : public ::testing::Test {
   protected:
     void SetUp() override {
         sim::LayHostImage(sim::kEdition10);
+        ASSERT_EQ(vt::RecogniseHostEdition(), vt::kEdition10); // a fresh image, as start-up finds it
         vt::ModeState = {};
         vt::BindHostPatches();
     }
