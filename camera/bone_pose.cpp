@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "camera/frame.h"
-#include "camera/host_routines.h"
+#include "kit/host_matrix.h"
 #include "kit/host_player.h"
 #include "kit/host_skeleton.h"
 #include "kit/mode_state.h"

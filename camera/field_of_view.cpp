@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "camera/host_routines.h"
 #include "kit/host_call.h"
+#include "kit/host_pad.h"
 #include "kit/host_player.h"
 #include "kit/mode_state.h"
 #include "settings/record.h"

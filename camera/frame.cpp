@@ -4,11 +4,11 @@
 
 #include "camera/bone_pose.h"
 #include "camera/field_of_view.h"
-#include "camera/host_routines.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
 #include "kit/host_animation.h"
 #include "kit/host_camera.h"
+#include "kit/host_matrix.h"
 #include "kit/host_player.h"
 #include "kit/mode_state.h"
 #include "settings/record.h"

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "camera/bone_pose.h"
-#include "camera/host_routines.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
 #include "kit/host_globals.h"
+#include "kit/host_matrix.h"
+#include "kit/host_pad.h"
 #include "kit/host_player.h"
 #include "kit/host_skeleton.h"
 #include "kit/host_vehicle.h"

@@ -6,12 +6,13 @@
 
 #include "kit/host_address.h"
 #include "kit/host_call.h"
+#include "kit/host_matrix.h"
 
 namespace vt {
 
 // i32: the byte offset at which a model instance keeps its one animation data object; the host sets
 // it when it starts.
-constexpr HostAddress kHostClumpAnimOffset{0x8F1B84, 0x8F1C38};
+extern HostEntry kHostClumpAnimOffset;
 
 // Animation data: its association list and its records.
 constexpr uint32_t kAnimDataAssociations = 0x0; // pointer: the first association's link, null for none
@@ -23,10 +24,12 @@ constexpr uint32_t kAnimRecordFrame = 0x10; // pointer: the record's frame
 constexpr uint32_t kFrameParent = 0x4;           // pointer: the frame this frame hangs from
 constexpr uint32_t kFrameLocalMatrix = 0x10;     // 64 bytes: the frame's local matrix
 constexpr uint32_t kFrameAttachedObjects = 0x90; // pointer: the first attached object's link
+// An attached object's flags byte sits six bytes before its link.
+constexpr uint32_t kObjectFlagsBeforeLink = 6;
 
 // A model instance's animation data object (0 when it has none).
 inline uint32_t ModelAnimData(uint32_t model) {
-    const int32_t offset = HostField<int32_t>(kHostClumpAnimOffset.Translate(), 0);
+    const int32_t offset = HostField<int32_t>(kHostClumpAnimOffset.Address(), 0);
     return HostField<uint32_t>(model, static_cast<uint32_t>(offset));
 }
 
@@ -34,6 +37,11 @@ inline uint32_t ModelAnimData(uint32_t model) {
 inline uint32_t RecordFrame(uint32_t model, int i) {
     const uint32_t records = HostField<uint32_t>(ModelAnimData(model), kAnimDataRecords);
     return HostField<uint32_t>(records, kAnimRecordSize * static_cast<uint32_t>(i) + kAnimRecordFrame);
+}
+
+// The local matrix of a frame.
+inline FrameMatrix* LocalMatrix(uint32_t frame) {
+    return &HostField<FrameMatrix>(frame, kFrameLocalMatrix);
 }
 
 } // namespace vt

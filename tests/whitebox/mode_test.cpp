@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "camera/look_state.h"
-#include "plugin/host_patches.h"
 #include "plugin/mode.h"
+#include "plugin/mode_writes.h"
 #include "plugin/startup.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
@@ -19,7 +19,7 @@ class ModeController : public ::testing::Test {
         sim::LayHostImage(sim::kEdition10);
         ASSERT_EQ(vt::RecogniseHostEdition(), vt::kEdition10); // a fresh image, as start-up finds it
         vt::ModeState = {};
-        vt::BindHostPatches();
+        vt::BindModePlaces();
     }
     // One camera frame: the host's time and camera values, then the plug-in's camera handler.
     void Frame(uint32_t deltaMs = 16) {
