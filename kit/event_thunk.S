@@ -6,8 +6,11 @@
 // "returns" into the host routine. The routine thus starts with ECX, every stack argument and the
 // stack pointer as the host left them, and returns (with ret or ret N, whatever its convention)
 // into vt_thunk_return, which keeps EAX, EDX and a value on the x87 stack safe while the after list
-// runs, then returns to the host. No absolute address appears in this code, so it needs no
-// relocation in either build.
+// runs, then jumps back to the host through ECX, which no calling convention keeps across a call
+// (the after list's C++ has changed it already). A jump, not a return: the processor predicts
+// returns from the calls it saw, and the host's call was answered by the return of the host
+// routine already, so a second return would be mispredicted, here and in the host's own returns
+// after it. No absolute address appears in this code, so it needs no relocation in either build.
 
 #include "kit/asm_shared.h"
 
@@ -66,6 +69,7 @@ SYM(vt_thunk_return):
 3:      addl $12, %esp
         popl %edx
         popl %eax
-        ret
+        popl %ecx
+        jmp *%ecx
 
         NO_EXECUTABLE_STACK
