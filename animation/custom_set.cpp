@@ -261,7 +261,7 @@ void DestroyAnimGroup(void* entry) {
     const uint32_t count = HostField<uint32_t>(e, kGroupCount);
     for (uint32_t i = kCustomAnimFirst; i < count; ++i)
         CallThis<void>(kHostTemplateDestruct.Address(), reinterpret_cast<void*>(entries + i * kTemplateSize));
-    std::free(reinterpret_cast<void*>(static_cast<uintptr_t>(entries - kArrayHeaderSize)));
+    std::free(AsPointer(entries - kArrayHeaderSize));
 }
 
 } // namespace vt

@@ -54,6 +54,11 @@ constexpr HostAddress At(uint32_t v10, uint32_t v11, uint32_t third = 0) {
     return HostAddress{v10, v11, third};
 }
 
+// A process address as the pointer the system and the C library take.
+inline void* AsPointer(uint32_t address) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
+}
+
 // One address for every edition (a fixed address); the third edition shares it.
 constexpr HostAddress Fixed(uint32_t a) {
     return At(a, a, a);

@@ -22,10 +22,6 @@ constexpr int kAt = static_cast<int>(kLookBehind);
 using Extent = uint8_t[kLongestPlace];
 using Window = uint8_t[kLongestWindow];
 
-void* AsPointer(uint32_t address) {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
-}
-
 uint32_t WindowAddress(const Place& p) {
     return p.at - static_cast<uint32_t>(kLookBehind);
 }
