@@ -5,7 +5,7 @@
 #include "kit/host_globals.h"
 #include "kit/host_projection.h"
 #include "kit/patch.h"
-#include "kit/place_list.h"
+#include "kit/place.h"
 #include "kit/place_log.h"
 #include "kit/place_registry.h"
 

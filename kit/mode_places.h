@@ -8,8 +8,8 @@
 // mode applies them and leaving it reverts them (plugin/mode_writes.h).
 #pragma once
 
-#include "kit/place.h"
 #include "kit/place_list.h"
+#include "kit/place_record.h"
 
 namespace vt {
 

@@ -13,7 +13,7 @@
 #include "kit/host_skeleton.h"
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
-#include "kit/place_list.h"
+#include "kit/place.h"
 #include "kit/place_registry.h"
 #include "plugin/mode.h"
 
