@@ -21,7 +21,6 @@
 
 namespace vt {
 
-
 constexpr size_t kLongestPlace = 8;
 // Another plug-in's hook over a place may start up to four bytes before it, and one that starts in it
 // may run up to five bytes past it.

@@ -122,7 +122,8 @@ TEST_P(Mode, LeavingRestoresTheWholeHostImage) {
     ExpectSameImage(before, Image());
 }
 
-// The patch set as the host code holds it while the mode is on, entry by entry.
+// The mode's places of code as the host's code holds them while the mode is on, entry by entry: the
+// host patch set's sixteen, then the camera skip jump.
 struct Applied {
     sim::Ed site;
     std::vector<uint8_t> bytes;
@@ -163,7 +164,7 @@ std::vector<Applied> AppliedSet() {
     };
 }
 
-TEST_P(Mode, EnteringWritesThePatchSet) {
+TEST_P(Mode, EnteringWritesTheModesPlaces) {
     Enter();
     int entry = 1;
     for (const Applied& a : AppliedSet()) {
