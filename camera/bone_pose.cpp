@@ -39,8 +39,7 @@ namespace {
 
 constexpr float kLinearBlendLimit = 1.1920929e-7f;
 constexpr float kTransitionRate = 3.0f; // weight per second
-constexpr int kSnapshotRecords[3] = {1, 2, 9};
-constexpr int kNeckRecord = 2;
+constexpr int kSnapshotRecords[3] = {1, kNeckRecord, kSeatRecord};
 
 float Root(float v) {
     return static_cast<float>(std::sqrt(static_cast<double>(v)));

@@ -30,8 +30,6 @@ constexpr float kLookAroundBehind = 1.0f;
 constexpr float kLookAroundSide = 0.5f;
 constexpr int16_t kFirstSeatModel = 90;
 constexpr int16_t kLastSeatModel = 159;
-constexpr int kRootRecord = 0;
-constexpr int kSeatRecord = 9;
 
 // Moves a towards b by s, stopping at b.
 float MoveTowards(float a, float b, float s) {

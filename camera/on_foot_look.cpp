@@ -93,7 +93,7 @@ void TurnCharacter(uint32_t character, HostMatrix& world) {
     HostField<float>(character, kCharacterHeadingA) = h;
     const uint32_t model = CharacterModel(character);
     if (model == 0) return;
-    const uint32_t root = HostField<uint32_t>(RecordFrame(model, 0), kFrameParent);
+    const uint32_t root = HostField<uint32_t>(RecordFrame(model, kRootRecord), kFrameParent);
     HostMatrix m{};
     HostMatrixConstructBound(&m, LocalMatrix(root));
     TurnAboutZ(&m, h);

@@ -19,6 +19,12 @@ constexpr uint32_t kAnimDataAssociations = 0x0; // pointer: the first associatio
 constexpr uint32_t kAnimDataRecords = 0x10;     // pointer: array of animation-frame records
 constexpr uint32_t kAnimRecordSize = 20;
 constexpr uint32_t kAnimRecordFrame = 0x10; // pointer: the record's frame
+// Records of a character's skeleton the plug-in names: the root (the frame its frame hangs from takes
+// the character's heading on foot), the neck (its frame hangs from body-part node 1's, the head's
+// from it) and the seat (what hangs from it sits in a vehicle's seat).
+constexpr int kRootRecord = 0;
+constexpr int kNeckRecord = 2;
+constexpr int kSeatRecord = 9;
 
 // Frames.
 constexpr uint32_t kFrameParent = 0x4;           // pointer: the frame this frame hangs from
