@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "camera/view_state.h"
 #include "kit/call_chain.h"
 #include "kit/call_sites.h"
 #include "kit/edition.h"
@@ -294,6 +295,8 @@ TEST(CallChain, EachSiteCallsOnToWhatItCalledBefore) {
         EXPECT_EQ(sim::Routines.entityTest.count - hostCalls, mode ? 5 : 6);
     }
     vt::ModeState = {};
+    vt::ModeController = {};
+    vt::ViewState = {};
 }
 
 // The first field-of-view site leads into another plug-in's code: the host's routine is taken from
@@ -304,10 +307,10 @@ TEST(CallChain, TheFieldOfViewRoutineIsTheHostsWhoeverRedirectedTheFirstSite) {
     PutRelative(0xE8, sim::map::kFovSites[0](), code.JumpTo(0, reinterpret_cast<const void*>(&OtherFov)));
     ASSERT_EQ(vt::RecogniseHostEdition(), vt::kEdition10);
     ASSERT_EQ(vt::RedirectFovSites(), vt::Status::Ok);
-    EXPECT_EQ(vt::ModeState.fovRoutine, sim::map::kFovRoutine());
+    EXPECT_EQ(vt::ModeController.fovRoutine, sim::map::kFovRoutine());
     for (bool mode : {false, true}) {
         vt::ModeState.active = mode;
-        vt::ModeState.currentFov = 80.0f;
+        vt::ViewState.currentFov = 80.0f;
         for (int site = 0; site < 4; ++site) {
             g_ranFov = 0;
             const int hostCalls = sim::FovRoutineSeen().count;
@@ -319,6 +322,8 @@ TEST(CallChain, TheFieldOfViewRoutineIsTheHostsWhoeverRedirectedTheFirstSite) {
         }
     }
     vt::ModeState = {};
+    vt::ModeController = {};
+    vt::ViewState = {};
 }
 
 } // namespace
