@@ -132,6 +132,9 @@ TEST(OtherPlugins, TheJudgementTellsEveryFormAndWhereItLeads) {
          vt::Destination::NoModule, "code outside any module"},
         {"a jump inside the place", Form::Jump, 1, code.Page(), vt::PlaceVerdict::Hooked,
          vt::Destination::NoModule, "code outside any module"},
+        // Six bytes from the place's last byte: the furthest any form reaches past a place.
+        {"a push and return from the place's last byte", Form::PushReturn, 1, code.Page(),
+         vt::PlaceVerdict::Hooked, vt::Destination::NoModule, "code outside any module"},
         {"a jump ending before the place", Form::Jump, -5, code.Page(), vt::PlaceVerdict::Holds,
          vt::Destination::Nowhere, ""},
         {"a jump starting right after the place", Form::Jump, 2, code.Page(), vt::PlaceVerdict::Holds,
