@@ -195,4 +195,8 @@ void InVehicleLook() {
     HostMatrixDestroy(&look);
 }
 
+void RestartIdleWait(int32_t now) {
+    LookState.lastMouseActivityMs = now;
+}
+
 } // namespace vt
