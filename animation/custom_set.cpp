@@ -169,72 +169,95 @@ Status InstallAnimationRoom() {
     return s;
 }
 
-void LoadCustomAnimations() {
+namespace {
+
+// The group table the set goes into, once the host has built it with room for group 25 and before the
+// set is in it; 0 when the set is not to be built now (said in the log, but for a set already built).
+uint32_t GroupTableForTheSet() {
     if (CustomAnimSet.room != AnimRoom::Made) {
         LogNotBuilt(CustomAnimSet.room == AnimRoom::ChangedByAnotherPlugin
                         ? "another plug-in changed the game's animation tables"
                         : "start-up could not make room for them in the game's animation tables");
-        return;
+        return 0;
     }
     // Another plug-in loaded later may have changed the table's operands since: group 25 must still
     // be one the host builds and counts, or entry 25 lies past the table.
     if (ReadHost<uint8_t>(kGroupCountSite.Translate()) < kGroupCountValue ||
         ReadHost<uint32_t>(kGroupTableSizeSite.Translate()) < kGroupTableSizeValue) {
         LogNotBuilt("another plug-in made the game's animation group table smaller");
-        return;
+        return 0;
     }
     const uint32_t table = GroupTable();
     if (table == 0) {
         LogNotBuilt("the game has not set up its animations");
-        return;
+        return 0;
     }
     // Built once per group table: a second set-up call finds entry 25 filled and leaves it.
-    if (HostField<uint32_t>(table, kCustomGroupOffset + kGroupEntries) != 0) return;
+    if (HostField<uint32_t>(table, kCustomGroupOffset + kGroupEntries) != 0) return 0;
+    return table;
+}
 
+// The host loads the animation file into its store.
+bool LoadAnimationFile() {
     if (!AnimationFileReadable()) {
         LogNotBuilt("%s is missing or cannot be read", kAnimationFile);
-        return;
+        return false;
     }
     CallCdecl<void>(kHostLoadAnimationFile.Address(), kAnimationFile);
+    return true;
+}
 
-    // Everything the binding needs is looked up first; if any piece is missing the set is not
-    // built, so that nothing unbound can ever be played.
+// The model description of the character model whose skeleton the set is bound to; 0 without one.
+uint32_t SkeletonModel() {
     const uint32_t model = ModelDescription(kSkeletonModelIndex);
-    if (model == 0) {
-        LogNotBuilt("the game has not loaded its character model");
-        return;
-    }
+    if (model == 0) LogNotBuilt("the game has not loaded its character model");
+    return model;
+}
+
+// The block "fps" of the loaded file, and in it each of the set's animations, in id order; false when
+// any of them is missing.
+bool FindCustomAnimations(uint32_t (&animations)[kCustomAnimCount]) {
     const uint32_t block = CallCdecl<uint32_t>(kHostFindAnimBlock.Address(), kAnimationBlock);
     if (block == 0) {
         LogNotBuilt("%s is no first-person animation file (it has no set named \"%s\")", kAnimationFile,
                     kAnimationBlock);
-        return;
+        return false;
     }
-    uint32_t animations[kCustomAnimCount];
     for (int k = 0; k < kCustomAnimCount; ++k) {
         animations[k] = CallCdecl<uint32_t>(kHostFindAnimation.Address(), CustomAnimNames[k], block);
         if (animations[k] == 0) {
             LogNotBuilt("%s lacks the animation \"%s\"", kAnimationFile, CustomAnimNames[k]);
-            return;
+            return false;
         }
     }
+    return true;
+}
 
+// A model instance of that model, ready for animation blending: what the set is bound with.
+uint32_t CreateSkeletonInstance(uint32_t model) {
     const uint32_t clump =
         CallThis<uint32_t>(kHostModelCreateInstance.Address(), reinterpret_cast<void*>(model));
     CallCdecl<void>(kHostClumpAnimInit.Address(), clump);
+    return clump;
+}
 
+// The entry array of group 25, constructed by the host in the plug-in's own block and stored in entry
+// 25 of the table with its count; false when the block could not be allocated.
+bool ConstructCustomGroup(uint32_t table, uint32_t& entries) {
     void* storage = std::malloc(kCustomGroupBlockSize);
     if (storage == nullptr) {
-        CallCdecl<void>(kHostDestroyClump.Address(), clump);
         LogNotBuilt("not enough memory");
-        return;
+        return false;
     }
-    const uint32_t entries =
-        CallCdecl<uint32_t>(kHostConstructArray.Address(), storage, kHostTemplateConstruct.Address(),
-                            kHostTemplateDestruct.Address(), kTemplateSize, kCustomGroupEntries);
+    entries = CallCdecl<uint32_t>(kHostConstructArray.Address(), storage, kHostTemplateConstruct.Address(),
+                                  kHostTemplateDestruct.Address(), kTemplateSize, kCustomGroupEntries);
     HostField<uint32_t>(table, kCustomGroupOffset + kGroupEntries) = entries;
     HostField<uint32_t>(table, kCustomGroupOffset + kGroupCount) = kCustomGroupEntries;
+    return true;
+}
 
+// Entries 200..231 bound to the instance's skeleton, each with its id and flags.
+void BindCustomAnimations(uint32_t entries, uint32_t clump, const uint32_t (&animations)[kCustomAnimCount]) {
     for (int k = 0; k < kCustomAnimCount; ++k) {
         const int32_t id = kCustomAnimFirst + k;
         const uint32_t entry = entries + static_cast<uint32_t>(id) * kTemplateSize;
@@ -242,8 +265,26 @@ void LoadCustomAnimations() {
         HostField<int32_t>(entry, kTemplateAnimId) = id;
         HostField<int32_t>(entry, kTemplateFlags) = FlagsFor(id);
     }
+}
 
+} // namespace
+
+void LoadCustomAnimations() {
+    const uint32_t table = GroupTableForTheSet();
+    if (table == 0 || !LoadAnimationFile()) return;
+    // Everything the binding needs is looked up first; if any piece is missing the set is not
+    // built, so that nothing unbound can ever be played.
+    const uint32_t model = SkeletonModel();
+    uint32_t animations[kCustomAnimCount];
+    if (model == 0 || !FindCustomAnimations(animations)) return;
+
+    const uint32_t clump = CreateSkeletonInstance(model);
+    uint32_t entries = 0;
+    const bool constructed = ConstructCustomGroup(table, entries);
+    if (constructed) BindCustomAnimations(entries, clump, animations);
+    // The instance served only the binding.
     CallCdecl<void>(kHostDestroyClump.Address(), clump);
+    if (!constructed) return;
     CustomAnimSet.ready = true;
     LogLine("first-person animations: all %d loaded from %s", static_cast<int>(kCustomAnimCount),
             kAnimationFile);

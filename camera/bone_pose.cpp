@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "camera/frame.h"
+#include "camera/view_state.h"
 #include "kit/host_matrix.h"
 #include "kit/host_player.h"
 #include "kit/host_skeleton.h"
@@ -219,9 +219,9 @@ void PoseHead(const HostMatrix* look) {
     HostMatrixDestroy(&head);
 }
 
-void UpdateTransitionBlend() {
-    if (ModeState.previousViewKind == OnFoot) {
-        PoseNeck(&ViewMatrix);
+void UpdateTransitionBlend(const HostMatrix* view) {
+    if (ViewState.previousViewKind == OnFoot) {
+        PoseNeck(view);
         TransitionBlend.weight = 1.0f;
         const uint32_t model = PlayerModel();
         if (model != 0) {
@@ -229,7 +229,7 @@ void UpdateTransitionBlend() {
                 TransitionBlend.snapshot[i] =
                     MatrixToQuaternion(*LocalMatrix(RecordFrame(model, kSnapshotRecords[i])));
         }
-    } else if (ModeState.previousViewKind != Animated) {
+    } else if (ViewState.previousViewKind != Animated) {
         TransitionBlend.weight = 0.0f;
         return;
     }
@@ -239,10 +239,6 @@ void UpdateTransitionBlend() {
         TransitionBlend.weight =
             TransitionBlend.weight - static_cast<float>(ModeState.frameDeltaMs) * kTransitionRate / 1000.0f;
     }
-}
-
-void NeckPoseHandler() {
-    if (ModeState.active && ModeState.viewKind == OnFoot) PoseNeck(&ViewMatrix);
 }
 
 } // namespace vt

@@ -33,9 +33,8 @@ void PoseNeck(const HostMatrix* look);
 void PoseHead(const HostMatrix* look);
 void BlendRecord(int record, const Quaternion& target, float t);
 void BlendRecords(const BonePose& pose, float t);
-void UpdateTransitionBlend();
-
-// CharacterProcessEvent, before the host's character processing.
-void NeckPoseHandler();
+// The hand-over to a host-animated view, each camera frame of it; on the first after an on-foot frame,
+// the neck is posed to `view`, the camera of that frame (the frame's ViewMatrix).
+void UpdateTransitionBlend(const HostMatrix* view);
 
 } // namespace vt

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "camera/view_state.h"
 #include "kit/host_call.h"
 #include "kit/host_pad.h"
 #include "kit/host_player.h"
@@ -16,7 +17,7 @@ constexpr float kDegreesPerSecond = 200.0f;
 
 float Target() {
     const float base = SettingsRecord.fieldOfView;
-    if (!HostPadAimHeld(PlayerPad()) || ModeState.viewKind != OnFoot) return base;
+    if (!HostPadAimHeld(PlayerPad()) || ViewState.viewKind != OnFoot) return base;
     const uint32_t player = HostPlayerCharacter();
     if (player == 0) return base; // no character, so no weapon in hand
     switch (HostField<int8_t>(player, kCharacterWeaponSlot)) {
@@ -34,11 +35,15 @@ float Target() {
 
 } // namespace
 
+void StartFieldOfView() {
+    ViewState.currentFov = SettingsRecord.fieldOfView;
+}
+
 void UpdateFieldOfView() {
     // Never negative: a frame whose host time went back has no time (the mode controller's rule).
     const float step = static_cast<float>(ModeState.frameDeltaMs) * kDegreesPerSecond / 1000.0f;
     const float target = Target();
-    float& fov = ModeState.currentFov;
+    float& fov = ViewState.currentFov;
     if (fov > target) {
         fov -= step;
         if (fov < target) fov = target;

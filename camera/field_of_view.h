@@ -4,7 +4,10 @@
 
 namespace vt {
 
-// Moves ModeState.currentFov one camera frame towards its target. The last step of the camera frame
+// On entering first-person mode: ViewState.currentFov starts at the settings' base value.
+void StartFieldOfView();
+
+// Moves ViewState.currentFov one camera frame towards its target. The last step of the camera frame
 // while first-person mode is active.
 void UpdateFieldOfView();
 

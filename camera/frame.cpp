@@ -6,6 +6,7 @@
 #include "camera/field_of_view.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
+#include "camera/view_state.h"
 #include "kit/host_animation.h"
 #include "kit/host_camera.h"
 #include "kit/host_matrix.h"
@@ -16,6 +17,7 @@
 namespace vt {
 
 LookStateBlock LookState;
+ViewStateBlock ViewState;
 HostMatrix ViewMatrix;
 
 namespace {
@@ -70,11 +72,11 @@ void TakeFootAnglesFromCamera() {
 
 void DecideViewKind() {
     const uint32_t character = HostPlayerCharacter();
-    ModeState.previousViewKind = ModeState.viewKind;
+    ViewState.previousViewKind = ViewState.viewKind;
     if (HostField<uint8_t>(character, kCharacterInVehicle) != 0) {
         const ViewKind kind = VehicleKind(character);
-        ModeState.viewKind = kind;
-        if (kind == InVehicle && ModeState.previousViewKind != InVehicle) {
+        ViewState.viewKind = kind;
+        if (kind == InVehicle && ViewState.previousViewKind != InVehicle) {
             LookState.vehicleYaw = 0.0f;
             LookState.vehiclePitch = 0.0f;
         }
@@ -83,18 +85,18 @@ void DecideViewKind() {
     const int32_t status = HostField<int32_t>(character, kCharacterStatus);
     for (int32_t s : kStatusFootAnimated) {
         if (status == s) {
-            ModeState.viewKind = Animated;
+            ViewState.viewKind = Animated;
             return;
         }
     }
     const uint32_t model = CharacterModel(character);
     if (model != 0 && HostGetAssociation(model, kFootAnimation) != 0) {
-        ModeState.viewKind = Animated;
+        ViewState.viewKind = Animated;
         return;
     }
-    ModeState.viewKind = OnFoot;
-    if (ModeState.previousViewKind == OnFoot) return;
-    if (ModeState.previousViewKind == InVehicle)
+    ViewState.viewKind = OnFoot;
+    if (ViewState.previousViewKind == OnFoot) return;
+    if (ViewState.previousViewKind == InVehicle)
         TakeFootAnglesFromCamera();
     else
         LookState.footPitch = 0.0f;
@@ -125,12 +127,12 @@ void CameraFrame() {
     if (render == 0) return;
 
     DecideViewKind();
-    switch (ModeState.viewKind) {
+    switch (ViewState.viewKind) {
     case OnFoot:
         OnFootLook();
         break;
     case Animated:
-        UpdateTransitionBlend();
+        UpdateTransitionBlend(&ViewMatrix);
         break;
     case InVehicle:
         InVehicleLook();
@@ -170,6 +172,20 @@ void CameraFrame() {
 
     // The field of view steps towards its target, last in the frame.
     UpdateFieldOfView();
+}
+
+void NeckPoseHandler() {
+    if (ModeState.active && ViewState.viewKind == OnFoot) PoseNeck(&ViewMatrix);
+}
+
+void EnterView() {
+    LookState.footPitch = 0.0f;
+    StartFieldOfView();
+}
+
+void LeaveView() {
+    ViewState.viewKind = None;
+    ViewState.previousViewKind = None;
 }
 
 } // namespace vt

@@ -15,11 +15,21 @@ extern HostMatrix ViewMatrix;
 // The frame step, run by the per-frame camera handler while first-person mode is on.
 void CameraFrame();
 
-// Decides ModeState.viewKind (keeping the previous one) and takes over the look angles on the
+// Decides ViewState.viewKind (keeping the previous one) and takes over the look angles on the
 // changes into OnFoot and InVehicle.
 void DecideViewKind();
 
 // Constructs into `result` the head node's world matrix composed with the head-to-camera matrix.
 void ComposeBaseMatrix(HostMatrix* result);
+
+// CharacterProcessEvent, before the host's character processing: while the view is on foot, the neck
+// is posed again to ViewMatrix, the camera of the last frame.
+void NeckPoseHandler();
+
+// The camera's part of entering first-person mode: the look starts level and the field of view at the
+// settings' base value.
+void EnterView();
+// The camera's part of leaving it: no view kind, in this frame or as the previous one.
+void LeaveView();
 
 } // namespace vt

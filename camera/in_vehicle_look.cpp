@@ -194,4 +194,8 @@ void InVehicleLook() {
     HostMatrixDestroy(&look);
 }
 
+void RestartIdleWait(int32_t now) {
+    LookState.lastMouseActivityMs = now;
+}
+
 } // namespace vt

@@ -1,6 +1,8 @@
 // Look control on foot and in a vehicle: turning the view from mouse and pad and posing the head.
 #pragma once
 
+#include <cstdint>
+
 namespace vt {
 
 // Angles are kept in degrees; these convert them in single precision.
@@ -15,5 +17,9 @@ constexpr float kPitchLimit = 70.0f;
 
 void OnFootLook();
 void InVehicleLook();
+
+// The in-vehicle idle wait before the view re-centres starts again from `now` (host milliseconds):
+// for the mode controller, when the host's clock went back.
+void RestartIdleWait(int32_t now);
 
 } // namespace vt

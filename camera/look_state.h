@@ -15,11 +15,12 @@ struct LookStateBlock {
     float lookAround;            // 0, 1.0 while look-behind drives the view, 0.5 for look-left/right
 };
 
-// Zero at start, never reset as a whole. Defined with the frame composition (camera/frame.cpp),
-// whose view decision sets or takes over the angles when the view changes; the look on foot
-// (on_foot_look.cpp) and in a vehicle (in_vehicle_look.cpp) turn them every frame, and the mode
-// controller (plugin/mode.cpp) zeroes footPitch on entering the mode and restarts the in-vehicle idle
-// wait when the host's clock goes back.
+// Zero at start, never reset as a whole; only the camera writes it. Defined with the frame
+// composition (camera/frame.cpp), whose view decision sets or takes over the angles when the view
+// changes and which zeroes footPitch on entering the mode (EnterView); the look on foot
+// (on_foot_look.cpp) and in a vehicle (in_vehicle_look.cpp) turn them every frame, and the in-vehicle
+// look restarts its idle wait when the mode controller finds the host's clock gone back
+// (RestartIdleWait).
 extern LookStateBlock LookState;
 
 } // namespace vt

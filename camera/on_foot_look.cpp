@@ -5,6 +5,7 @@
 #include "camera/bone_pose.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
+#include "camera/view_state.h"
 #include "kit/host_globals.h"
 #include "kit/host_matrix.h"
 #include "kit/host_pad.h"
@@ -32,7 +33,7 @@ void TurnAboutZ(HostMatrix* m, float heading) {
 // the host gives the character between two frames carries the view along; just after leaving a
 // vehicle, the yaw the camera left.
 float StartingYaw(const HostMatrix& world) {
-    if (ModeState.previousViewKind == InVehicle) return LookState.footYaw;
+    if (ViewState.previousViewKind == InVehicle) return LookState.footYaw;
     float y = static_cast<float>(
         std::atan2(-static_cast<double>(world.forward[0]), static_cast<double>(world.forward[1])));
     y = y * kRadToDeg;

@@ -12,7 +12,7 @@
 #include "cfgtool/keys.h"
 #include "cfgtool/names.h"
 #include "cfgtool/number.h"
-#include "settings/fields.h"
+#include "settings/defaults.h"
 
 namespace cfgtool {
 

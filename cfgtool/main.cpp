@@ -12,10 +12,10 @@
 #include "cfgtool/errors.h"
 #include "cfgtool/fields.h"
 #include "cfgtool/names.h"
-#include "cfgtool/place.h"
+#include "cfgtool/path_info.h"
 #include "cfgtool/record_file.h"
 #include "cfgtool/usage.h"
-#include "settings/fields.h"
+#include "settings/defaults.h"
 #include "settings/file.h"
 #include "vantorel_version.h"
 

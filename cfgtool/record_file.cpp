@@ -6,10 +6,10 @@
 
 #include "cfgtool/errors.h"
 #include "cfgtool/names.h"
-#include "cfgtool/place.h"
+#include "cfgtool/path_info.h"
 #include "platform/files.h"
 #include "platform/save.h"
-#include "settings/fields.h"
+#include "settings/defaults.h"
 #include "settings/file.h"
 
 namespace cfgtool {
@@ -41,15 +41,15 @@ std::string FolderInTheWay(const std::string& path) {
 }
 
 // PATH as it stands, refused unless it is a plain file or nothing at all in a folder that exists.
-Place Checked(const std::string& path) {
-    const Place place = Examine(path);
-    switch (place.kind) {
+PathInfo Checked(const std::string& path) {
+    const PathInfo info = Examine(path);
+    switch (info.kind) {
     case Kind::File:
-        return place;
+        return info;
     case Kind::Missing: {
         const std::string problem = FolderProblem(path);
         if (!problem.empty()) throw FileError("cannot use " + path + ": " + problem);
-        return place;
+        return info;
     }
     case Kind::Folder:
         throw FileError(FolderInTheWay(path));
@@ -65,7 +65,7 @@ Place Checked(const std::string& path) {
     case Kind::Unexamined:
         break;
     }
-    throw FileError("cannot read " + path + ": " + place.reason);
+    throw FileError("cannot read " + path + ": " + info.reason);
 }
 
 // Why no new file could be made at `name`, in words that name what stands in the way.
@@ -118,8 +118,8 @@ std::string NotWrittenText(const vt::SaveStepFailed& failed) {
 FileRecord LoadRecord(const std::string& path) {
     FileRecord file;
     file.record = vt::kSettingsDefaults;
-    const Place place = Checked(path);
-    if (place.kind == Kind::Missing) return file;
+    const PathInfo info = Checked(path);
+    if (info.kind == Kind::Missing) return file;
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) throw FileError("cannot read " + path + ": " + Reason(errno));
@@ -132,7 +132,7 @@ FileRecord LoadRecord(const std::string& path) {
     if (failed) throw FileError("cannot read " + path + ": " + Reason(error));
     std::memcpy(&file.record, block, got);
     file.exists = true;
-    file.size = place.size;
+    file.size = info.size;
     return file;
 }
 
@@ -154,11 +154,11 @@ std::string SizeWarning(const std::string& path, const FileRecord& file, bool se
 }
 
 std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record) {
-    const Place place = Checked(path);
+    const PathInfo info = Checked(path);
     std::string made(vt::ReplacementNameSize(path.size()), '\0');
     const vt::SaveAnswer answer =
         vt::SaveFile(path.c_str(), &record, sizeof record,
-                     vt::FileAsFound{place.readOnly, place.kind == Kind::Link}, made.data(), made.size());
+                     vt::FileAsFound{info.readOnly, info.kind == Kind::Link}, made.data(), made.size());
     made.resize(std::strlen(made.c_str()));
     const std::string usual = path + ".tmp";
     switch (answer.outcome) {
@@ -174,7 +174,7 @@ std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& r
     case vt::SaveOutcome::Failed:
         break;
     }
-    if (place.kind == Kind::Missing)
+    if (info.kind == Kind::Missing)
         throw FileError("cannot make " + path + ": " +
                         (answer.notWritten.step == vt::SaveStep::WriteFile
                              ? path + " could not be written (" + Reason(answer.notWritten.error) + ")"

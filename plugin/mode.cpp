@@ -4,7 +4,7 @@
 
 #include "animation/associations.h"
 #include "camera/frame.h"
-#include "camera/look_state.h"
+#include "camera/look.h"
 #include "kit/copies.h"
 #include "kit/host_call.h"
 #include "kit/host_camera.h"
@@ -13,11 +13,11 @@
 #include "kit/log.h"
 #include "plugin/mode_writes.h"
 #include "settings/mode_notice.h"
-#include "settings/record.h"
 
 namespace vt {
 
 ModeStateBlock ModeState;
+ModeControllerBlock ModeController;
 
 namespace {
 
@@ -51,21 +51,21 @@ bool PlayerInVehicle() {
 // idle wait starts again from now (it would otherwise wait for the clock to catch up first).
 void TakeFrameTime() {
     const int32_t t = HostTimerMs();
-    if (!ModeState.previousTimerSet) {
-        ModeState.previousTimerMs = t;
-        ModeState.previousTimerSet = true;
+    if (!ModeController.previousTimerSet) {
+        ModeController.previousTimerMs = t;
+        ModeController.previousTimerSet = true;
     }
     // The difference modulo 2^32, read as signed: forward across the counter's wrap, negative only
     // when the clock went back.
-    const int32_t delta =
-        static_cast<int32_t>(static_cast<uint32_t>(t) - static_cast<uint32_t>(ModeState.previousTimerMs));
+    const int32_t delta = static_cast<int32_t>(static_cast<uint32_t>(t) -
+                                               static_cast<uint32_t>(ModeController.previousTimerMs));
     if (delta < 0) {
         ModeState.frameDeltaMs = 0;
-        LookState.lastMouseActivityMs = t;
+        RestartIdleWait(t);
     } else {
         ModeState.frameDeltaMs = delta;
     }
-    ModeState.previousTimerMs = t;
+    ModeController.previousTimerMs = t;
 }
 
 // Entering and leaving change the host's code; what could not be changed is said in the log, and the
@@ -91,13 +91,12 @@ void EnterMode(bool resume) {
     // The mode's places in one go: the host patch set, the camera skip jump, the camera's two values.
     LogCodeFailure("entering first-person mode", ApplyModePlaces());
     if (resume) {
-        ModeState.resumePending = false;
+        ModeController.resumePending = false;
     } else {
         HostField<float>(camera, kCameraZoom) = kZoomNearest;
         HostField<uint16_t>(camera, kVehicleZoomWord) = kVehicleZoomFirstPerson;
     }
-    LookState.footPitch = 0.0f;
-    ModeState.currentFov = SettingsRecord.fieldOfView;
+    EnterView();
     // A second copy of the plug-in that found this one running does nothing; the player is told the
     // first time the mode comes on, which is when it would otherwise go unnoticed.
     if (const char* idle = IdleCopyName(); idle != nullptr)
@@ -109,7 +108,7 @@ void LeaveMode(bool suspend) {
     ModeState.active = false;
     LogCodeFailure("leaving first-person mode", RevertModePlaces());
     if (suspend) {
-        ModeState.resumePending = true;
+        ModeController.resumePending = true;
     } else {
         HostField<float>(camera, kCameraZoom) = kZoomNearest;
         HostField<uint16_t>(camera, kVehicleZoomWord) =
@@ -117,21 +116,20 @@ void LeaveMode(bool suspend) {
     }
     if (const uint32_t player = HostPlayerCharacter(); player != 0)
         EndStrongestCustomAnimation(HostField<uint32_t>(player, kCharacterModel), false);
-    ModeState.viewKind = None;
-    ModeState.previousViewKind = None;
+    LeaveView();
 }
 
 // With the mode off: whether the host camera's zoom fields would turn it on in this frame.
 bool ZoomCallsForMode(uint32_t camera) {
     if (PlayerInVehicle()) return HostField<uint16_t>(camera, kVehicleZoomWord) == 0;
-    return ModeState.zoomFourSeen && HostField<float>(camera, kCameraZoom) == kZoomNearest;
+    return ModeController.zoomFourSeen && HostField<float>(camera, kCameraZoom) == kZoomNearest;
 }
 
 // A player who zooms in with the classic controls sees nothing happen; the log and the screen say
 // why, once.
 void NoteClassicControls(uint32_t camera) {
-    if (ModeState.classicControlsLogged || !ZoomCallsForMode(camera)) return;
-    ModeState.classicControlsLogged = true;
+    if (ModeController.classicControlsLogged || !ZoomCallsForMode(camera)) return;
+    ModeController.classicControlsLogged = true;
     LogLine("first-person mode kept off: the game's controls are set to the classic configuration, and "
             "first-person mode needs the standard one");
     ShowModeOffNotice(ModeOffReason::ClassicControls);
@@ -144,14 +142,14 @@ void UpdateMode() {
     TakeFrameTime();
     if (!ModeState.active) GiveBackModePlaces();
     const float zoom = HostField<float>(camera, kCameraZoom);
-    if (zoom == kZoomFarthest) ModeState.zoomFourSeen = true;
+    if (zoom == kZoomFarthest) ModeController.zoomFourSeen = true;
 
     if (HostField<uint8_t>(camera, kCameraUsable) == 0 ||
         SpecialCameraMode(HostField<uint16_t>(camera, kCameraMode))) {
         if (ModeState.active) LeaveMode(true);
         return;
     }
-    if (ModeState.resumePending) EnterMode(true);
+    if (ModeController.resumePending) EnterMode(true);
     if (HostModeByte() != 0) {
         if (ModeState.active) LeaveMode(false);
         NoteClassicControls(camera);
@@ -162,11 +160,11 @@ void UpdateMode() {
     } else if (PlayerInVehicle()) {
         const uint16_t vehicleZoom = HostField<uint16_t>(camera, kVehicleZoomWord);
         if (!(vehicleZoom == kVehicleZoomFirstPerson && zoom != kZoomFarthest)) {
-            ModeState.zoomFourSeen = false;
+            ModeController.zoomFourSeen = false;
             LeaveMode(false);
         }
     } else if (zoom == kZoomFarthest) {
-        ModeState.zoomFourSeen = false;
+        ModeController.zoomFourSeen = false;
         LeaveMode(false);
     }
 }

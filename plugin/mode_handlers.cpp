@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "camera/view_state.h"
 #include "kit/asm_shared.h"
 #include "kit/call_chain.h"
 #include "kit/call_nesting.h"
@@ -88,14 +89,14 @@ uint32_t FovSiteEntry(int site) {
 Status RedirectFovSites() {
     // The host's routine: what the first site whose call leads into the host's module calls. A site
     // whose call leads elsewhere in the module is said in the log.
-    ModeState.fovRoutine = 0;
-    for (int i = 0; i < kFovSites.count && ModeState.fovRoutine == 0; ++i) {
+    ModeController.fovRoutine = 0;
+    for (int i = 0; i < kFovSites.count && ModeController.fovRoutine == 0; ++i) {
         Place* site = PlaceFor(CallSitePlace(kFovSites.sites[i]));
         if (site != nullptr && Judge(*site).verdict == PlaceVerdict::Holds &&
             InHostModule(RelativeTarget(site->at)))
-            ModeState.fovRoutine = RelativeTarget(site->at);
+            ModeController.fovRoutine = RelativeTarget(site->at);
     }
-    return RedirectCalls(kFovSites, ModeState.fovRoutine, &FovSiteEntry, g_fovNext);
+    return RedirectCalls(kFovSites, ModeController.fovRoutine, &FovSiteEntry, g_fovNext);
 }
 
 void HideHeadObject() {
@@ -104,7 +105,7 @@ void HideHeadObject() {
     if (!ModeState.active) return;
     const uint32_t flags = HeadObjectFlagsAddress();
     if (flags == 0) return;
-    ModeState.savedHeadObjectByte = HostField<uint8_t>(flags, 0);
+    ModeController.savedHeadObjectByte = HostField<uint8_t>(flags, 0);
     HostField<uint8_t>(flags, 0) = 0;
     g_headObjectHidden = true;
 }
@@ -114,7 +115,7 @@ void RestoreHeadObject() {
     if (!ModeState.active || !g_headObjectHidden) return;
     g_headObjectHidden = false;
     const uint32_t flags = HeadObjectFlagsAddress();
-    if (flags != 0) HostField<uint8_t>(flags, 0) = ModeState.savedHeadObjectByte;
+    if (flags != 0) HostField<uint8_t>(flags, 0) = ModeController.savedHeadObjectByte;
 }
 
 void EnlargeCharacterScale() {
@@ -141,6 +142,6 @@ void RestoreCharacterScale() {
 // into the argument slot while the mode is on.
 extern "C" VT_CDECL __attribute__((used)) uint32_t vt_fov_argument(float* argument, int32_t site) {
     using namespace vt;
-    if (ModeState.active) *argument = ModeState.currentFov;
+    if (ModeState.active) *argument = ViewState.currentFov;
     return g_fovNext[site];
 }

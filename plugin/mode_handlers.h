@@ -16,8 +16,8 @@ namespace vt {
 bool PlayerEntityTestHandler(uint32_t next, void* entity);
 Status RedirectEntityTest();
 
-// Start-up's redirect of the four field-of-view sites: ModeState.fovRoutine is taken from the first
-// whose call leads into the host's module, then each site is redirected to its own entry of
+// Start-up's redirect of the four field-of-view sites: ModeController.fovRoutine is taken from the
+// first whose call leads into the host's module, then each site is redirected to its own entry of
 // FovArgumentHandler, which calls on to what that site called (kit/call_chain.h).
 Status RedirectFovSites();
 
@@ -33,6 +33,7 @@ void RestoreCharacterScale();
 
 // Stands in for the host's field-of-view routine at its four call sites (cdecl, one float on the
 // stack): one entry per site, VT_FOV_ENTRY_SIZE bytes apart, each forwarding to what its site called
-// with ModeState.currentFov in place of the float while the mode is on. Written in assembly
-// (fov_argument.S) so that whatever the routine returns, in any register, reaches the host untouched.
+// with ViewState.currentFov (camera/view_state.h) in place of the float while the mode is on.
+// Written in assembly (fov_argument.S) so that whatever the routine returns, in any register, reaches
+// the host untouched.
 extern "C" void FovArgumentHandler();

@@ -7,7 +7,7 @@
 #include "animation/jump_handlers.h"
 #include "animation/weapon_driver.h"
 #include "animation/weapon_swap.h"
-#include "camera/bone_pose.h"
+#include "camera/frame.h"
 #include "camera/projection.h"
 #include "kit/call_chain.h"
 #include "kit/call_sites.h"

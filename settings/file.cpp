@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/save.h"
 #include "platform/winapi.h"
-#include "settings/fields.h"
+#include "settings/defaults.h"
 #include "settings/record.h"
 
 namespace vt {

@@ -16,7 +16,7 @@
 #include "kit/host_globals.h"
 #include "kit/host_player.h"
 #include "kit/host_vehicle.h"
-#include "settings/fields.h"
+#include "settings/defaults.h"
 #include "settings/record.h"
 
 namespace vt {

@@ -3,6 +3,7 @@
 #include "settings/window_images.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "kit/host_call.h"
 #include "kit/host_images.h"
@@ -100,12 +101,22 @@ void CreateWindowImages() {
             return;
         }
     }
+    // Each holder is published, with no texture yet, before its pictures are read. A holder that could
+    // not be allocated leaves its field empty: that image does not exist, and the window is drawn
+    // without it.
+    int missing = 0;
     for (const WindowImage& w : kWindowImages) {
-        HostSprite* holder = static_cast<HostSprite*>(std::malloc(sizeof(HostSprite)));
+        HostSprite* holder = static_cast<HostSprite*>(std::calloc(1, sizeof(HostSprite)));
         s.*w.field = holder;
-        holder->texture = nullptr;
+        if (holder == nullptr) {
+            ++missing;
+            continue;
+        }
         holder->texture = TextureFromBmpPair(w.picture, w.mask);
     }
+    if (missing > 0)
+        LogLine("the settings window is drawn without %d of its %d pictures: not enough memory", missing,
+                static_cast<int>(std::size(kWindowImages)));
 }
 
 void ReleaseWindowImages() {

@@ -4,7 +4,7 @@
 // checked against the settings file's bytes by the settings tests.
 #pragma once
 
-#include "settings/fields.h"
+#include "settings/defaults.h"
 #include "sim/host/winapi.h"
 
 namespace sim {

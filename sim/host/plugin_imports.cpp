@@ -47,6 +47,8 @@ PluginImportCounts g_counts;
 size_t g_writeLimit = kWholeWrites;
 int g_writesToCut = kEveryWrite;
 int g_newFileError = 0;
+size_t g_refusedSize = 0;
+int g_allocationsToRefuse = 0;
 std::unordered_map<void*, size_t> g_blocks; // the simulator's own heap, not the plug-in's
 
 void Allocated(void* p, size_t size) {
@@ -65,13 +67,23 @@ void Released(void* p) {
     g_blocks.erase(it);
 }
 
+// Whether the allocator refuses this block (RefuseAllocations).
+bool Refused(size_t size) {
+    if (g_allocationsToRefuse == 0 || size != g_refusedSize) return false;
+    if (g_allocationsToRefuse > 0) --g_allocationsToRefuse;
+    errno = ENOMEM;
+    return true;
+}
+
 void* PluginMalloc(size_t size) {
+    if (Refused(size)) return nullptr;
     void* p = g_malloc(size);
     Allocated(p, size);
     return p;
 }
 
 void* PluginCalloc(size_t count, size_t size) {
+    if (Refused(count * size)) return nullptr;
     void* p = g_calloc(count, size);
     Allocated(p, count * size);
     return p;
@@ -162,6 +174,7 @@ void WatchPluginImports(void* pluginHandle) {
     RestartPluginCounts();
     CutPluginWrites(kWholeWrites);
     RefuseNewFiles(0);
+    RefuseAllocations(0, 0);
     Replace<Malloc>(pluginHandle, "malloc", &PluginMalloc, g_malloc);
     Replace<Calloc>(pluginHandle, "calloc", &PluginCalloc, g_calloc);
     Replace<Realloc>(pluginHandle, "realloc", &PluginRealloc, g_realloc);
@@ -189,6 +202,11 @@ void CutPluginWrites(size_t bytes, int writes) {
 
 void RefuseNewFiles(int error) {
     g_newFileError = error;
+}
+
+void RefuseAllocations(size_t bytes, int count) {
+    g_refusedSize = bytes;
+    g_allocationsToRefuse = count;
 }
 
 } // namespace sim

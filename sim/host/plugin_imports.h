@@ -42,4 +42,10 @@ constexpr int kEveryWrite = -1;
 void CutPluginWrites(size_t bytes, int writes = kEveryWrite);
 void RefuseNewFiles(int error);
 
+// An allocator out of memory, from now on until set back or the next session is watched: the next
+// `count` blocks of exactly `bytes` bytes the plug-in asks for (malloc, calloc; kEveryAllocation: all
+// of them; 0: none) are refused with a null pointer.
+constexpr int kEveryAllocation = -1;
+void RefuseAllocations(size_t bytes, int count = kEveryAllocation);
+
 } // namespace sim

@@ -14,10 +14,9 @@ namespace sim {
 // keeps no symbol table or no such symbol.
 uintptr_t PluginVariable(void* pluginHandle, const char* mangledName);
 
-// The plug-in's variables the simulator's programs read: vt::ModeState and vt::settingsWindowOpen
-// (the demo's trace, whose view and window columns show "?" when they are not found) and
-// vt::SettingsRecord (the soak and the fuzz corpus's trace). A rename in the plug-in is made here too.
-inline constexpr const char* kModeStateSymbol = "_ZN2vt9ModeStateE";
+// The plug-in's variables the simulator's programs read: vt::settingsWindowOpen (the demo's trace,
+// whose window column shows "?" when it is not found) and vt::SettingsRecord (the soak and the fuzz
+// corpus's trace). A rename in the plug-in is made here too.
 inline constexpr const char* kSettingsWindowOpenSymbol = "_ZN2vt18settingsWindowOpenE";
 inline constexpr const char* kSettingsRecordSymbol = "_ZN2vt14SettingsRecordE";
 // vt::IdleCopyName(), a function: in the copy of the plug-in that runs, the file of a second copy that

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "sim/host/image.h"
-#include "sim/host/neighbour.h"
+#include "sim/host/neighbour_loader.h"
 #include "sim/host/os.h"
 #include "sim/host/plugin_imports.h"
 #include "sim/host/winapi.h"

@@ -1,6 +1,6 @@
 // What the simulator's other plug-in (neighbour.cpp) tells the simulator about itself: the places it
 // changed, what it wrote there, what it calls on to, and how often its handlers ran. Shared by the
-// plug-in and the simulator (sim/host/neighbour.h), which finds it by the plug-in's exports.
+// plug-in and the simulator (sim/host/neighbour_loader.h), which finds it by the plug-in's exports.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
-#include "sim/host/neighbour.h"
+#include "sim/host/neighbour_loader.h"
 #include "sim/host/plugin_chord.h"
 #include "sim/host/session.h"
 #include "sim/world/camera.h"

@@ -27,7 +27,7 @@
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
-#include "sim/host/neighbour.h"
+#include "sim/host/neighbour_loader.h"
 #include "sim/host/os.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"

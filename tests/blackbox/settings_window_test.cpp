@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "log_lines.h"
 #include "scratch_dir.h"
 #include "sim/draw/images.h"
 #include "sim/draw/render.h"
@@ -17,6 +18,7 @@
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/plugin_chord.h"
+#include "sim/host/plugin_imports.h"
 #include "sim/host/routines.h"
 #include "sim/host/session.h"
 #include "sim/host/winapi.h"
@@ -92,6 +94,54 @@ bool Printed(const std::string& text) {
     for (const sim::PrintedText& p : sim::Render.printed)
         if (p.text == text) return true;
     return false;
+}
+
+// Out of memory when the graphics are ready: an image whose holder cannot be allocated does not exist
+// (neither of its pictures is read), the log says so, and the window is drawn without it, a dark fill
+// in its place; the images whose holders were allocated are made as ever.
+TEST(WindowOutOfMemory, AnImageWithoutAHolderIsLeftOutAndTheWindowIsDrawnWithoutIt) {
+    const struct {
+        const char* what;
+        int refused; // holders refused, the first first
+        int textures;
+        const char* line;
+    } kCases[] = {
+        {"the badge's holder", 1, 8,
+         "the settings window is drawn without 1 of its 9 pictures: not enough memory"},
+        {"every holder", sim::kEveryAllocation, 0,
+         "the settings window is drawn without 9 of its 9 pictures: not enough memory"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        sim::Session session(sim::kEdition11);
+        ASSERT_TRUE(session.Loaded()) << session.Error();
+        sim::RefuseAllocations(4, c.refused); // a holder is a host sprite: one pointer
+        sim::ReadyGraphics();
+        sim::RefuseAllocations(0, 0);
+        EXPECT_EQ(sim::Images.texturesMade, c.textures);
+        EXPECT_EQ(sim::Images.imagesRead, 2 * c.textures);
+        EXPECT_TRUE(log_lines::Logged(c.line));
+
+        sim::Mouse = {};
+        sim::RunFrame(16);
+        sim::HoldChord(true);
+        sim::RunFrame(16);
+        sim::ReleaseAllKeys();
+        EXPECT_TRUE(Printed("first person settings"));
+        // The badge's place, 490..639 x 298..447 of the 640 x 448 screen.
+        int fills = 0, sprites = 0;
+        for (const sim::DrawCall& d : sim::Render.draws)
+            if (std::abs(d.left - 490.0f) < 1e-3f && std::abs(d.top - 298.0f) < 1e-3f &&
+                std::abs(d.right - 639.0f) < 1e-3f && std::abs(d.bottom - 447.0f) < 1e-3f)
+                ++(d.kind == sim::DrawCall::Rect ? fills : sprites);
+        EXPECT_EQ(fills, 1);
+        EXPECT_EQ(sprites, 0);
+        ASSERT_FALSE(sim::Render.draws.empty());
+        EXPECT_EQ(sim::Render.draws.back().kind, c.textures > 0 ? sim::DrawCall::Sprite : sim::DrawCall::Rect)
+            << "the cursor";
+        sim::ShutDownHost();
+    }
 }
 
 // A host with its graphics ready and the plug-in loaded, in a folder of its own.

@@ -249,11 +249,13 @@ TEST_F(DemoProgram, TheDocsPicturesAreTheLastFrameUnderTheirCaptionAndThePlot) {
     EXPECT_EQ(PngSizeOf(dir_ / "docs" / "demo-plot.png").width, 1000u);
 }
 
-// The trace's mode, view and window columns come from the plug-in's own variables, found by name in
-// the loaded plug-in: a variable renamed in the plug-in but not in the simulator shows as "?".
+// The trace's mode and view columns come from what the host sees (the plug-in's jump in the host's
+// code, the character's state), its window column from the plug-in's own flag, found by name in the
+// loaded plug-in: a variable renamed in the plug-in but not in the simulator shows as "?".
 TEST_F(DemoProgram, TheTraceShowsThePluginsViewAndWindow) {
     std::ofstream(dir_ / "modes.txt") << "step 40\nzoom 4\nrun 0.12\nzoom 1\nrun 0.2\n"
-                                         "key alt on\nkey b on\nrun 0.08\nkey alt off\nkey b off\nrun 0.08\n";
+                                         "key alt on\nkey b on\nrun 0.08\nkey alt off\nkey b off\nrun 0.08\n"
+                                         "enter-vehicle\nrun 0.08\n";
     const fs::path out = dir_ / "out";
     ASSERT_EQ(RunDemo("--scenario modes.txt --out out", dir_ / "log.txt"), 0) << Read(dir_ / "log.txt");
     std::ifstream trace(out / "trace.csv");
@@ -276,8 +278,8 @@ TEST_F(DemoProgram, TheTraceShowsThePluginsViewAndWindow) {
         }
     }
     EXPECT_EQ(unknown, 0) << "the first row with \"?\": " << firstUnknown;
-    EXPECT_EQ(rows, 12);
-    for (const char* value : {"host", "first-person", "none", "on-foot", "closed", "open"})
+    EXPECT_EQ(rows, 14);
+    for (const char* value : {"host", "first-person", "none", "on-foot", "in-vehicle", "closed", "open"})
         EXPECT_EQ(seen.count(value), 1u) << value;
 }
 

@@ -71,7 +71,7 @@
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
 #include "sim/host/layout.h"
-#include "sim/host/neighbour.h"
+#include "sim/host/neighbour_loader.h"
 #include "sim/host/plugin_chord.h"
 #include "sim/host/plugin_copy.h"
 #include "sim/host/plugin_imports.h"

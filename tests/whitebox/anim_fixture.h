@@ -16,6 +16,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "../blackbox/scratch_dir.h"
 #include "animation/custom_set.h"
+#include "camera/view_state.h"
 #include "kit/host_address.h"
 #include "plugin/mode.h"
 #include "plugin/startup.h"
@@ -50,6 +51,8 @@ class AnimHost : public ::testing::Test {
         ASSERT_EQ(vt::RecogniseHostEdition(), vt::kEdition10);
         dir_ = std::make_unique<ScratchDir>();
         vt::ModeState = {};
+        vt::ModeController = {};
+        vt::ViewState = {};
         vt::CustomAnimSet = {};
         ASSERT_EQ(vt::InstallAnimationRoom(), vt::Status::Ok);
         ASSERT_EQ(vt::CustomAnimSet.room, vt::AnimRoom::Made);

@@ -181,13 +181,13 @@ TEST_F(Blends, NothingHappensWithoutAModel) {
 // From free look into a host-animated view the neck, spine and seat bones start at the last free-look
 // pose and hand over to the animation over 21 frames of 16 ms.
 TEST_F(Blends, TransitionWeightFallsOverTwentyOneFrames) {
-    vt::ModeState.viewKind = vt::OnFoot;
+    vt::ViewState.viewKind = vt::OnFoot;
     vt::LookState.footPitch = 50.0f;
     Frame();
     const vt::HostMatrix lastCamera = vt::ViewMatrix;
     SetStatus(36); // the host animates the character from now on
     Frame();
-    ASSERT_EQ(vt::ModeState.viewKind, vt::Animated);
+    ASSERT_EQ(vt::ViewState.viewKind, vt::Animated);
     EXPECT_FLOAT_EQ(vt::TransitionBlend.weight, 1.0f - 0.048f);
     // The first animated frame still shows the last free-look camera.
     for (int c = 0; c < 3; ++c)
@@ -224,7 +224,7 @@ float DegreesBetween(const sim::Matrix64& a, const sim::Matrix64& b) {
 // in the next frame, at weight 1 - 0.048, each lies 0.048 of the way from that pose back to the
 // animation's; record 8, turned too, is the animation's.
 TEST_F(Blends, TransitionStartsFromTheLastFreeLookPoseOfRecordsOneTwoAndNine) {
-    vt::ModeState.viewKind = vt::OnFoot;
+    vt::ViewState.viewKind = vt::OnFoot;
     vt::LookState.footPitch = 50.0f;
     Frame();
     SetStatus(36); // the host animates the character from now on
@@ -234,7 +234,7 @@ TEST_F(Blends, TransitionStartsFromTheLastFreeLookPoseOfRecordsOneTwoAndNine) {
         sim::FrameLocal(sim::Bones.player.records[r]) =
             sim::Product(LocalOf(r), sim::Rotation(0.3f * static_cast<float>(r), 0.0f, 1.2f));
     vt::CameraFrame();
-    ASSERT_EQ(vt::ModeState.viewKind, vt::Animated);
+    ASSERT_EQ(vt::ViewState.viewKind, vt::Animated);
     sim::Matrix64 lastFreeLook[10];
     for (int r : {1, 2, 9})
         lastFreeLook[r] = LocalOf(r);
@@ -252,11 +252,11 @@ TEST_F(Blends, TransitionStartsFromTheLastFreeLookPoseOfRecordsOneTwoAndNine) {
 
 TEST_F(Blends, TransitionFromOtherKindsDoesNotBlend) {
     sim::EnterVehicle(player, sim::Vehicles.vehicle[0]);
-    vt::ModeState.viewKind = vt::InVehicle;
+    vt::ViewState.viewKind = vt::InVehicle;
     vt::TransitionBlend.weight = 0.7f;
     SetStatus(51);
     Frame();
-    ASSERT_EQ(vt::ModeState.viewKind, vt::Animated);
+    ASSERT_EQ(vt::ViewState.viewKind, vt::Animated);
     EXPECT_EQ(vt::TransitionBlend.weight, 0.0f);
     const sim::Matrix64 rest = sim::RestLocal(sim::Bones.player, sim::Bones.player.records[2]);
     EXPECT_EQ(std::memcmp(&rest, &sim::FrameLocal(sim::Bones.player.records[2]), 64), 0);

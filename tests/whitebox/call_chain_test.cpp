@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "camera/view_state.h"
 #include "kit/call_chain.h"
 #include "kit/call_sites.h"
 #include "kit/edition.h"
@@ -132,6 +133,9 @@ TEST(OtherPlugins, TheJudgementTellsEveryFormAndWhereItLeads) {
          vt::Destination::NoModule, "code outside any module"},
         {"a jump inside the place", Form::Jump, 1, code.Page(), vt::PlaceVerdict::Hooked,
          vt::Destination::NoModule, "code outside any module"},
+        // Six bytes from the place's last byte: the furthest any form reaches past a place.
+        {"a push and return from the place's last byte", Form::PushReturn, 1, code.Page(),
+         vt::PlaceVerdict::Hooked, vt::Destination::NoModule, "code outside any module"},
         {"a jump ending before the place", Form::Jump, -5, code.Page(), vt::PlaceVerdict::Holds,
          vt::Destination::Nowhere, ""},
         {"a jump starting right after the place", Form::Jump, 2, code.Page(), vt::PlaceVerdict::Holds,
@@ -295,6 +299,8 @@ TEST(CallChain, EachSiteCallsOnToWhatItCalledBefore) {
         EXPECT_EQ(sim::Routines.entityTest.count - hostCalls, mode ? 5 : 6);
     }
     vt::ModeState = {};
+    vt::ModeController = {};
+    vt::ViewState = {};
 }
 
 // The first field-of-view site leads into another plug-in's code: the host's routine is taken from
@@ -305,10 +311,10 @@ TEST(CallChain, TheFieldOfViewRoutineIsTheHostsWhoeverRedirectedTheFirstSite) {
     PutRelative(0xE8, sim::map::kFovSites[0](), code.JumpTo(0, reinterpret_cast<const void*>(&OtherFov)));
     ASSERT_EQ(vt::RecogniseHostEdition(), vt::kEdition10);
     ASSERT_EQ(vt::RedirectFovSites(), vt::Status::Ok);
-    EXPECT_EQ(vt::ModeState.fovRoutine, sim::map::kFovRoutine());
+    EXPECT_EQ(vt::ModeController.fovRoutine, sim::map::kFovRoutine());
     for (bool mode : {false, true}) {
         vt::ModeState.active = mode;
-        vt::ModeState.currentFov = 80.0f;
+        vt::ViewState.currentFov = 80.0f;
         for (int site = 0; site < 4; ++site) {
             g_ranFov = 0;
             const int hostCalls = sim::FovRoutineSeen().count;
@@ -320,6 +326,8 @@ TEST(CallChain, TheFieldOfViewRoutineIsTheHostsWhoeverRedirectedTheFirstSite) {
         }
     }
     vt::ModeState = {};
+    vt::ModeController = {};
+    vt::ViewState = {};
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "camera/frame.h"
 #include "camera/look_state.h"
+#include "camera/view_state.h"
 #include "plugin/mode.h"
 #include "settings/record.h"
 #include "sim/host/frame.h"
@@ -59,7 +60,9 @@ class CameraHost : public ::testing::Test {
     void SetUp() override {
         sim::LayHostImage(sim::kEdition10);
         DefaultSettings();
-        std::memset(&vt::ModeState, 0, sizeof vt::ModeState);
+        vt::ModeState = {};
+        vt::ModeController = {};
+        vt::ViewState = {};
         std::memset(&vt::LookState, 0, sizeof vt::LookState);
         vt::ModeState.active = true;
         player = sim::World.player;

@@ -22,10 +22,10 @@ TEST_F(CentralPromise, OnFootTheCameraRowsAreTheLookMatrix) {
         for (float pitch : pitches) {
             sim::SetCharacterMatrix(player, sim::Product(sim::Translation(3.0f, -7.0f, 1.5f),
                                                          sim::Rotation(0.0f, 0.0f, yaw * kDegToRad)));
-            vt::ModeState.viewKind = vt::OnFoot;
+            vt::ViewState.viewKind = vt::OnFoot;
             vt::LookState.footPitch = pitch;
             Frame();
-            ASSERT_EQ(vt::ModeState.viewKind, vt::OnFoot);
+            ASSERT_EQ(vt::ViewState.viewKind, vt::OnFoot);
             EXPECT_NEAR(vt::LookState.footYaw, yaw, 1e-3f);
             const sim::Matrix64 look =
                 sim::Rotation(vt::LookState.footPitch * kDegToRad, 0.0f, vt::LookState.footYaw * kDegToRad);
@@ -50,13 +50,13 @@ TEST_F(CentralPromise, InVehiclesTurnedAndTiltedTheCameraRowsAreTheLookInTheVehi
         sim::SetVehicleMatrix(vehicle, v);
         for (float yaw : yaws) {
             for (float pitch : pitches) {
-                vt::ModeState.viewKind = vt::InVehicle;
+                vt::ViewState.viewKind = vt::InVehicle;
                 vt::LookState.vehicleYaw = yaw;
                 vt::LookState.vehiclePitch = pitch;
                 vt::LookState.lastMouseActivityMs =
                     static_cast<int32_t>(sim::GetU32(sim::map::kTimerMs()) + 16);
                 Frame();
-                ASSERT_EQ(vt::ModeState.viewKind, vt::InVehicle);
+                ASSERT_EQ(vt::ViewState.viewKind, vt::InVehicle);
                 ASSERT_EQ(vt::LookState.vehicleYaw, yaw);
                 const sim::Matrix64 look =
                     sim::Product(v, sim::Rotation(pitch * kDegToRad, 0.0f, yaw * kDegToRad));
@@ -79,7 +79,7 @@ TEST_F(CentralPromise, NeckPoseHandlerPosesTheNeckToTheLastCamera) {
         camtest::ExpectRow(a.up, b.up, 2e-5f, "up");
         camtest::ExpectRow(a.position, b.position, 2e-5f, "position");
     };
-    vt::ModeState.viewKind = vt::OnFoot;
+    vt::ViewState.viewKind = vt::OnFoot;
     vt::LookState.footPitch = 33.0f;
     sim::SetCharacterMatrix(
         player, sim::Product(sim::Translation(3.0f, -7.0f, 1.5f), sim::Rotation(0.0f, 0.0f, 0.8f)));
@@ -96,7 +96,7 @@ TEST_F(CentralPromise, NeckPoseHandlerPosesTheNeckToTheLastCamera) {
     for (auto [active, kind] : {std::pair{false, vt::OnFoot}, {true, vt::Animated}, {true, vt::InVehicle}}) {
         sim::AnimateCharacter(player);
         vt::ModeState.active = active;
-        vt::ModeState.viewKind = kind;
+        vt::ViewState.viewKind = kind;
         vt::NeckPoseHandler();
         EXPECT_EQ(std::memcmp(&rest, &sim::FrameLocal(sim::Bones.player.records[2]), 64), 0);
     }
@@ -106,7 +106,7 @@ class Composition : public CameraHost {
   protected:
     void SetUp() override {
         CameraHost::SetUp();
-        vt::ModeState.viewKind = vt::OnFoot;
+        vt::ViewState.viewKind = vt::OnFoot;
     }
 };
 
@@ -229,10 +229,10 @@ TEST_P(ViewKindTable, DecidesTheKind) {
     SetStatus(k.status);
     if (k.playing != 0) sim::AppendAssociation(clump, k.playing, 0, 1.0f, 0.0f);
     if (!k.model) sim::PutU32(player + sim::kCharacterModel, 0);
-    vt::ModeState.viewKind = vt::Animated;
+    vt::ViewState.viewKind = vt::Animated;
     vt::DecideViewKind();
-    EXPECT_EQ(vt::ModeState.previousViewKind, vt::Animated);
-    EXPECT_EQ(vt::ModeState.viewKind, k.kind) << k.what;
+    EXPECT_EQ(vt::ViewState.previousViewKind, vt::Animated);
+    EXPECT_EQ(vt::ViewState.viewKind, k.kind) << k.what;
     // Without a model no animation is asked for on foot.
     if (!k.model && !k.inVehicle) {
         EXPECT_EQ(sim::Routines.getAssociation.count, 0);
@@ -265,14 +265,14 @@ TEST_F(Transitions, FromInVehicleToOnFootTheAnglesComeFromTheCamera) {
         {0.0f, -d, d, 180.0f, 45.0f},        // -Y, up 45: the host's angle of (0, -d) is 3 pi / 2
     };
     for (const Case& c : cases) {
-        vt::ModeState.viewKind = vt::InVehicle;
+        vt::ViewState.viewKind = vt::InVehicle;
         CameraLooksAlong(c.fx, c.fy, c.fz);
         vt::DecideViewKind();
-        ASSERT_EQ(vt::ModeState.viewKind, vt::OnFoot);
+        ASSERT_EQ(vt::ViewState.viewKind, vt::OnFoot);
         EXPECT_NEAR(vt::LookState.footYaw, c.yaw, 1e-4f) << c.fx << " " << c.fy << " " << c.fz;
         EXPECT_NEAR(vt::LookState.footPitch, c.pitch, 1e-4f) << c.fx << " " << c.fy << " " << c.fz;
     }
-    vt::ModeState.viewKind = vt::InVehicle;
+    vt::ViewState.viewKind = vt::InVehicle;
     CameraLooksAlong(0.0f, 1.0f, 0.0f);
     vt::DecideViewKind();
     EXPECT_TRUE(std::signbit(vt::LookState.footPitch)) << "looking along +Y the pitch is -0";
@@ -282,9 +282,9 @@ TEST_F(Transitions, IntoOnFootFromOtherKindsZeroesOnlyThePitch) {
     for (vt::ViewKind from : {vt::None, vt::Animated}) {
         vt::LookState.footYaw = 123.0f;
         vt::LookState.footPitch = 33.0f;
-        vt::ModeState.viewKind = from;
+        vt::ViewState.viewKind = from;
         vt::DecideViewKind();
-        EXPECT_EQ(vt::ModeState.viewKind, vt::OnFoot);
+        EXPECT_EQ(vt::ViewState.viewKind, vt::OnFoot);
         EXPECT_EQ(vt::LookState.footPitch, 0.0f);
         EXPECT_EQ(vt::LookState.footYaw, 123.0f);
     }
@@ -298,9 +298,9 @@ TEST_F(Transitions, IntoInVehicleZeroesTheAnglesStayingKeepsThem) {
     for (vt::ViewKind from : {vt::None, vt::OnFoot, vt::Animated}) {
         vt::LookState.vehicleYaw = 50.0f;
         vt::LookState.vehiclePitch = -20.0f;
-        vt::ModeState.viewKind = from;
+        vt::ViewState.viewKind = from;
         vt::DecideViewKind();
-        EXPECT_EQ(vt::ModeState.viewKind, vt::InVehicle);
+        EXPECT_EQ(vt::ViewState.viewKind, vt::InVehicle);
         EXPECT_EQ(vt::LookState.vehicleYaw, 0.0f);
         EXPECT_EQ(vt::LookState.vehiclePitch, 0.0f);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "camera/field_of_view.h"
+#include "camera/view_state.h"
 #include "plugin/mode.h"
 #include "settings/record.h"
 #include "sim/host/image.h"
@@ -19,10 +20,12 @@ class FieldOfView : public ::testing::Test {
     void SetUp() override {
         sim::LayHostImage(sim::kEdition10);
         vt::ModeState = {};
+        vt::ModeController = {};
+        vt::ViewState = {};
         vt::ModeState.active = true;
-        vt::ModeState.viewKind = vt::OnFoot;
+        vt::ViewState.viewKind = vt::OnFoot;
         vt::ModeState.frameDeltaMs = 50;
-        vt::ModeState.currentFov = 100.0f;
+        vt::ViewState.currentFov = 100.0f;
         vt::SettingsRecord = {};
         vt::SettingsRecord.fieldOfView = 100.0f;
         vt::SettingsRecord.fieldOfViewAimA = 85.0f;
@@ -41,7 +44,7 @@ class FieldOfView : public ::testing::Test {
         std::vector<float> seen;
         for (int i = 0; i < frames; ++i) {
             vt::UpdateFieldOfView();
-            seen.push_back(vt::ModeState.currentFov);
+            seen.push_back(vt::ViewState.currentFov);
         }
         return seen;
     }
@@ -63,10 +66,10 @@ TEST_F(FieldOfView, TheSlotChoosesTheAimingValue) {
     vt::ModeState.frameDeltaMs = 1000; // 200 degrees: far enough for any target in one frame
     sim::Pad.aim = true;
     for (const auto& s : kSlots) {
-        vt::ModeState.currentFov = 100.0f;
+        vt::ViewState.currentFov = 100.0f;
         Slot(s.slot);
         vt::UpdateFieldOfView();
-        EXPECT_EQ(vt::ModeState.currentFov, s.target) << "slot " << s.slot;
+        EXPECT_EQ(vt::ViewState.currentFov, s.target) << "slot " << s.slot;
     }
 }
 
@@ -74,11 +77,11 @@ TEST_F(FieldOfView, AimingOutsideTheOnFootViewKeepsOrReturnsToTheBase) {
     sim::Pad.aim = true;
     for (uint8_t kind : {vt::Animated, vt::InVehicle, vt::None}) {
         for (int slot : {3, 5}) {
-            vt::ModeState.viewKind = kind;
+            vt::ViewState.viewKind = kind;
             Slot(slot);
-            vt::ModeState.currentFov = 100.0f;
+            vt::ViewState.currentFov = 100.0f;
             EXPECT_EQ(Run(2), (std::vector<float>{100, 100})) << int(kind) << " slot " << slot;
-            vt::ModeState.currentFov = 85.0f; // narrowed on foot, then the view changed
+            vt::ViewState.currentFov = 85.0f; // narrowed on foot, then the view changed
             EXPECT_EQ(Run(2), (std::vector<float>{95, 100})) << int(kind) << " slot " << slot;
         }
     }
@@ -87,20 +90,20 @@ TEST_F(FieldOfView, AimingOutsideTheOnFootViewKeepsOrReturnsToTheBase) {
 TEST_F(FieldOfView, AFrameOfNoTimeDoesNotMove) {
     sim::Pad.aim = true;
     vt::ModeState.frameDeltaMs = 0;
-    vt::ModeState.currentFov = 92.5f;
+    vt::ViewState.currentFov = 92.5f;
     EXPECT_EQ(Run(2), (std::vector<float>{92.5f, 92.5f}));
 }
 
 TEST_F(FieldOfView, StepsInFractionsOfADegreeAndStopsAtTheTarget) {
     vt::ModeState.frameDeltaMs = 16; // 3.2 degrees
-    vt::ModeState.currentFov = 94.0f;
+    vt::ViewState.currentFov = 94.0f;
     const std::vector<float> rising = Run(3);
     EXPECT_FLOAT_EQ(rising[0], 97.2f);
     EXPECT_EQ(rising[1], 100.0f);
     EXPECT_EQ(rising[2], 100.0f);
     sim::Pad.aim = true;
     Slot(6);
-    vt::ModeState.currentFov = 72.0f;
+    vt::ViewState.currentFov = 72.0f;
     EXPECT_EQ(Run(2), (std::vector<float>{70, 70}));
 }
 

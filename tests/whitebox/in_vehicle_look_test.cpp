@@ -17,7 +17,7 @@ class InVehicle : public CameraHost {
         vehicle = sim::Vehicles.vehicle[0];
         sim::EnterVehicle(player, vehicle);
         Frame(); // enters the in-vehicle view with both angles 0
-        ASSERT_EQ(vt::ModeState.viewKind, vt::InVehicle);
+        ASSERT_EQ(vt::ViewState.viewKind, vt::InVehicle);
     }
     // Yaw after each of `frames` frames of `ms`.
     std::vector<float> Yaws(int frames, int32_t ms = 50) {
@@ -299,7 +299,7 @@ TEST_F(InVehicle, LookBackBlendsHalfWayAtYaw135) {
     vt::LookState.lastMouseActivityMs = static_cast<int32_t>(sim::GetU32(sim::map::kTimerMs()));
     sim::RunFrame(16);
     vt::ModeState.frameDeltaMs = 16;
-    vt::ModeState.previousViewKind = vt::InVehicle;
+    vt::ViewState.previousViewKind = vt::InVehicle;
     sim::Matrix64 rest[10];
     for (int r = 0; r < 10; ++r)
         rest[r] = LocalOf(r);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/look_state.h"
+#include "camera/view_state.h"
 #include "plugin/mode.h"
 #include "plugin/mode_writes.h"
 #include "plugin/startup.h"
@@ -19,6 +20,8 @@ class ModeController : public ::testing::Test {
         sim::LayHostImage(sim::kEdition10);
         ASSERT_EQ(vt::RecogniseHostEdition(), vt::kEdition10); // a fresh image, as start-up finds it
         vt::ModeState = {};
+        vt::ModeController = {};
+        vt::ViewState = {};
         vt::BindModePlaces();
     }
     // One camera frame: the host's time and camera values, then the plug-in's camera handler.
@@ -39,18 +42,18 @@ TEST_F(ModeController, FollowsTheHostCameraFrameByFrame) {
         if (f.usable) sim::PutU8(camera + sim::cam::kUsable, *f.usable);
         const bool wasActive = vt::ModeState.active;
         if (wasActive) {
-            vt::ModeState.viewKind = vt::OnFoot; // as the camera frame would leave them
-            vt::ModeState.previousViewKind = vt::Animated;
+            vt::ViewState.viewKind = vt::OnFoot; // as the camera frame would leave them
+            vt::ViewState.previousViewKind = vt::Animated;
         }
         Frame();
         EXPECT_EQ(vt::ModeState.active, f.active) << f.what;
-        EXPECT_EQ(vt::ModeState.resumePending, f.resumePending) << f.what;
-        EXPECT_EQ(vt::ModeState.zoomFourSeen, f.zoomFourSeen) << f.what;
+        EXPECT_EQ(vt::ModeController.resumePending, f.resumePending) << f.what;
+        EXPECT_EQ(vt::ModeController.zoomFourSeen, f.zoomFourSeen) << f.what;
         EXPECT_EQ(sim::CameraZoom(), f.zoomAfter) << f.what;
         EXPECT_EQ(sim::VehicleZoomWord(), f.vehicleWordAfter) << f.what;
         if (wasActive && !f.active) {
-            EXPECT_EQ(vt::ModeState.viewKind, vt::None) << f.what;
-            EXPECT_EQ(vt::ModeState.previousViewKind, vt::None) << f.what;
+            EXPECT_EQ(vt::ViewState.viewKind, vt::None) << f.what;
+            EXPECT_EQ(vt::ViewState.previousViewKind, vt::None) << f.what;
         }
     }
 }
@@ -61,7 +64,7 @@ TEST_F(ModeController, EnteringTakesTheFieldOfViewAndTheCameraFloats) {
     sim::PutF32(sim::CameraAddress() + sim::cam::kZoom, 1.0f);
     Frame();
     ASSERT_TRUE(vt::ModeState.active);
-    EXPECT_EQ(vt::ModeState.currentFov, 100.0f);
+    EXPECT_EQ(vt::ViewState.currentFov, 100.0f);
     EXPECT_EQ(sim::CameraFloatA(), 0.5f);
     EXPECT_EQ(sim::CameraFloatB(), 0.5f);
     sim::PutF32(sim::CameraAddress() + sim::cam::kZoom, 4.0f);

@@ -12,7 +12,7 @@ class OnFoot : public CameraHost {
   protected:
     void SetUp() override {
         CameraHost::SetUp();
-        vt::ModeState.viewKind = vt::OnFoot;
+        vt::ViewState.viewKind = vt::OnFoot;
         Frame(); // settle: the first on-foot frame
     }
     void Facing(float degrees) {
@@ -89,7 +89,7 @@ TEST_F(OnFoot, YawWrap) {
         {0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        vt::ModeState.previousViewKind = vt::InVehicle;
+        vt::ViewState.previousViewKind = vt::InVehicle;
         vt::LookState.footYaw = c.start;
         sim::RunFrame(16);
         sim::PutF32(sim::MouseStateAddress() + 8, c.mouseDx);
@@ -106,7 +106,7 @@ TEST_F(OnFoot, StartingYawIsTheCharactersHeading) {
     m.forward[0] = -1.0f, m.forward[1] = 0.0f; // facing -X
     sim::SetCharacterMatrix(player, m);
     sim::RunFrame(16);
-    vt::ModeState.previousViewKind = vt::OnFoot;
+    vt::ViewState.previousViewKind = vt::OnFoot;
     vt::OnFootLook();
     EXPECT_NEAR(vt::LookState.footYaw, 90.0f, 1e-5f);
     Facing(-30.0f);
@@ -203,7 +203,7 @@ TEST_F(OnFoot, WithoutAModelTheCharacterStillTurns) {
     Facing(10.0f);
     sim::Mouse.dx = -100.0f;
     sim::RunFrame(16);
-    vt::ModeState.previousViewKind = vt::OnFoot;
+    vt::ViewState.previousViewKind = vt::OnFoot;
     vt::OnFootLook();
     EXPECT_NEAR(vt::LookState.footYaw, 20.0f, 1e-3f);
     EXPECT_FLOAT_EQ(sim::CharacterMatrix(player).forward[0], -std::sin(vt::LookState.footYaw * kDegToRad));

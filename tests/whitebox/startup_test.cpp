@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/weapon_swap.h"
-#include "camera/bone_pose.h"
+#include "camera/frame.h"
 #include "kit/host_events.h"
 #include "plugin/mode.h"
 #include "plugin/startup.h"
@@ -24,7 +24,7 @@ TEST(StartUp, CharacterStepListsAndFieldOfViewRoutine) {
     EXPECT_EQ(e.before[1], &vt::SwapInWeaponAnims);
     ASSERT_EQ(e.afterCount, 1);
     EXPECT_EQ(e.after[0], &vt::SwapOutWeaponAnims);
-    EXPECT_EQ(vt::ModeState.fovRoutine, hostFovRoutine);
+    EXPECT_EQ(vt::ModeController.fovRoutine, hostFovRoutine);
     EXPECT_EQ(hostFovRoutine, sim::map::kFovRoutine());
     EXPECT_NE(firstFovSite + 5 + sim::GetU32(firstFovSite + 1), hostFovRoutine) << "the site is redirected";
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "kit/host_call.h"
-#include "kit/mode_state.h"
 #include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
@@ -28,7 +27,10 @@
 #include "sim/programs/demo/viewer.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
+#include "sim/world/character.h"
 #include "sim/world/input.h"
+#include "sim/world/models.h"
+#include "sim/world/skeleton.h"
 
 namespace demo {
 
@@ -152,24 +154,36 @@ int ModeTraceOptions(int argc, char** argv, int& edition, std::string& folder) {
 
 namespace {
 
-// The plug-in's own state the trace names (view kind, window); absent symbols read as unknown.
-struct PluginView {
-    const vt::ModeStateBlock* mode = nullptr;
-    const uint8_t* windowOpen = nullptr;
-};
+// What the host sees of first-person mode: the plug-in's camera skip jump in the host's code.
+bool FirstPersonOn() {
+    return sim::GetU8(sim::map::kCameraSkipSite) == 0xE9;
+}
 
-const char* ViewName(const PluginView& p) {
-    if (p.mode == nullptr) return "?";
-    switch (p.mode->viewKind) {
-    case vt::OnFoot:
-        return "on-foot";
-    case vt::Animated:
-        return "animated";
-    case vt::InVehicle:
-        return "in-vehicle";
-    default:
-        return "none";
+// The host's status codes of a character, and the host's animations, with which the host's own
+// animation of the character carries the view: in a vehicle and on foot.
+constexpr int32_t kStatusVehicleAnimated = 51;
+constexpr int32_t kVehicleAnimations[] = {134, 81, 79};
+constexpr int32_t kStatusFootAnimated[] = {36, 37, 39, 48, 49, 50, 52, 56};
+constexpr int32_t kFootAnimation = 154;
+
+// The view first-person mode gives the player, from what the host holds: none while the mode is off;
+// in a vehicle or on foot by the character's in-vehicle flag; animated while the host's own animation
+// of the character carries the view.
+const char* ViewName() {
+    const uint32_t player = sim::World.player;
+    if (!FirstPersonOn() || player == 0) return "none";
+    const int32_t status = static_cast<int32_t>(sim::GetU32(player + sim::kCharacterStatus));
+    const uint32_t clump = sim::GetU32(player + sim::kCharacterModel);
+    const auto playing = [clump](int32_t id) { return clump != 0 && sim::AssociationById(clump, id) != 0; };
+    if (sim::GetU8(player + sim::kCharacterInVehicle) != 0) {
+        bool animated = status == kStatusVehicleAnimated;
+        for (int32_t id : kVehicleAnimations)
+            animated = animated || playing(id);
+        return animated ? "animated" : "in-vehicle";
     }
+    for (int32_t s : kStatusFootAnimated)
+        if (status == s) return "animated";
+    return playing(kFootAnimation) ? "animated" : "on-foot";
 }
 
 const char* ViewLabel(const char* view) {
@@ -177,12 +191,6 @@ const char* ViewLabel(const char* view) {
     if (std::strcmp(view, "in-vehicle") == 0) return "in vehicle";
     if (std::strcmp(view, "animated") == 0) return "animated";
     return "-";
-}
-
-// First-person mode as the host sees it: the plug-in's camera skip jump is in the host's code.
-bool FirstPersonOn(const PluginView& p) {
-    if (p.mode != nullptr) return p.mode->active;
-    return sim::GetU8(sim::map::kCameraSkipSite) == 0xE9;
 }
 
 } // namespace
@@ -253,12 +261,9 @@ int Main(int argc, char** argv) {
     }
     vt::CallCdecl<void>(sim::Pieces.animSetup); // the host's animation set-up, at its start
     SetUpWorld();
-    // The view kind and whether the window is open are not visible in host memory: the plug-in's own
-    // variables, found by name.
-    PluginView pv;
-    pv.mode = reinterpret_cast<const vt::ModeStateBlock*>(
-        sim::PluginVariable(session.Handle(), sim::kModeStateSymbol));
-    pv.windowOpen = reinterpret_cast<const uint8_t*>(
+    // Whether the window is open is not visible in host memory: the plug-in's own flag, found by name
+    // (unknown when it cannot be found).
+    const auto* windowOpen = reinterpret_cast<const uint8_t*>(
         sim::PluginVariable(session.Handle(), sim::kSettingsWindowOpenSymbol));
 
     const int w = static_cast<int>(sim::GetU32(sim::ScreenAddress() + 12));
@@ -294,9 +299,9 @@ int Main(int argc, char** argv) {
         TraceRow r{};
         r.frame = sim::Frames.frame - 1;
         r.timeMs = sim::GetU32(sim::map::kTimerMs());
-        r.mode = FirstPersonOn(pv) ? "first-person" : "host";
-        r.view = ViewName(pv);
-        r.window = pv.windowOpen == nullptr ? "?" : (*pv.windowOpen != 0 ? "open" : "closed");
+        r.mode = FirstPersonOn() ? "first-person" : "host";
+        r.view = ViewName();
+        r.window = windowOpen == nullptr ? "?" : (*windowOpen != 0 ? "open" : "closed");
         for (int i = 0; i < 3; ++i) {
             r.camera[i] = sim::GetF32(sim::map::kCamera + sim::cam::kPosition + 4 * i);
             r.look[i] = sim::GetF32(sim::map::kCamera + sim::cam::kLookDirection + 4 * i);

@@ -1,4 +1,4 @@
-#include "cfgtool/place.h"
+#include "cfgtool/path_info.h"
 
 #include <cerrno>
 
@@ -58,65 +58,65 @@ bool IsSeparator(char c) {
 
 } // namespace
 
-Place Examine(const std::string& path) {
-    Place place;
+PathInfo Examine(const std::string& path) {
+    PathInfo info;
 #ifdef _WIN32
     if (InDeviceSpace(path)) {
         const std::string space = Lower(path.substr(4, 5));
-        place.kind = space == "pipe\\" || space == "pipe/" ? Kind::Pipe : Kind::Device;
-        return place;
+        info.kind = space == "pipe\\" || space == "pipe/" ? Kind::Pipe : Kind::Device;
+        return info;
     }
     if (IsDeviceName(path)) {
-        place.kind = Kind::Device;
-        return place;
+        info.kind = Kind::Device;
+        return info;
     }
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return place;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return info;
         // What the system cannot describe by its attributes is no file of ours: under Wine a
         // device or a named pipe of the host system gives ERROR_INVALID_PARAMETER here.
-        place.kind = error == ERROR_INVALID_PARAMETER ? Kind::Other : Kind::Unexamined;
-        place.reason = WindowsReason(error);
-        return place;
+        info.kind = error == ERROR_INVALID_PARAMETER ? Kind::Other : Kind::Unexamined;
+        info.reason = WindowsReason(error);
+        return info;
     }
     const DWORD attributes = data.dwFileAttributes;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-        place.kind = Kind::Link;
+        info.kind = Kind::Link;
     else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        place.kind = Kind::Folder;
+        info.kind = Kind::Folder;
     else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
-        place.kind = Kind::Device;
+        info.kind = Kind::Device;
     else
-        place.kind = Kind::File;
-    place.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    place.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+        info.kind = Kind::File;
+    info.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    info.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 #else
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return place;
-        place.kind = Kind::Unexamined;
-        place.reason = Reason(errno);
-        return place;
+        if (errno == ENOENT || errno == ENOTDIR) return info;
+        info.kind = Kind::Unexamined;
+        info.reason = Reason(errno);
+        return info;
     }
     if (S_ISLNK(st.st_mode))
-        place.kind = Kind::Link;
+        info.kind = Kind::Link;
     else if (S_ISDIR(st.st_mode))
-        place.kind = Kind::Folder;
+        info.kind = Kind::Folder;
     else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        place.kind = Kind::Device;
+        info.kind = Kind::Device;
     else if (S_ISFIFO(st.st_mode))
-        place.kind = Kind::Pipe;
+        info.kind = Kind::Pipe;
     else if (S_ISREG(st.st_mode))
-        place.kind = Kind::File;
+        info.kind = Kind::File;
     else
-        place.kind = Kind::Other;
-    place.size = static_cast<uint64_t>(st.st_size);
+        info.kind = Kind::Other;
+    info.size = static_cast<uint64_t>(st.st_size);
     // No write permission for anyone is the read-only attribute's counterpart (root could still
     // write, but the player has locked the file).
-    place.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    info.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 #endif
-    return place;
+    return info;
 }
 
 std::string FolderOf(const std::string& path) {

@@ -18,14 +18,14 @@ enum class Kind {
     Unexamined, // the system would not say what it is; `reason` says why
 };
 
-struct Place {
+struct PathInfo {
     Kind kind = Kind::Missing;
     uint64_t size = 0;     // of a file
     bool readOnly = false; // a file without write permission: the player's lock on the settings
     std::string reason;
 };
 
-Place Examine(const std::string& path);
+PathInfo Examine(const std::string& path);
 
 // The folder a path is in, as the player wrote it ("" for the current folder), and as a text:
 // "the folder game" or "the current folder".

@@ -1,4 +1,4 @@
-#include "sim/host/neighbour.h"
+#include "sim/host/neighbour_loader.h"
 
 #include <cstring>
 

@@ -1,7 +1,8 @@
-// The simulator's other plug-in (sim/neighbour/), loaded beside Vantorel as a game's plug-in loader
-// loads many: before Vantorel (a Session made with it) or after (Load once the session is there). It
-// changes some of the places Vantorel changes, counts its handlers' calls and, on request, hooks one
-// of three places of first-person mode's, or any address, in any form plug-ins hook with.
+// Loads and drives the simulator's other plug-in (sim/neighbour/), beside Vantorel as a game's plug-in
+// loader loads many: before Vantorel (a Session made with it) or after (Load once the session is
+// there). The other plug-in changes some of the places Vantorel changes, counts its handlers' calls
+// and, on request, hooks one of three places of first-person mode's, or any address, in any form
+// plug-ins hook with.
 #pragma once
 
 #include <cstdint>
