@@ -6,12 +6,17 @@
 // "returns" into the host routine. The routine thus starts with ECX, every stack argument and the
 // stack pointer as the host left them, and returns (with ret or ret N, whatever its convention)
 // into vt_thunk_return, which keeps EAX, EDX and a value on the x87 stack safe while the after list
-// runs, then jumps back to the host through ECX, which no calling convention keeps across a call
-// (the after list's C++ has changed it already). A jump, not a return: the processor predicts
-// returns from the calls it saw, and the host's call was answered by the return of the host
-// routine already, so a second return would be mispredicted, here and in the host's own returns
-// after it. No absolute address appears in this code, so it needs no relocation in either build.
-
+// runs, then returns to the host. No absolute address appears in this code, so it needs no
+// relocation in either build.
+//
+// The processor predicts each return from the calls it has seen. Two returns here answer no call of
+// their own (the one into the host routine and the routine's own into vt_thunk_return), and each
+// would take the prediction of a return of the host's, mispredicting every return of the host's
+// after it. So before the first of them the body makes two calls that only leave their return
+// addresses for the prediction: vt_thunk_return, for the routine's return, and the ud2 of
+// vt_thunk_to_routine, which the return into the routine takes (the one return mispredicted). The
+// return to the host then answers the host's call, and every return of the host's after it is
+// predicted as without the hook.
 #include "kit/asm_shared.h"
 
         .text
@@ -42,9 +47,12 @@ vt_thunk_body:
         popl %eax
         popl %ecx
         popl %edx
-        ret                         // into the host routine, which returns to vt_thunk_return
+        jmp vt_thunk_predict
 
         .balign 16
+vt_thunk_predict:
+        // [esp] the host routine, [esp+4] vt_thunk_return
+        call vt_thunk_to_routine   // the routine's return predicted to vt_thunk_return, right after
 SYM(vt_thunk_return):
         // Room for the host return address, then the results.
         pushl %eax
@@ -69,7 +77,12 @@ SYM(vt_thunk_return):
 3:      addl $12, %esp
         popl %edx
         popl %eax
-        popl %ecx
-        jmp *%ecx
+        ret
+
+vt_thunk_to_routine:
+        call 4f                     // the return into the routine predicted to the ud2 (a call to
+        ud2                         // the very next instruction would not count as one)
+4:      leal 8(%esp), %esp          // the two calls' return addresses off the stack, flags kept
+        ret                         // into the host routine, which returns to vt_thunk_return
 
         NO_EXECUTABLE_STACK
