@@ -45,7 +45,8 @@ struct HostAddress {
     uint32_t third = 0; // the third edition, where it has one
 
     // The address for the running edition, moved by the module base; 0 if the edition has none. For
-    // start-up, which installs from the tables; the handlers read entries of the host address table.
+    // the sites and places of the tables, which start-up installs (and the animation set-up reads
+    // again); every handler of a frame reads entries of the host address table instead.
     [[nodiscard]] uint32_t Translate() const;
 };
 
