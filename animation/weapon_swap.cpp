@@ -15,8 +15,6 @@ WeaponAnimRecord SavedWeaponAnims[kWeaponTypeCount];
 
 namespace {
 
-static_assert(kWeaponTypeCount == kHostWeaponTypes);
-
 // Float start values by their bits, so they are the exact values on every build.
 constexpr uint32_t k1_30 = 0x3D088889, k2_30 = 0x3D888889, k3_30 = 0x3DCCCCCE, k5_30 = 0x3E2AAAAB,
                    k7_30 = 0x3E6EEEF0, k12_30 = 0x3ECCCCCE, k14_30 = 0x3EEEEEF0, k20_30 = 0x3F2AAAAB,

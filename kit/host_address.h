@@ -76,8 +76,6 @@ class HostEntry {
 
     // The resolved address: a load.
     [[nodiscard]] uint32_t Address() const { return resolved_; }
-    // The address for every edition.
-    [[nodiscard]] const HostAddress& ByEdition() const { return address_; }
 
   private:
     friend void SetHostVersion(int edition);
