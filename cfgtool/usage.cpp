@@ -6,8 +6,8 @@
 namespace cfgtool {
 
 std::string Usage() {
-    return "usage: vantorel-cfg [--file PATH] [--ini PATH] show\n"
-           "       vantorel-cfg [--file PATH] [--ini PATH] [--force] set FIELD VALUE...\n"
+    return "usage: vantorel-cfg [--file PATH] show\n"
+           "       vantorel-cfg [--file PATH] [--force] set FIELD VALUE...\n"
            "       vantorel-cfg [--file PATH] reset\n"
            "       vantorel-cfg help | --version\n";
 }

@@ -45,7 +45,7 @@ struct IniKey {
 
 inline constexpr IniKey kIniKeys[] = {
     {"head-bob", IniValueKind::Number, 0.0f, 1.0f, false, &IniSettingsBlock::headBob,
-     "how much of the head's walking and running sway reaches the camera (1 all of it, 0 none)"},
+     "share of the head's walking and running sway the camera gets"},
     {"horizon-lock", IniValueKind::Switch, 0.0f, 1.0f, false, &IniSettingsBlock::horizonLock,
      "keeps the horizon level in vehicles and animated views"},
     {"vehicle-fov", IniValueKind::Number, 70.0f, 120.0f, true, &IniSettingsBlock::vehicleFov,
