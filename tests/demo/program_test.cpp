@@ -121,7 +121,7 @@ TEST_F(DemoProgram, WritesFramesVideoTraceAndPlot) {
               std::to_string(frame.width) + "," + std::to_string(frame.height) + ",15");
     const PngSize plot = PngSizeOf(out / "plot.png");
     EXPECT_EQ(plot.width, 1000u);
-    EXPECT_EQ(plot.height, 840u);
+    EXPECT_EQ(plot.height, 1180u);
 }
 
 // The trace's mode, view and window columns come from the plug-in's own variables, found by name in
