@@ -172,7 +172,8 @@ void CameraFrame() {
     // The player's calmer camera (Vantorel.ini): the head's sway on foot, the roll in vehicles and
     // animated views. At their defaults the camera is the head's.
     CalmHeadBob(ViewMatrix, player);
-    if (IniSettings.horizonLock != 0.0f && (ModeState.viewKind == InVehicle || ModeState.viewKind == Animated))
+    if (IniSettings.horizonLock != 0.0f &&
+        (ModeState.viewKind == InVehicle || ModeState.viewKind == Animated))
         LevelHorizon(ViewMatrix);
 
     // The user's offset, along the camera's own right, look and up axes.

@@ -17,7 +17,8 @@ float PadLookSample(int16_t sample) {
     if (part >= 1.0f) return value;
     if (part <= deadZone) return 0.0f;
     const float stretched = (part - deadZone) / (1.0f - deadZone);
-    const float shaped = static_cast<float>(std::pow(static_cast<double>(stretched), static_cast<double>(curve)));
+    const float shaped =
+        static_cast<float>(std::pow(static_cast<double>(stretched), static_cast<double>(curve)));
     return std::copysign(shaped * full, value);
 }
 

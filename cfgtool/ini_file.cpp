@@ -50,7 +50,8 @@ IniFile LoadIni(const std::string& path) {
 
 std::string IniBeside(const std::string& settingsPath) {
     const size_t slash = settingsPath.find_last_of("/\\");
-    return (slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1)) + vt::kIniFileName;
+    return (slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1)) +
+           vt::kIniFileName;
 }
 
 std::string ShowIni(const std::string& path, const IniFile& file) {
@@ -102,18 +103,21 @@ std::string SetIniValue(IniFile& file, const std::string& name, const std::vecto
         if (!vt::IniValueInRange(key, v)) {
             const std::string line = std::string(key.name) + " " + text + " is outside " + RangeText(key);
             if (!force) throw BadInput(line + " (add --force to write it all the same)");
-            warnings.push_back(line + "; written as it is (--force), but the game does not use it: it keeps " +
+            warnings.push_back(line +
+                               "; written as it is (--force), but the game does not use it: it keeps " +
                                key.name + " at its default, " + Text(key, vt::kIniDefaults.*key.field));
         }
     }
     const std::string before = Text(key, file.values.*key.field);
     file.values.*key.field = v;
-    return std::string(key.name) + ": " + before + " -> " + (vt::IniValueInRange(key, v) ? Text(key, v) : text);
+    return std::string(key.name) + ": " + before + " -> " +
+           (vt::IniValueInRange(key, v) ? Text(key, v) : text);
 }
 
 std::string SaveIni(const std::string& path, IniFile& file) {
     std::string out(file.text.size() + 64 * vt::kIniKeyCount, '\0');
-    const size_t n = vt::WriteIniText(file.text.data(), file.text.size(), file.values, out.data(), out.size());
+    const size_t n =
+        vt::WriteIniText(file.text.data(), file.text.size(), file.values, out.data(), out.size());
     if (n == 0) throw FileError("cannot write " + path + ": its new text does not fit");
     out.resize(n);
     return SaveBytes(path, out.data(), out.size());

@@ -178,8 +178,8 @@ std::string SaveBytes(const std::string& path, const void* bytes, size_t size) {
     const Place place = Checked(path);
     std::string made(vt::ReplacementNameSize(path.size()), '\0');
     const vt::SaveAnswer answer =
-        vt::SaveFile(path.c_str(), bytes, size,
-                     vt::FileAsFound{place.readOnly, place.kind == Kind::Link}, made.data(), made.size());
+        vt::SaveFile(path.c_str(), bytes, size, vt::FileAsFound{place.readOnly, place.kind == Kind::Link},
+                     made.data(), made.size());
     made.resize(std::strlen(made.c_str()));
     const std::string usual = path + ".tmp";
     switch (answer.outcome) {

@@ -92,7 +92,8 @@ void TakeBytes(const FileReadResult& read) {
         return;
     }
     // The same text as the plug-in last read or wrote: a change not saved yet stays.
-    if (g_ini.known == Known::Text && read.got == g_ini.length && std::memcmp(text, g_ini.text, read.got) == 0)
+    if (g_ini.known == Known::Text && read.got == g_ini.length &&
+        std::memcmp(text, g_ini.text, read.got) == 0)
         return;
     const IniSettingsBlock values = ReadIniText(text, read.got, LogProblem, nullptr);
     KeepText(text, read.got, values);
@@ -127,12 +128,11 @@ void ReadIniFile() {
 void WriteIniFile() {
     if (g_ini.known != Known::Text && g_ini.known != Known::Missing) return;
     if (std::memcmp(&IniSettings, &g_ini.values, sizeof IniSettings) == 0) return;
-    const size_t length =
-        WriteIniText(g_ini.text, g_ini.length, IniSettings, g_writeBuffer, kIniLargestFile);
+    const size_t length = WriteIniText(g_ini.text, g_ini.length, IniSettings, g_writeBuffer, kIniLargestFile);
     if (length == 0) {
         if (!g_ini.tooLongLogged)
-            LogLine("settings not saved: %s would grow past %u bytes; the values in use are kept", kIniFileName,
-                    kIniLargestFile);
+            LogLine("settings not saved: %s would grow past %u bytes; the values in use are kept",
+                    kIniFileName, kIniLargestFile);
         g_ini.tooLongLogged = true;
         return;
     }

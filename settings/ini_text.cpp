@@ -113,8 +113,10 @@ size_t KeyIndex(const IniKey* key) {
 // A key line's value, or why it is not one.
 bool LineValue(const IniKey& key, const char* t, const Span& v, float& value, IniProblemKind& problem) {
     if (key.kind == IniValueKind::Switch) {
-        if (SameWord(t + v.begin, v.Length(), "on")) value = 1.0f;
-        else if (SameWord(t + v.begin, v.Length(), "off")) value = 0.0f;
+        if (SameWord(t + v.begin, v.Length(), "on"))
+            value = 1.0f;
+        else if (SameWord(t + v.begin, v.Length(), "off"))
+            value = 0.0f;
         else {
             problem = IniProblemKind::NotSwitch;
             return false;
@@ -153,7 +155,7 @@ Survey SurveyText(const char* t, size_t size, IniProblemSink sink, void* context
     Survey s;
     int firstUsable[kIniKeyCount] = {};
     bool ours = true;
-    bool oursSeen = false;      // a line of the plug-in's part that insertAt follows
+    bool oursSeen = false; // a line of the plug-in's part that insertAt follows
     size_t firstOtherSection = size;
     size_t at = TextStart(t, size);
     s.insertAt = at;
@@ -191,7 +193,8 @@ Survey SurveyText(const char* t, size_t size, IniProblemSink sink, void* context
                 if (!s.usable[k]) s.inUse[k] = line;
             } else {
                 if (firstUsable[k] != 0)
-                    Report(sink, context, IniProblemKind::Repeated, number, key, t, line.name, firstUsable[k]);
+                    Report(sink, context, IniProblemKind::Repeated, number, key, t, line.name,
+                           firstUsable[k]);
                 else
                     firstUsable[k] = number;
                 s.values.*key->field = value;
@@ -352,19 +355,20 @@ void IniProblemText(const IniProblem& p, char* out, size_t size) {
     char range[96];
     switch (p.kind) {
     case IniProblemKind::NotKeyValue:
-        std::snprintf(out, size, "line %d: \"%.*s%s\" is not key = value; the line is ignored", p.line, n, p.text,
-                      cut);
+        std::snprintf(out, size, "line %d: \"%.*s%s\" is not key = value; the line is ignored", p.line, n,
+                      p.text, cut);
         return;
     case IniProblemKind::UnknownKey:
-        std::snprintf(out, size, "line %d: unknown key \"%.*s%s\"; the line is ignored", p.line, n, p.text, cut);
+        std::snprintf(out, size, "line %d: unknown key \"%.*s%s\"; the line is ignored", p.line, n, p.text,
+                      cut);
         return;
     case IniProblemKind::NotNumber:
         std::snprintf(out, size, "line %d: %s = \"%.*s%s\" is not a number; the line is ignored", p.line,
                       p.key->name, n, p.text, cut);
         return;
     case IniProblemKind::NotSwitch:
-        std::snprintf(out, size, "line %d: %s = \"%.*s%s\" is neither on nor off; the line is ignored", p.line,
-                      p.key->name, n, p.text, cut);
+        std::snprintf(out, size, "line %d: %s = \"%.*s%s\" is neither on nor off; the line is ignored",
+                      p.line, p.key->name, n, p.text, cut);
         return;
     case IniProblemKind::OutOfRange:
         std::snprintf(out, size, "line %d: %s = %.*s%s is out of range (%s); the line is ignored", p.line,
@@ -375,13 +379,14 @@ void IniProblemText(const IniProblem& p, char* out, size_t size) {
                       p.key->name, p.firstLine);
         return;
     case IniProblemKind::OtherSection:
-        std::snprintf(out, size, "line %d: the section [%.*s%s] is not Vantorel's; its lines are ignored", p.line,
-                      n, p.text, cut);
+        std::snprintf(out, size, "line %d: the section [%.*s%s] is not Vantorel's; its lines are ignored",
+                      p.line, n, p.text, cut);
         return;
     }
 }
 
-size_t WriteIniText(const char* text, size_t size, const IniSettingsBlock& values, char* out, size_t capacity) {
+size_t WriteIniText(const char* text, size_t size, const IniSettingsBlock& values, char* out,
+                    size_t capacity) {
     Out o{out, capacity};
     const size_t start = TextStart(text, size);
     if (size == start) {

@@ -61,7 +61,8 @@ void IniProblemText(const IniProblem& problem, char* out, size_t size);
 // "key = value" after the last line of the plug-in's part of the file. An empty text becomes
 // "[Vantorel]" with every key, in CR LF lines. Lines added take the file's line end (that of its first
 // line). Returns the new text's length, or 0 when it does not fit `capacity`.
-size_t WriteIniText(const char* text, size_t size, const IniSettingsBlock& values, char* out, size_t capacity);
+size_t WriteIniText(const char* text, size_t size, const IniSettingsBlock& values, char* out,
+                    size_t capacity);
 
 // A value as the file holds it: "on"/"off" for a switch, otherwise the shortest decimal text that
 // reads back as the same float ("0.3"). At least 16 bytes of room.

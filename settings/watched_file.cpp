@@ -60,9 +60,7 @@ bool Settled(const WIN32_FILE_ATTRIBUTE_DATA& a, const FILETIME& reading) {
 void KeepStamp(WatchedFile& file, const WIN32_FILE_ATTRIBUTE_DATA& a, const FILETIME& reading, bool known) {
     file.stamp = a;
     file.stampKnown = true;
-    file.recheck = Settled(a, reading) ? Recheck::Never
-                   : known             ? Recheck::WhenSettled
-                                       : Recheck::EveryFrame;
+    file.recheck = Settled(a, reading) ? Recheck::Never : known ? Recheck::WhenSettled : Recheck::EveryFrame;
 }
 
 // A clock reading earlier than the last one makes the stamp unsettled once: the clock will pass the
@@ -212,8 +210,8 @@ FileReadResult ReadWatchedFile(WatchedFile& file, uint8_t* buffer, size_t capaci
 
 SaveOutcome SaveWatchedFile(WatchedFile& file, const void* bytes, size_t size) {
     char newFile[kNewFileNameSize] = "";
-    const SaveAnswer answer =
-        SaveFile(file.name, bytes, size, FileAsFound{ReadOnlyNow(file), LinkNow(file)}, newFile, sizeof newFile);
+    const SaveAnswer answer = SaveFile(file.name, bytes, size, FileAsFound{ReadOnlyNow(file), LinkNow(file)},
+                                       newFile, sizeof newFile);
     LogSave(file, answer, newFile);
     // What a write into the file that failed once the file was open left in it is the plug-in's own
     // doing, which the next read must not take for another program's edit.

@@ -325,7 +325,8 @@ constexpr float kPageButtonRect[4] = {50, 400, 150, 415}; // left, top, right, b
 constexpr float kPageButtonTextY = 401;
 
 void DrawPageButton(const char* text) {
-    if (WindowButton(kPageButton, kPageButtonRect[0], kPageButtonRect[1], kPageButtonRect[2], kPageButtonRect[3]))
+    if (WindowButton(kPageButton, kPageButtonRect[0], kPageButtonRect[1], kPageButtonRect[2],
+                     kPageButtonRect[3]))
         SettingsWindowState.page = SettingsWindowState.page == 0 ? 1 : 0;
     WindowText(text, (kPageButtonRect[0] + kPageButtonRect[2]) * 0.5f, kPageButtonTextY);
 }

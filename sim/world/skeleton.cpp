@@ -180,7 +180,7 @@ void AnimateCharacter(uint32_t character) {
     if (s != &Bones.player || GetU8(character + kCharacterInVehicle) != 0) return;
     g_gait = StepGait();
     if (g_gait.side == 0.0f && g_gait.up == 0.0f) return; // standing: the rest pose as it is
-    float* hips = FrameLocal(s->records[0]).position; // in the model's frame: the character's axes
+    float* hips = FrameLocal(s->records[0]).position;     // in the model's frame: the character's axes
     hips[0] += g_gait.side;
     hips[2] += g_gait.up;
 }

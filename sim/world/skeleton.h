@@ -48,7 +48,7 @@ extern Skeletons Bones;
 // run; a crouch lowers the hips by kCrouchDrop over kCrouchSeconds, and standing up raises them
 // again as fast. The animation step applies it to the player only, never while seated.
 struct GaitInput {
-    float speed;  // metres per second, 0 standing
+    float speed; // metres per second, 0 standing
     bool crouched;
 };
 extern GaitInput Gait;

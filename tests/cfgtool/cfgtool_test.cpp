@@ -699,7 +699,8 @@ TEST_F(CfgTool, ShowNamesEveryFieldWithValueUnitDefaultAndRange) {
     const std::string table = r.out.substr(0, r.out.find("\n\n") + 1);
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 12) << "a heading, ten fields, two vehicles";
     const std::string rest = r.out.substr(table.size());
-    EXPECT_EQ(rest.substr(0, rest.find("\nVantorel.ini")), "\n* fov: 150 is outside the window's range 70..120\n");
+    EXPECT_EQ(rest.substr(0, rest.find("\nVantorel.ini")),
+              "\n* fov: 150 is outside the window's range 70..120\n");
     EXPECT_EQ(ReadFile(kFile), b) << "show changes nothing";
 }
 
@@ -773,23 +774,28 @@ TEST_F(CfgTool, TheValuesBeyondTheRecordGoIntoTheTextFileBesideIt) {
     const Result made = Tool("set head-bob 0.3");
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(made.out, "head-bob: 1 -> 0.3\n");
-    EXPECT_EQ(ReadText("Vantorel.ini"), "[Vantorel]\r\nhead-bob = 0.3\r\nhorizon-lock = off\r\nvehicle-fov = 0\r\n"
-                                        "pad-dead-zone = 0\r\npad-curve = 1\r\n");
+    EXPECT_EQ(ReadText("Vantorel.ini"),
+              "[Vantorel]\r\nhead-bob = 0.3\r\nhorizon-lock = off\r\nvehicle-fov = 0\r\n"
+              "pad-dead-zone = 0\r\npad-curve = 1\r\n");
     EXPECT_EQ(ReadFile(kFile), Start()) << "the settings file is not touched";
 
-    std::ofstream("mine.ini", std::ios::binary) << "; my settings\n\n[Vantorel]\nhead-bob=0.5 ; calm\n[Other]\nx = 1\n";
+    std::ofstream("mine.ini", std::ios::binary)
+        << "; my settings\n\n[Vantorel]\nhead-bob=0.5 ; calm\n[Other]\nx = 1\n";
     const Result set = Tool("--ini mine.ini set HORIZON-LOCK ON");
     ASSERT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(set.out, "horizon-lock: off -> on\n");
-    EXPECT_EQ(ReadText("mine.ini"), "; my settings\n\n[Vantorel]\nhead-bob=0.5 ; calm\nhorizon-lock = on\n[Other]\nx = 1\n");
+    EXPECT_EQ(ReadText("mine.ini"),
+              "; my settings\n\n[Vantorel]\nhead-bob=0.5 ; calm\nhorizon-lock = on\n[Other]\nx = 1\n");
     ASSERT_EQ(Tool("--ini=mine.ini set head-bob 0").status, 0);
-    EXPECT_EQ(ReadText("mine.ini"), "; my settings\n\n[Vantorel]\nhead-bob=0 ; calm\nhorizon-lock = on\n[Other]\nx = 1\n");
+    EXPECT_EQ(ReadText("mine.ini"),
+              "; my settings\n\n[Vantorel]\nhead-bob=0 ; calm\nhorizon-lock = on\n[Other]\nx = 1\n");
 
     struct Refused {
         const char* args;
         const char* message;
     } refused[] = {
-        {"set pad-curve 3.5", "vantorel-cfg: pad-curve 3.5 is outside 1 to 3 (add --force to write it all the same)"},
+        {"set pad-curve 3.5",
+         "vantorel-cfg: pad-curve 3.5 is outside 1 to 3 (add --force to write it all the same)"},
         {"set vehicle-fov 60", "vantorel-cfg: vehicle-fov 60 is outside 0, or 70 to 120 (add --force"},
         {"set horizon-lock yes", "vantorel-cfg: horizon-lock takes on or off, not \"yes\""},
         {"set head-bob", "vantorel-cfg: head-bob takes 1 value, not 0"},
@@ -807,7 +813,8 @@ TEST_F(CfgTool, TheValuesBeyondTheRecordGoIntoTheTextFileBesideIt) {
     EXPECT_EQ(ReadText("Vantorel.ini"), before);
     const Result forced = Tool("--force set pad-curve 3.5");
     EXPECT_EQ(forced.status, 0);
-    EXPECT_TRUE(Has(forced.err, "the game does not use it: it keeps pad-curve at its default, 1")) << forced.err;
+    EXPECT_TRUE(Has(forced.err, "the game does not use it: it keeps pad-curve at its default, 1"))
+        << forced.err;
     EXPECT_TRUE(Has(ReadText("Vantorel.ini"), "\r\npad-curve = 3.5\r\n"));
 
     // show lists them apart, under the file's name, with the lines the game does not use.
@@ -816,7 +823,8 @@ TEST_F(CfgTool, TheValuesBeyondTheRecordGoIntoTheTextFileBesideIt) {
     const std::string part = shown.out.substr(shown.out.find("\nVantorel.ini:\n"));
     EXPECT_TRUE(std::regex_search(part, std::regex(R"(\nhead-bob +0\.3 +1 +0 to 1\n)"))) << part;
     EXPECT_TRUE(std::regex_search(part, std::regex(R"(\npad-curve +1 +1 +1 to 3\n)"))) << part;
-    EXPECT_TRUE(Has(part, "Vantorel.ini line 6: pad-curve = 3.5 is out of range (1 to 3); the line is ignored"));
+    EXPECT_TRUE(
+        Has(part, "Vantorel.ini line 6: pad-curve = 3.5 is out of range (1 to 3); the line is ignored"));
     fs::remove("Vantorel.ini");
     EXPECT_TRUE(Has(Tool("show").out, "\nVantorel.ini (not there: every value at its default):\n"));
     EXPECT_FALSE(fs::exists("Vantorel.ini"));

@@ -438,10 +438,10 @@ TEST_F(Window, TheSecondPageEditsTheValuesBeyondTheRecord) {
         bool centred;
     };
     const Text texts[] = {
-        {"first person settings", 1, 1, false}, {"Vantorel by Corvane", 1, 438, false},
-        {"Level horizon", 30, 31, false},       {"Head bob: 1.00", 100, 70, true},
+        {"first person settings", 1, 1, false},  {"Vantorel by Corvane", 1, 438, false},
+        {"Level horizon", 30, 31, false},        {"Head bob: 1.00", 100, 70, true},
         {"Vehicle FOV: as FOV", 100, 100, true}, {"Pad dead zone: 0.00", 100, 130, true},
-        {"Pad curve: 1.00", 100, 160, true},    {"Back", 100, 401, true},
+        {"Pad curve: 1.00", 100, 160, true},     {"Back", 100, 401, true},
     };
     ASSERT_EQ(sim::Render.printed.size(), std::size(texts));
     for (size_t i = 0; i < std::size(texts); ++i) {

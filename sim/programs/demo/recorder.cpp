@@ -77,13 +77,13 @@ void Recorder::Add(const Canvas& frame, const TraceRow& r) {
     lastW_ = frame.Width(), lastH_ = frame.Height();
 
     if (csv_ != nullptr)
-        std::fprintf(
-            csv_, "%u,%u,%s,%s,%s,%.3f,%.3f,%.3f,%.4f,%.4f,%.4f,%.5f,%.5f,%.5f,%.5f,%.4f,%s\n", r.frame, r.timeMs,
-            r.mode, r.view, r.window, static_cast<double>(r.yaw), static_cast<double>(r.pitch),
-            static_cast<double>(r.fov), static_cast<double>(r.camera[0]), static_cast<double>(r.camera[1]),
-            static_cast<double>(r.camera[2]), static_cast<double>(r.look[0]), static_cast<double>(r.look[1]),
-            static_cast<double>(r.look[2]), static_cast<double>(r.height), static_cast<double>(r.roll),
-            CsvText(r.caption).c_str());
+        std::fprintf(csv_, "%u,%u,%s,%s,%s,%.3f,%.3f,%.3f,%.4f,%.4f,%.4f,%.5f,%.5f,%.5f,%.5f,%.4f,%s\n",
+                     r.frame, r.timeMs, r.mode, r.view, r.window, static_cast<double>(r.yaw),
+                     static_cast<double>(r.pitch), static_cast<double>(r.fov),
+                     static_cast<double>(r.camera[0]), static_cast<double>(r.camera[1]),
+                     static_cast<double>(r.camera[2]), static_cast<double>(r.look[0]),
+                     static_cast<double>(r.look[1]), static_cast<double>(r.look[2]),
+                     static_cast<double>(r.height), static_cast<double>(r.roll), CsvText(r.caption).c_str());
     ++frames_;
     const bool report = tty_ ? (frames_ % 5 == 0 || frames_ == options_.totalFrames)
                              : (frames_ % 100 == 0 || frames_ == options_.totalFrames);

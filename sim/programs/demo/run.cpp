@@ -24,12 +24,12 @@
 #include "sim/programs/demo/canvas.h"
 #include "sim/programs/demo/host_side.h"
 #include "sim/programs/demo/measure.h"
-#include "sim/world/character.h"
 #include "sim/programs/demo/recorder.h"
 #include "sim/programs/demo/scenario.h"
 #include "sim/programs/demo/viewer.h"
 #include "sim/world/animation.h"
 #include "sim/world/camera.h"
+#include "sim/world/character.h"
 #include "sim/world/input.h"
 
 namespace demo {
