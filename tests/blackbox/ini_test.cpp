@@ -116,7 +116,8 @@ TEST(IniDefaults, EveryDefaultLeavesWhatTheHostSeesAsWithoutTheFile) {
     const std::string defaults[] = {
         "",
         "; nothing but a comment\r\n",
-        "[Vantorel]\r\nhead-bob = 1\r\nhorizon-lock = off\r\nvehicle-fov = 0\r\npad-dead-zone = 0\r\npad-curve = 1\r\n",
+        "[Vantorel]\r\nhead-bob = 1\r\nhorizon-lock = off\r\nvehicle-fov = 0\r\npad-dead-zone = "
+        "0\r\npad-curve = 1\r\n",
         "\xEF\xBB\xBF HEAD-BOB=1.000\nHorizon-Lock = OFF\npad-curve = 1e0\npad-dead-zone = -0\n",
         "head-bob = 2\nvehicle-fov = 50\npad-curve = x\nunknown = 1\n", // every line unusable: the defaults
     };
@@ -190,7 +191,8 @@ TEST_F(IniValues, HeadBobTakesTheSwayOutAndFollowsACrouch) {
     for (; frames < 60; ++frames) {
         Frame(10);
         // The camera frame takes the head as the previous frame's animation step left it.
-        const float head = -sim::kCrouchDrop * std::fmin(1.0f, static_cast<float>(frames) * 0.01f / sim::kCrouchSeconds);
+        const float head =
+            -sim::kCrouchDrop * std::fmin(1.0f, static_cast<float>(frames) * 0.01f / sim::kCrouchSeconds);
         EXPECT_LE(std::fabs(CameraHeight() - standing - head), 0.05f + 1e-3f) << "frame " << frames;
         if (frames * 10 >= 150 && std::fabs(CameraHeight() - standing + sim::kCrouchDrop) <= 0.01f) break;
     }
@@ -321,6 +323,7 @@ TEST_F(IniValues, TheWindowMakesTheFileOnlyWhenAValueIsChanged) {
         Frame(16);
     EXPECT_EQ(sim::PluginImports().fileOpens, opens);
     chord();
+    sim::ShutDownHost(); // the window's pictures go with the host's graphics
 }
 
 } // namespace
