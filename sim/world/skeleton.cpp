@@ -90,8 +90,24 @@ void BuildSkeleton(Skeleton& s, uint32_t character, uint32_t clump, const Body& 
         PutU32(records + kAnimRecordSize * static_cast<uint32_t>(i) + kAnimRecordFrame, s.records[i]);
 }
 
+} // namespace
+
+GaitInput Gait{0.0f, false};
+
+namespace {
+
+GaitOffset g_gait{0.0f, 0.0f};
+// How far down the crouch has gone (0 standing, 1 crouched) and the host time it was last moved at.
+float g_crouch = 0.0f;
+uint32_t g_crouchAtMs = 0;
+bool g_crouchTimed = false;
+
 void LaySkeletons() {
     Bones = {};
+    // A new host: the player stands, and the gait starts with the host's clock.
+    g_gait = {0.0f, 0.0f};
+    g_crouch = 0.0f;
+    g_crouchTimed = false;
     BuildSkeleton(Bones.player, World.player, World.playerClump, Models.player);
     BuildSkeleton(Bones.other, World.other, World.otherClump, Models.other);
     const Matrix64 start = Translation(10.0f, 20.0f, 0.0f);
@@ -108,18 +124,6 @@ const Skeleton* SkeletonOf(uint32_t character) {
     if (character == Bones.other.character && character != 0) return &Bones.other;
     return nullptr;
 }
-
-} // namespace
-
-GaitInput Gait{0.0f, false};
-
-namespace {
-
-GaitOffset g_gait{0.0f, 0.0f};
-// How far down the crouch has gone (0 standing, 1 crouched) and the host time it was last moved at.
-float g_crouch = 0.0f;
-uint32_t g_crouchAtMs = 0;
-bool g_crouchTimed = false;
 
 uint32_t HostNowMs() {
     return GetU32(map::kTimerMs());
