@@ -120,6 +120,10 @@ bool ReadSettingsFile() {
     return true;
 }
 
+uint64_t SettingsFileClock() {
+    return LastClockReading(g_watch);
+}
+
 void WriteSettingsFile() {
     if (FileHoldsRecord()) return;
     const SaveOutcome saved = SaveWatchedFile(g_watch, &SettingsRecord, kRecordSize);

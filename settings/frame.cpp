@@ -39,7 +39,7 @@ uint8_t settingsWindowOpen = 0;
 
 void SettingsFrame() {
     const bool readable = ReadSettingsFile();
-    ReadIniFile();
+    ReadIniFile(SettingsFileClock(), settingsWindowOpen != 0);
     CheckToggleChord();
     if (settingsWindowOpen != 0) {
         DrawSettingsWindow();

@@ -33,6 +33,11 @@ struct IniFileStateBlock {
     size_t length;
     char text[kIniLargestFile];
     IniSettingsBlock values; // what the text (or a missing file) gives
+    // When the file was last looked at (ReadIniFile's clock), and whether it was in this frame.
+    bool looked;
+    uint64_t lookedAt;
+    bool lookedThisFrame;
+    bool lockedSave; // the last save found the file read-only
     uint32_t loggedLines[kLoggedLines];
     int loggedCount;
     bool tooLongLogged;
@@ -100,9 +105,26 @@ void TakeBytes(const FileReadResult& read) {
     IniSettings = values;
 }
 
+// A change of the values that the file does not hold yet, and could.
+bool SavePending() {
+    return (g_ini.known == Known::Text || g_ini.known == Known::Missing) &&
+           std::memcmp(&IniSettings, &g_ini.values, sizeof IniSettings) != 0;
+}
+
+// A change waiting to be saved is tried in every frame, as the settings file's is, but one that waits
+// for the player's lock (a read-only file) only when the file is looked at anyway.
+bool LookDue(uint64_t clock, bool windowOpen) {
+    return !g_ini.looked || windowOpen || (SavePending() && !g_ini.lockedSave) || clock < g_ini.lookedAt ||
+           clock - g_ini.lookedAt >= kIniLookEvery;
+}
+
 } // namespace
 
-void ReadIniFile() {
+void ReadIniFile(uint64_t clock, bool windowOpen) {
+    g_ini.lookedThisFrame = LookDue(clock, windowOpen);
+    if (!g_ini.lookedThisFrame) return;
+    g_ini.looked = true;
+    g_ini.lookedAt = clock;
     const FileReadResult read = ReadWatchedFile(g_watch, g_readBuffer, sizeof g_readBuffer);
     switch (read.what) {
     case FileRead::Unchanged:
@@ -126,8 +148,9 @@ void ReadIniFile() {
 }
 
 void WriteIniFile() {
-    if (g_ini.known != Known::Text && g_ini.known != Known::Missing) return;
-    if (std::memcmp(&IniSettings, &g_ini.values, sizeof IniSettings) == 0) return;
+    // A change made in a frame that did not look at the file (the window's first frame) waits for
+    // the next, which does: a save goes over the file only as it was found in its own frame.
+    if (!g_ini.lookedThisFrame || !SavePending()) return;
     const size_t length = WriteIniText(g_ini.text, g_ini.length, IniSettings, g_writeBuffer, kIniLargestFile);
     if (length == 0) {
         if (!g_ini.tooLongLogged)
@@ -137,6 +160,7 @@ void WriteIniFile() {
         return;
     }
     const SaveOutcome saved = SaveWatchedFile(g_watch, g_writeBuffer, length);
+    g_ini.lockedSave = saved == SaveOutcome::Locked;
     if (saved == SaveOutcome::Replaced || saved == SaveOutcome::WrittenInPlace)
         KeepText(g_writeBuffer, length, ReadIniText(g_writeBuffer, length, nullptr, nullptr));
 }

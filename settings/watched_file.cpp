@@ -168,6 +168,10 @@ void LogSave(WatchedFile& file, const SaveAnswer& answer, const char* newFile) {
 
 } // namespace
 
+uint64_t LastClockReading(const WatchedFile& file) {
+    return Steps(file.lastReading);
+}
+
 FileReadResult WatchedFileUnreadable(WatchedFile& file, const char* reason) {
     if (FirstTime(file, Event::Unreadable))
         LogLine("settings: %s could not be read (%s); %s, and the file is not written until it can be read",

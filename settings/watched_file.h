@@ -88,6 +88,10 @@ FileReadResult ReadWatchedFile(WatchedFile& file, uint8_t* buffer, size_t capaci
 // own.
 SaveOutcome SaveWatchedFile(WatchedFile& file, const void* bytes, size_t size);
 
+// The latest clock reading the file's read or save took (GetSystemTimeAsFileTime), in the 100 ns
+// steps of a FILETIME.
+uint64_t LastClockReading(const WatchedFile& file);
+
 // Logs `reason` as why the file could not be read (the first time only); returns Unreadable.
 FileReadResult WatchedFileUnreadable(WatchedFile& file, const char* reason);
 

@@ -15,8 +15,10 @@
 #include "kit/host_call.h"
 #include "scratch_dir.h"
 #include "sim/draw/render.h"
+#include "sim/host/clock.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "sim/host/os.h"
 #include "sim/host/plugin_chord.h"
 #include "sim/host/plugin_imports.h"
 #include "sim/host/routines.h"
@@ -142,6 +144,7 @@ class IniValues : public ::testing::Test {
         Frame(16, {.zoom = 1.0f});
     }
     void TearDown() override {
+        sim::SetSystemClockAhead(0);
         sim::Gait = {};
         sim::Pad = {};
         sim::ReleaseAllKeys();
@@ -168,35 +171,56 @@ class IniValues : public ::testing::Test {
     std::unique_ptr<sim::Session> session_;
 };
 
-// head-bob 0: over a run cycle the camera's height varies by a fifth of the head's at most, alike at
-// 30 and at 144 frames a second; a crouch is followed within 0.3 s of the head being down; and the
-// camera never strays more than 5 cm from the head's place.
+// head-bob 0, alike at 30 and at 144 frames a second: over a run cycle (and a walk cycle) the camera's
+// height varies by a fifth of the head's at most; a crouch and standing up are followed within 0.3 s
+// of their start, to 1 cm; and the camera never strays more than 5 cm from the head.
 TEST_F(IniValues, HeadBobTakesTheSwayOutAndFollowsACrouch) {
-    Start("head-bob = 1\n");
-    sim::Gait.speed = 5.0f;
-    Sway(100, 16);
-    const float full = Sway(38, 16);
-    EXPECT_GT(full, 0.05f);
-    WriteIni("head-bob = 0\n");
     for (uint32_t ms : {33u, 7u}) {
         SCOPED_TRACE(ms);
-        Sway(1000 / ms, ms);
-        EXPECT_LE(Sway(600 / ms, ms), full / 5);
+        const int cycle[] = {static_cast<int>(sim::kWalkCycleSeconds * 1000),
+                             static_cast<int>(sim::kRunCycleSeconds * 1000)};
+        float full[2] = {};
+        for (const char* bob : {"1", "0"}) {
+            SCOPED_TRACE(bob);
+            session_.reset();
+            Start(std::string("head-bob = ") + bob + "\n");
+            const float speeds[] = {1.4f, 5.0f};
+            for (int gait = 0; gait < 2; ++gait) {
+                sim::Gait.speed = speeds[gait];
+                Sway(2000 / static_cast<int>(ms), ms);
+                const float sway = Sway(cycle[gait] / static_cast<int>(ms) + 1, ms);
+                if (bob[0] == '1')
+                    full[gait] = sway;
+                else
+                    EXPECT_LE(sway, full[gait] / 5) << (gait == 0 ? "walk" : "run");
+            }
+            EXPECT_GT(full[1], 0.05f);
+            sim::Gait = {};
+            Sway(2000 / static_cast<int>(ms), ms); // past the window of the run's history
+            const float standing = CameraHeight();
+            for (bool crouched : {true, false}) {
+                sim::Gait.crouched = crouched;
+                const float from = crouched ? 0.0f : -sim::kCrouchDrop,
+                            to = crouched ? -sim::kCrouchDrop : 0.0f;
+                int reached = -1;
+                for (int t = static_cast<int>(ms); t <= 1000; t += static_cast<int>(ms)) {
+                    Frame(ms);
+                    // The camera frame takes the head as the previous frame's animation step left it.
+                    const float done = std::fmin(1.0f, static_cast<float>(t - static_cast<int>(ms)) /
+                                                           1000.0f / sim::kCrouchSeconds);
+                    const float head = from + (to - from) * done;
+                    const float height = CameraHeight() - standing;
+                    EXPECT_LE(std::fabs(height - head), 0.05f + 1e-4f) << t << " ms";
+                    if (std::fabs(height - to) > 0.01f)
+                        reached = -1;
+                    else if (reached < 0)
+                        reached = t;
+                }
+                EXPECT_GE(reached, 0);
+                EXPECT_LE(reached, 300) << (crouched ? "crouch" : "standing up") << ": ms from its start";
+            }
+        }
     }
-    sim::Gait = {0.0f, false};
-    Sway(60, 16);
-    const float standing = CameraHeight();
-    sim::Gait.crouched = true;
-    int frames = 0;
-    for (; frames < 60; ++frames) {
-        Frame(10);
-        // The camera frame takes the head as the previous frame's animation step left it.
-        const float head =
-            -sim::kCrouchDrop * std::fmin(1.0f, static_cast<float>(frames) * 0.01f / sim::kCrouchSeconds);
-        EXPECT_LE(std::fabs(CameraHeight() - standing - head), 0.05f + 1e-3f) << "frame " << frames;
-        if (frames * 10 >= 150 && std::fabs(CameraHeight() - standing + sim::kCrouchDrop) <= 0.01f) break;
-    }
-    EXPECT_LE(frames * 10 - 150, 300) << "ms after the head was down";
 }
 
 // horizon-lock on: while the vehicle rolls 15 degrees the camera's right row stays level, its look
@@ -271,6 +295,53 @@ TEST_F(IniValues, PadDeadZoneAndCurveShapeThePadLook) {
         EXPECT_NEAR((after - before) * 57.295776f, c.degrees, 1e-3f);
         session_.reset();
     }
+}
+
+// The plug-in's attribute queries, by file name (its import of GetFileAttributesExA pointed here).
+using GetAttributesEx = int(__attribute__((stdcall)) *)(const char*, int, void*);
+GetAttributesEx g_getAttributesEx = nullptr;
+int g_iniQueries = 0, g_recordQueries = 0;
+int __attribute__((stdcall)) CountedGetAttributesEx(const char* name, int level, void* data) {
+    if (std::string(name) == "Vantorel.ini") ++g_iniQueries;
+    if (std::string(name) == "Vantorel.cfg") ++g_recordQueries;
+    return g_getAttributesEx(name, level, data);
+}
+
+// A quiet frame asks for the settings file's attributes only: Vantorel.ini's are asked for once the
+// clock has moved a quarter of a second on, so another program's edit is in use within that time; in
+// every frame while the window is open.
+TEST_F(IniValues, TheFileIsLookedAtFourTimesASecondWhileTheWindowIsClosed) {
+    Start("; nothing set yet\n");
+    fs::last_write_time("Vantorel.cfg", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Frame(16);
+    g_getAttributesEx = reinterpret_cast<GetAttributesEx>(sim::ReplacePluginImport(
+        session_->Handle(), "GetFileAttributesExA", reinterpret_cast<void*>(&CountedGetAttributesEx)));
+    ASSERT_NE(g_getAttributesEx, nullptr);
+    g_iniQueries = g_recordQueries = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i)
+        Frame(16);
+    const auto quarters = (std::chrono::steady_clock::now() - started) / std::chrono::milliseconds(250);
+    EXPECT_EQ(g_recordQueries, 1000);
+    EXPECT_LE(g_iniQueries, quarters + 1);
+    // Another program's edit, read at the end of the first frame after the clock moved on (the
+    // settings are read at drawing time, after the camera) and in use from the next.
+    WriteIni("; nothing set yet\npad-dead-zone = 0.5\n");
+    sim::SetSystemClockAhead(1);
+    Frame(16);
+    const float before = sim::GetF32(sim::World.player + sim::kCharacterHeadingA);
+    sim::Pad.lookLeftRight = -32; // a quarter of full deflection: inside the dead zone
+    Frame(16);
+    EXPECT_EQ(sim::GetF32(sim::World.player + sim::kCharacterHeadingA), before);
+    sim::Pad = {};
+    // The window open: the file is looked at in every frame.
+    sim::HoldChord(true);
+    Frame(16);
+    sim::HoldChord(false);
+    g_iniQueries = 0;
+    for (int i = 0; i < 10; ++i)
+        Frame(16);
+    EXPECT_EQ(g_iniQueries, 10);
 }
 
 // The window's second page makes the file when the player changes a value there, and a later change
