@@ -1,8 +1,8 @@
 // A fresh, empty current directory for a test, so the settings file the plug-in writes lands there.
 //
 // With VT_TEST_INI=defaults in the environment the folder starts with a Vantorel.ini that sets every
-// value beyond the record to its default (the test IniDefaults.BlackBoxChecks runs the checks of the
-// camera, the look, the field of view, the files and the log so): every check must pass as without it.
+// value beyond the record to its default (the test IniDefaults.BlackBoxChecks runs every black-box
+// check so but those of Vantorel.ini itself): every check must pass as without it.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -19,6 +19,7 @@ struct Stretch {
     std::vector<Sample> samples;
     unsigned crouchMs = 0;
     bool crouched = false;
+    bool walking = false; // the gait was a walk when the stretch began: its sway is over a walk cycle
 };
 std::vector<Stretch> g_stretches;
 bool g_on = false;
@@ -29,7 +30,8 @@ constexpr float kSettled = 0.01f; // a crouch has settled once the camera stays 
 
 void StartMeasuring(const std::string& name) {
     g_on = name != "off";
-    if (g_on) g_stretches.push_back({name, {}, 0, false});
+    const bool walking = sim::Gait.speed > 0.0f && sim::Gait.speed < sim::kRunSpeed;
+    if (g_on) g_stretches.push_back({name, {}, 0, false, walking});
 }
 
 void NoteCrouch(unsigned timeMs) {
@@ -49,29 +51,37 @@ std::vector<std::string> MeasuredLines() {
         char line[512];
         const unsigned end = s.samples.back().timeMs;
         float low = 1e9f, high = -1e9f, roll = 0.0f, up = 0.0f;
+        const float cycle = s.walking ? sim::kWalkCycleSeconds : sim::kRunCycleSeconds;
         for (const Sample& m : s.samples) {
             up = std::max(up, std::fabs(m.rightUp));
             roll = std::max(roll, std::asin(std::min(1.0f, std::fabs(m.rightUp))) * 57.295776f);
-            if (m.timeMs + static_cast<unsigned>(sim::kRunCycleSeconds * 1000.0f) < end) continue;
+            if (m.timeMs + static_cast<unsigned>(cycle * 1000.0f) < end) continue;
             low = std::min(low, m.height);
             high = std::max(high, m.height);
         }
         int n = std::snprintf(line, sizeof line,
                               "  %s: sway %.1f mm (the camera's height over the character, peak to peak over "
-                              "the last %.0f ms, a run cycle); roll up to %.2f deg (the right row's upward "
+                              "the last %.0f ms, a %s cycle); roll up to %.2f deg (the right row's upward "
                               "part %.2g)",
-                              s.name.c_str(), (high - low) * 1000.0, sim::kRunCycleSeconds * 1000.0,
-                              static_cast<double>(roll), static_cast<double>(up));
+                              s.name.c_str(), (high - low) * 1000.0, cycle * 1000.0,
+                              s.walking ? "walk" : "run", static_cast<double>(roll), static_cast<double>(up));
         if (s.crouched && n > 0) {
             const float final = s.samples.back().height;
+            // The first frame from which on the camera stays within 1 cm.
             unsigned settledMs = s.crouchMs;
-            for (const Sample& m : s.samples)
-                if (m.timeMs >= s.crouchMs && std::fabs(m.height - final) > kSettled) settledMs = m.timeMs;
-            std::snprintf(line + n, sizeof line - static_cast<size_t>(n),
-                          "; within 1 cm of the crouched height %.2f s after the crouch began, %.2f s "
-                          "after the head was down",
-                          (settledMs - s.crouchMs) / 1000.0,
-                          std::max(0.0, (settledMs - s.crouchMs) / 1000.0 - sim::kCrouchSeconds));
+            bool off = true;
+            for (const Sample& m : s.samples) {
+                if (m.timeMs < s.crouchMs) continue;
+                const bool within = std::fabs(m.height - final) <= kSettled;
+                if (within && off) settledMs = m.timeMs;
+                off = !within;
+            }
+            std::snprintf(
+                line + n, sizeof line - static_cast<size_t>(n),
+                "; stays within 1 cm of the crouched height from %.2f s after the crouch began (%.2f s "
+                "after the head was down)",
+                (settledMs - s.crouchMs) / 1000.0,
+                std::max(0.0, (settledMs - s.crouchMs) / 1000.0 - sim::kCrouchSeconds));
         }
         lines.push_back(line);
     }

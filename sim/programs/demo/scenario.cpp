@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "sim/host/image.h"
 #include "sim/host/map.h"
@@ -268,6 +270,10 @@ void RunScenario(const Scenario& s, const ScenarioHooks& hooks) {
             NoteCrouch(sim::GetU32(sim::map::kTimerMs()));
         } else if (n == "ini") {
             EditIniFile(c.args[0], c.args[1]);
+            // The plug-in looks at Vantorel.ini four times a second of the system's clock while its
+            // window is closed; the demo renders faster or slower than that, so it waits until the
+            // next frame is sure to see the edit, whatever the machine.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         } else if (n == "measure") {
             StartMeasuring(c.rest);
         } else if (n == "weapon") {
