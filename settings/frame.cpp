@@ -47,7 +47,7 @@ void SettingsFrame() {
     DrawModeOffNotice();
     // A file that is there but could not be read is not written over: what it holds is unknown.
     if (readable) WriteSettingsFile();
-    WriteIniFile();
+    WriteIniFile(settingsWindowOpen != 0);
 }
 
 } // namespace vt

@@ -29,15 +29,19 @@ enum class Known : uint8_t {
 };
 
 struct IniFileStateBlock {
+    // What a quiet frame reads, together: when the file was last looked at (ReadIniFile's clock) and
+    // whether it was in this frame; whether a change of the values waits to be saved, and whether its
+    // save cannot go through until the file changes (the file is read-only, or the text would grow
+    // too long).
+    bool looked;
+    bool lookedThisFrame;
+    bool savePending;
+    bool saveBlocked;
+    uint64_t lookedAt;
     Known known;
+    IniSettingsBlock values; // what the text (or a missing file) gives
     size_t length;
     char text[kIniLargestFile];
-    IniSettingsBlock values; // what the text (or a missing file) gives
-    // When the file was last looked at (ReadIniFile's clock), and whether it was in this frame.
-    bool looked;
-    uint64_t lookedAt;
-    bool lookedThisFrame;
-    bool lockedSave; // the last save found the file read-only
     uint32_t loggedLines[kLoggedLines];
     int loggedCount;
     bool tooLongLogged;
@@ -111,11 +115,12 @@ bool SavePending() {
            std::memcmp(&IniSettings, &g_ini.values, sizeof IniSettings) != 0;
 }
 
-// A change waiting to be saved is tried in every frame, as the settings file's is, but one that waits
-// for the player's lock (a read-only file) only when the file is looked at anyway.
+// A change waiting to be saved is tried in every frame, as the settings file's is, but one whose save
+// cannot go through until the file changes only when the file is looked at anyway. A clock that went
+// back makes the difference wrap round, past the interval.
 bool LookDue(uint64_t clock, bool windowOpen) {
-    return !g_ini.looked || windowOpen || (SavePending() && !g_ini.lockedSave) || clock < g_ini.lookedAt ||
-           clock - g_ini.lookedAt >= kIniLookEvery;
+    return !g_ini.looked || windowOpen || clock - g_ini.lookedAt >= kIniLookEvery ||
+           (g_ini.savePending && !g_ini.saveBlocked);
 }
 
 } // namespace
@@ -147,11 +152,15 @@ void ReadIniFile(uint64_t clock, bool windowOpen) {
     }
 }
 
-void WriteIniFile() {
+void WriteIniFile(bool windowDrawn) {
+    // Only the window changes the values; a change it made is looked for until a save takes it.
+    if (!windowDrawn && !g_ini.savePending) return;
+    g_ini.savePending = SavePending();
     // A change made in a frame that did not look at the file (the window's first frame) waits for
     // the next, which does: a save goes over the file only as it was found in its own frame.
-    if (!g_ini.lookedThisFrame || !SavePending()) return;
+    if (!g_ini.savePending || !g_ini.lookedThisFrame) return;
     const size_t length = WriteIniText(g_ini.text, g_ini.length, IniSettings, g_writeBuffer, kIniLargestFile);
+    g_ini.saveBlocked = length == 0;
     if (length == 0) {
         if (!g_ini.tooLongLogged)
             LogLine("settings not saved: %s would grow past %u bytes; the values in use are kept",
@@ -160,9 +169,10 @@ void WriteIniFile() {
         return;
     }
     const SaveOutcome saved = SaveWatchedFile(g_watch, g_writeBuffer, length);
-    g_ini.lockedSave = saved == SaveOutcome::Locked;
+    g_ini.saveBlocked = saved == SaveOutcome::Locked;
     if (saved == SaveOutcome::Replaced || saved == SaveOutcome::WrittenInPlace)
         KeepText(g_writeBuffer, length, ReadIniText(g_writeBuffer, length, nullptr, nullptr));
+    g_ini.savePending = SavePending();
 }
 
 } // namespace vt

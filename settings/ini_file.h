@@ -28,8 +28,9 @@ constexpr uint64_t kIniLookEvery = 250 * 10'000;
 void ReadIniFile(uint64_t clock, bool windowOpen);
 
 // Saves IniSettings into the file at the end of a frame when they differ from what it holds, keeping
-// every other line of the player's. Nothing is written over a file that could not be read, nor in a
-// frame that did not look at the file (the change is then saved in the next, which does).
-void WriteIniFile();
+// every other line of the player's; `windowDrawn` when the settings window was drawn in this frame
+// (only the window changes the values). Nothing is written over a file that could not be read, nor
+// in a frame that did not look at the file (the change is then saved in the next, which does).
+void WriteIniFile(bool windowDrawn);
 
 } // namespace vt

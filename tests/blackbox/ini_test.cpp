@@ -385,7 +385,28 @@ TEST_F(IniValues, TheWindowMakesTheFileOnlyWhenAValueIsChanged) {
     sim::Mouse = {};
     Frame(16);
     EXPECT_EQ(ReadIni(), "; mine\n[Vantorel]\nhead-bob = 0   ; calmer\n\n[Other]\nkept = yes\n");
-    // Quiet frames open neither file.
+    // A read-only file is the player's lock: a change in the window is in use but not saved, and it
+    // is saved once the lock is lifted, the window closed by then.
+    const std::string locked = ReadIni();
+    ASSERT_TRUE(sim::SetReadOnly("Vantorel.ini", true));
+    Frame(16);
+    sim::Mouse = {false, 50.0f / 0.3f, 0}; // to (75, 85): a third of head bob's track
+    Frame(16);
+    sim::Mouse = {true, 0, 0};
+    Frame(16);
+    sim::Mouse = {};
+    Frame(16);
+    chord();
+    Frame(16);
+    EXPECT_EQ(ReadIni(), locked);
+    std::ifstream log("Vantorel.log", std::ios::binary);
+    const std::string logged(std::istreambuf_iterator<char>(log), {});
+    EXPECT_NE(logged.find("settings not saved: Vantorel.ini is read-only"), std::string::npos) << logged;
+    ASSERT_TRUE(sim::SetReadOnly("Vantorel.ini", false));
+    sim::SetSystemClockAhead(1); // the next look at the file
+    Frame(16);
+    EXPECT_EQ(ReadIni(), "; mine\n[Vantorel]\nhead-bob = 0.33333334   ; calmer\n\n[Other]\nkept = yes\n");
+    // Quiet frames, the window closed, open neither file.
     fs::last_write_time("Vantorel.ini", fs::file_time_type::clock::now() - std::chrono::hours(1));
     fs::last_write_time("Vantorel.cfg", fs::file_time_type::clock::now() - std::chrono::hours(1));
     Frame(16);
@@ -393,7 +414,6 @@ TEST_F(IniValues, TheWindowMakesTheFileOnlyWhenAValueIsChanged) {
     for (int i = 0; i < 1000; ++i)
         Frame(16);
     EXPECT_EQ(sim::PluginImports().fileOpens, opens);
-    chord();
     sim::ShutDownHost(); // the window's pictures go with the host's graphics
 }
 

@@ -47,6 +47,22 @@ class Window : public ::testing::Test {
             if (p.text.rfind(prefix, 0) == 0) return &p;
         return nullptr;
     }
+    // The frame's texts, all of them in the order drawn: each one's text, place and centring.
+    struct Text {
+        const char* text;
+        float x, y;
+        bool centred;
+    };
+    template <size_t N> static void ExpectTexts(const Text (&texts)[N]) {
+        ASSERT_EQ(sim::Render.printed.size(), N);
+        for (size_t i = 0; i < N; ++i) {
+            const sim::PrintedText& p = sim::Render.printed[i];
+            EXPECT_EQ(p.text, texts[i].text);
+            EXPECT_FLOAT_EQ(p.x, texts[i].x) << p.text;
+            EXPECT_FLOAT_EQ(p.y, texts[i].y) << p.text;
+            EXPECT_EQ(p.centred, texts[i].centred) << p.text;
+        }
+    }
     // Sprite draws made on one of the window's images.
     static int SpritesOf(const vt::HostSprite* image) {
         int n = 0;
@@ -364,11 +380,6 @@ TEST_F(Window, LaysEveryRowWhereTheLayoutPutsIt) {
         EXPECT_FLOAT_EQ(d.right, e.right);
         EXPECT_FLOAT_EQ(d.bottom, e.bottom);
     }
-    struct Text {
-        const char* text;
-        float x, y;
-        bool centred;
-    };
     const Text texts[] = {
         {"first person settings", 1, 1, false},
         {"Vantorel by Corvane", 1, 438, false},
@@ -386,14 +397,7 @@ TEST_F(Window, LaysEveryRowWhereTheLayoutPutsIt) {
         {"In Car offset Z: 0.10", 100, 315, true},
         {"More settings", 100, 401, true},
     };
-    ASSERT_EQ(sim::Render.printed.size(), std::size(texts));
-    for (size_t i = 0; i < std::size(texts); ++i) {
-        const sim::PrintedText& p = sim::Render.printed[i];
-        EXPECT_EQ(p.text, texts[i].text);
-        EXPECT_FLOAT_EQ(p.x, texts[i].x) << p.text;
-        EXPECT_FLOAT_EQ(p.y, texts[i].y) << p.text;
-        EXPECT_EQ(p.centred, texts[i].centred) << p.text;
-    }
+    ExpectTexts(texts);
 }
 
 TEST_F(Window, HugeStoredValuesAreShownInFullWithinTheBuffer) {
@@ -432,25 +436,13 @@ TEST_F(Window, TheSecondPageEditsTheValuesBeyondTheRecord) {
     Frame(100, 407, false);
     Frame(630, 10, false);
     EXPECT_EQ(Printed("Invert mouse"), nullptr);
-    struct Text {
-        const char* text;
-        float x, y;
-        bool centred;
-    };
     const Text texts[] = {
         {"first person settings", 1, 1, false},  {"Vantorel by Corvane", 1, 438, false},
         {"Level horizon", 30, 31, false},        {"Head bob: 1.00", 100, 70, true},
         {"Vehicle FOV: as FOV", 100, 100, true}, {"Pad dead zone: 0.00", 100, 130, true},
         {"Pad curve: 1.00", 100, 160, true},     {"Back", 100, 401, true},
     };
-    ASSERT_EQ(sim::Render.printed.size(), std::size(texts));
-    for (size_t i = 0; i < std::size(texts); ++i) {
-        const sim::PrintedText& p = sim::Render.printed[i];
-        EXPECT_EQ(p.text, texts[i].text);
-        EXPECT_FLOAT_EQ(p.x, texts[i].x) << p.text;
-        EXPECT_FLOAT_EQ(p.y, texts[i].y) << p.text;
-        EXPECT_EQ(p.centred, texts[i].centred) << p.text;
-    }
+    ExpectTexts(texts);
     // Each control as the first page's: the box ticks, a press on a track sets its value at once.
     Frame(15, 35, true);
     Frame(15, 35, false);
