@@ -409,6 +409,7 @@ TEST_F(IniValues, TheWindowMakesTheFileOnlyWhenAValueIsChanged) {
     // Quiet frames, the window closed, open neither file.
     fs::last_write_time("Vantorel.ini", fs::file_time_type::clock::now() - std::chrono::hours(1));
     fs::last_write_time("Vantorel.cfg", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    sim::SetSystemClockAhead(2); // both looked at, and read once more for their new stamps
     Frame(16);
     const int opens = sim::PluginImports().fileOpens;
     for (int i = 0; i < 1000; ++i)
