@@ -166,7 +166,7 @@ TEST_F(DemoProgram, WritesFramesVideoTraceAndPlot) {
               std::to_string(frame.width) + "," + std::to_string(frame.height) + ",15");
     const PngSize plot = PngSizeOf(out / "plot.png");
     EXPECT_EQ(plot.width, 1000u);
-    EXPECT_EQ(plot.height, 840u);
+    EXPECT_EQ(plot.height, 1180u);
 
     // Every frame kept, each once, and counted so.
     ASSERT_EQ(RunDemo("--scenario short.txt --out out --png-every 1", dir_ / "log.txt"), 0)
