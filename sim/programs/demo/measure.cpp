@@ -13,6 +13,7 @@ namespace {
 struct Sample {
     unsigned timeMs;
     float height, rightUp;
+    bool inVehicle;
 };
 struct Stretch {
     std::string name;
@@ -40,15 +41,15 @@ void NoteCrouch(unsigned timeMs) {
     g_stretches.back().crouched = true;
 }
 
-void Measure(unsigned timeMs, float height, float rightUp) {
-    if (g_on) g_stretches.back().samples.push_back({timeMs, height, rightUp});
+void Measure(unsigned timeMs, float height, float rightUp, bool inVehicle) {
+    if (g_on) g_stretches.back().samples.push_back({timeMs, height, rightUp, inVehicle});
 }
 
 std::vector<std::string> MeasuredLines() {
     std::vector<std::string> lines;
     for (const Stretch& s : g_stretches) {
         if (s.samples.empty()) continue;
-        char line[512];
+        char line[256];
         const unsigned end = s.samples.back().timeMs;
         float low = 1e9f, high = -1e9f, roll = 0.0f, up = 0.0f;
         const float cycle = s.walking ? sim::kWalkCycleSeconds : sim::kRunCycleSeconds;
@@ -59,13 +60,11 @@ std::vector<std::string> MeasuredLines() {
             low = std::min(low, m.height);
             high = std::max(high, m.height);
         }
-        int n = std::snprintf(line, sizeof line,
-                              "  %s: sway %.1f mm (the camera's height over the character, peak to peak over "
-                              "the last %.0f ms, a %s cycle); roll up to %.2f deg (the right row's upward "
-                              "part %.2g)",
-                              s.name.c_str(), (high - low) * 1000.0, cycle * 1000.0,
-                              s.walking ? "walk" : "run", static_cast<double>(roll), static_cast<double>(up));
-        if (s.crouched && n > 0) {
+        if (s.samples.back().inVehicle) {
+            // In a vehicle the camera's height over the character follows the road, not a gait.
+            std::snprintf(line, sizeof line, "  %s: roll up to %.2f deg (the right row's upward part %.2g)",
+                          s.name.c_str(), static_cast<double>(roll), static_cast<double>(up));
+        } else if (s.crouched) {
             const float final = s.samples.back().height;
             // The first frame from which on the camera stays within 1 cm.
             unsigned settledMs = s.crouchMs;
@@ -76,12 +75,14 @@ std::vector<std::string> MeasuredLines() {
                 if (within && off) settledMs = m.timeMs;
                 off = !within;
             }
-            std::snprintf(
-                line + n, sizeof line - static_cast<size_t>(n),
-                "; stays within 1 cm of the crouched height from %.2f s after the crouch began (%.2f s "
-                "after the head was down)",
-                (settledMs - s.crouchMs) / 1000.0,
-                std::max(0.0, (settledMs - s.crouchMs) / 1000.0 - sim::kCrouchSeconds));
+            std::snprintf(line, sizeof line,
+                          "  %s: within 1 cm of the crouched height %.2f s after the crouch began (%.2f s "
+                          "after the head was down)",
+                          s.name.c_str(), (settledMs - s.crouchMs) / 1000.0,
+                          std::max(0.0, (settledMs - s.crouchMs) / 1000.0 - sim::kCrouchSeconds));
+        } else {
+            std::snprintf(line, sizeof line, "  %s: sway %.1f mm over a %s cycle (%.1f s)", s.name.c_str(),
+                          (high - low) * 1000.0, s.walking ? "walk" : "run", static_cast<double>(cycle));
         }
         lines.push_back(line);
     }

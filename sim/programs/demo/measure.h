@@ -13,10 +13,11 @@ namespace demo {
 void StartMeasuring(const std::string& name);
 // The crouch began in this frame (the settling time is counted from it).
 void NoteCrouch(unsigned timeMs);
-// One frame of the stretch: host time, the camera's height over the character (metres) and the
-// upward component of its right row.
-void Measure(unsigned timeMs, float height, float rightUp);
-// One line per measured stretch.
+// One frame of the stretch: host time, the camera's height over the character (metres), the
+// upward component of its right row, and whether the player sits in a vehicle.
+void Measure(unsigned timeMs, float height, float rightUp, bool inVehicle);
+// One line per measured stretch: in a vehicle the camera's roll; after a crouch how soon the camera
+// settled; else the sway over the gait's cycle.
 std::vector<std::string> MeasuredLines();
 
 } // namespace demo

@@ -39,8 +39,10 @@ namespace {
 
 // What the host and the plug-in leave in the host's working folder besides the recorder's outputs.
 constexpr const char* kSettingsFile = "Vantorel.cfg";
+constexpr const char* kIniFile = "Vantorel.ini";
 const std::vector<Recorder::HostFile> kHostFiles = {
     {"settings the session ended with", kSettingsFile},
+    {"values beyond the record the session ended with", kIniFile},
     {"the plug-in's log", "Vantorel.log"},
     {"the animation file the host read", "ANIM/FPS.IFP"},
 };
@@ -246,13 +248,14 @@ int Main(int argc, char** argv) {
     if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
     o.folder = std::filesystem::absolute(o.folder).lexically_normal().string();
     const std::string plugin = std::filesystem::absolute(sim::DefaultPluginPath()).string();
-    // The host's working folder: the plug-in keeps its settings file there (the session starts from
-    // the defaults) and the host reads its animation file from there.
+    // The host's working folder: the plug-in keeps its settings files there (the session starts from
+    // the defaults, whatever an earlier session left) and the host reads its animation file from there.
     if (chdir(o.folder.c_str()) != 0) {
         std::fprintf(stderr, "cannot enter %s\n", o.folder.c_str());
         return 1;
     }
     std::filesystem::remove(kSettingsFile);
+    std::filesystem::remove(kIniFile);
     sim::WriteTestAnimationFile();
 
     sim::Session session(o.edition, plugin.c_str());
@@ -323,7 +326,7 @@ int Main(int argc, char** argv) {
             r.height = r.camera[2] - sim::GetF32(sim::World.player + kObjectMatrix + 48 + 8);
         r.rightUp = -sim::GetF32(sim::map::kCamera + sim::cam::kMatrix + 8);
         r.roll = std::asin(std::fmax(-1.0f, std::fmin(1.0f, r.rightUp))) * 57.295776f;
-        Measure(r.timeMs, r.height, r.rightUp);
+        Measure(r.timeMs, r.height, r.rightUp, std::strcmp(r.view, "in-vehicle") == 0);
         r.caption = CurrentCaption();
         out.Paste(reinterpret_cast<const uint8_t*>(sim::FramebufferPixels()), sim::FramebufferWidth(),
                   sim::FramebufferHeight(), 0, 0);
@@ -338,7 +341,9 @@ int Main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const bool finished = recorder.Finish(name, hostSeconds, seconds, kHostFiles);
     const std::vector<std::string> measured = MeasuredLines();
-    if (!measured.empty()) std::printf("Measured (trace.csv's cam_height_m and roll_deg):\n");
+    if (!measured.empty())
+        std::printf("Measured (trace.csv's cam_height_m and roll_deg; sway: the camera's height over the "
+                    "character, peak to peak):\n");
     for (const std::string& line : measured)
         std::printf("%s\n", line.c_str());
     return finished ? 0 : 1;
