@@ -11,7 +11,8 @@
 // by the plug-in's code after start-up are counted too (sim/host/plugin_imports.h), and so are the
 // files it opens over 10,000 quiet frames. Entering and leaving are each printed again beside their
 // floor: the system's calls over the host's code that writing the mode's places cannot do without,
-// made by this program itself in the same run.
+// made by this program itself in the same run. The quiet frame is measured again with a
+// player's Vantorel.ini beside the settings file.
 //
 // After them, the frames that follow a save as a player meets them: the settings file's work per frame
 // over the 3 s after the plug-in saved the file (mean, at 60 frames a second, with the files opened),
@@ -386,9 +387,23 @@ Floor ModePlacesFloor(int count) {
     return {Median(times), static_cast<int>(laid.size()), (end - first) / 0x1000};
 }
 
+// A player's Vantorel.ini beside the settings file, every value set, written long ago.
+void WriteIni() {
+    if (std::FILE* f = std::fopen("Vantorel.ini", "wb")) {
+        std::fputs("; mine\r\n[Vantorel]\r\nhead-bob = 0.3\r\nhorizon-lock = on\r\nvehicle-fov = 90\r\n"
+                   "pad-dead-zone = 0.1\r\npad-curve = 2\r\n",
+                   f);
+        std::fclose(f);
+    }
+    std::error_code ignored;
+    std::filesystem::last_write_time(
+        "Vantorel.ini", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), ignored);
+}
+
 // One table: every situation with the settings file in `folder`.
 void Report(const std::filesystem::path& folder, int frames) {
     const std::filesystem::path own = InFolder(folder);
+    std::remove("Vantorel.ini");
     Costs host[kSituations], with[kSituations];
     long allocations[kSituations] = {};
     for (int s = 0; s < kTableSituations; ++s)
@@ -429,6 +444,19 @@ void Report(const std::filesystem::path& folder, int frames) {
         "clock %.2f us, the chord's key state %.2f us\n",
         kQuietFramesCounted, quietFrames.attributes / 1000, quietFrames.clock / 1000,
         quietFrames.keyState / 1000);
+    // The same quiet frame with a Vantorel.ini beside the settings file.
+    WriteIni();
+    const Costs withIni = WithPlugin(ModeOff, frames, nullptr);
+    int iniOpens = 0;
+    const Costs quietIniFrames = WithPlugin(ModeOff, kQuietFramesCounted, nullptr, &iniOpens);
+    std::remove("Vantorel.ini");
+    std::printf("settings file, quiet frame with a Vantorel.ini beside it: %.2f us\n",
+                (withIni.drawing - host[ModeOff].drawing) / 1000);
+    std::printf(
+        "  in the system's functions, median over %d quiet frames: the files' attributes %.2f us, the "
+        "clock %.2f us, the chord's key state %.2f us; files opened: %d\n",
+        kQuietFramesCounted, quietIniFrames.attributes / 1000, quietIniFrames.clock / 1000,
+        quietIniFrames.keyState / 1000, iniOpens);
     std::printf("settings file, frame with an edit (slider dragged): %.2f us\n", edited / 1000);
     std::printf("  the system's calls of a save at the least (exclusive create, write, replace, attribute "
                 "query): %.2f us\n",

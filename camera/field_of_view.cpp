@@ -7,6 +7,7 @@
 #include "kit/host_pad.h"
 #include "kit/host_player.h"
 #include "kit/mode_state.h"
+#include "settings/ini_values.h"
 #include "settings/record.h"
 
 namespace vt {
@@ -15,8 +16,18 @@ namespace {
 
 constexpr float kDegreesPerSecond = 200.0f;
 
+// The field of view when not aiming: the record's, or in a vehicle the player's own for vehicles
+// when one is set (the character is asked only then).
+float Base() {
+    const float vehicleFov = IniSettings.vehicleFov;
+    if (vehicleFov == kIniDefaults.vehicleFov) return SettingsRecord.fieldOfView;
+    const uint32_t player = HostPlayerCharacter();
+    const bool inVehicle = player != 0 && HostField<uint8_t>(player, kCharacterInVehicle) != 0;
+    return inVehicle ? vehicleFov : SettingsRecord.fieldOfView;
+}
+
 float Target() {
-    const float base = SettingsRecord.fieldOfView;
+    const float base = Base();
     if (!HostPadAimHeld(PlayerPad()) || ViewState.viewKind != OnFoot) return base;
     const uint32_t player = HostPlayerCharacter();
     if (player == 0) return base; // no character, so no weapon in hand

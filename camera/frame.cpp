@@ -4,6 +4,7 @@
 
 #include "camera/bone_pose.h"
 #include "camera/field_of_view.h"
+#include "camera/head_bob.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
 #include "camera/view_state.h"
@@ -12,6 +13,7 @@
 #include "kit/host_matrix.h"
 #include "kit/host_player.h"
 #include "kit/mode_state.h"
+#include "settings/ini_values.h"
 #include "settings/record.h"
 
 namespace vt {
@@ -66,6 +68,28 @@ void TakeFootAnglesFromCamera() {
         p += 360.0f;
     if (p > 180.0f) p = -(360.0f - p);
     LookState.footPitch = p;
+}
+
+// The camera's right row level with the world's horizon, its look direction kept: the roll is taken
+// out. A camera looking straight up or down has no horizon to level with and is left as it is.
+void LevelHorizon(HostMatrix& m) {
+    const float* f = m.forward;
+    float rx = f[1], ry = -f[0]; // forward x world up: level, at right angles to the look
+    const float length = std::sqrt(rx * rx + ry * ry);
+    if (!(length > 1e-4f)) return;
+    rx /= length;
+    ry /= length;
+    if (rx * m.right[0] + ry * m.right[1] < 0.0f) { // a camera upside down stays so
+        rx = -rx;
+        ry = -ry;
+    }
+    m.right[0] = rx;
+    m.right[1] = ry;
+    m.right[2] = 0.0f;
+    // up = right x forward
+    m.up[0] = ry * f[2];
+    m.up[1] = -rx * f[2];
+    m.up[2] = rx * f[1] - ry * f[0];
 }
 
 } // namespace
@@ -146,6 +170,13 @@ void CameraFrame() {
     HostMatrixAssign(&ViewMatrix, &base);
     HostMatrixDestroy(&base);
     g_viewMatrixUsed = true;
+
+    // The player's calmer camera (Vantorel.ini): the head's sway on foot, the roll in vehicles and
+    // animated views. At their defaults the camera is the head's.
+    CalmHeadBob(ViewMatrix, player);
+    if (IniSettings.horizonLock != 0.0f &&
+        (ViewState.viewKind == InVehicle || ViewState.viewKind == Animated))
+        LevelHorizon(ViewMatrix);
 
     // The user's offset, along the camera's own right, look and up axes.
     const float x = SettingsRecord.cameraOffset[0];

@@ -5,6 +5,7 @@
 #include "camera/bone_pose.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
+#include "camera/pad_response.h"
 #include "kit/host_globals.h"
 #include "kit/host_matrix.h"
 #include "kit/host_pad.h"
@@ -87,11 +88,11 @@ void NormalLook(uint32_t character, uint32_t vehicle, uint32_t pad, float s150) 
         const float invertPad = static_cast<float>(SettingsRecord.invertGamepad);
         LookState.vehiclePitch =
             LookState.vehiclePitch - ((mouseDy * kMouseFactor) * invertMouse) * mouseSensitivity;
-        const float vertical = static_cast<float>(HostPadLookUpDown(pad));
+        const float vertical = PadLookSample(HostPadLookUpDown(pad));
         LookState.vehiclePitch =
             LookState.vehiclePitch - invertPad * (vertical * kPadFactor) * padSensitivity;
         LookState.vehicleYaw = LookState.vehicleYaw - (mouseDx * kMouseFactor) * mouseSensitivity;
-        const float horizontal = static_cast<float>(HostPadLookLeftRight(pad));
+        const float horizontal = PadLookSample(HostPadLookLeftRight(pad));
         LookState.vehicleYaw = LookState.vehicleYaw - (horizontal * kPadFactor) * padSensitivity;
         // Sensitivities from the settings file are not bounded. Input that overflows into an angle that
         // is not a number (infinities are held by the limits) changes nothing.

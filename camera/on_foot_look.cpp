@@ -5,6 +5,7 @@
 #include "camera/bone_pose.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
+#include "camera/pad_response.h"
 #include "camera/view_state.h"
 #include "kit/host_globals.h"
 #include "kit/host_matrix.h"
@@ -53,13 +54,13 @@ float TurnByInput(uint32_t pad, bool yawFrozen, float y) {
     const float invertMouse = static_cast<float>(SettingsRecord.invertMouse);
     const float invertPad = static_cast<float>(SettingsRecord.invertGamepad);
     LookState.footPitch = LookState.footPitch - ((MouseDy() * kMouseFactor) * invertMouse) * mouseSensitivity;
-    const float vertical = static_cast<float>(HostPadLookUpDown(pad));
+    const float vertical = PadLookSample(HostPadLookUpDown(pad));
     LookState.footPitch = LookState.footPitch - invertPad * (vertical * kPadFactor) * padSensitivity;
     if (yawFrozen) {
         y = LookState.footYaw;
     } else {
         LookState.footYaw = LookState.footYaw - (MouseDx() * kMouseFactor) * mouseSensitivity;
-        const float horizontal = static_cast<float>(HostPadLookLeftRight(pad));
+        const float horizontal = PadLookSample(HostPadLookLeftRight(pad));
         y = LookState.footYaw - (horizontal * kPadFactor) * padSensitivity;
     }
     // Sensitivities from the settings file are not bounded. Input that overflows into a pitch that is

@@ -1,4 +1,5 @@
 #include "cfgtool/fields.h"
+#include "cfgtool/ini_file.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -302,10 +303,13 @@ template <typename Row> void ForEachRow(const SettingsRecordBlock& r, Row row) {
     }
 }
 
+// The record's fields, then the values of the text file beside it, which set takes by name too.
 std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (const Field& f : kFields)
         names.push_back(f.name);
+    for (const std::string& key : IniKeyNames())
+        names.push_back(key);
     return names;
 }
 

@@ -11,6 +11,7 @@
 
 #include "cfgtool/errors.h"
 #include "cfgtool/fields.h"
+#include "cfgtool/ini_file.h"
 #include "cfgtool/names.h"
 #include "cfgtool/path_info.h"
 #include "cfgtool/record_file.h"
@@ -26,12 +27,13 @@ constexpr int kExitFileError = 1;
 constexpr int kExitBadInput = 2;
 
 const std::vector<std::string> kCommands = {"show", "set", "reset", "help"};
-const std::vector<std::string> kOptions = {"--file", "--force", "--help", "--version"};
+const std::vector<std::string> kOptions = {"--file", "--force", "--help", "--ini", "--version"};
 
 // The command line: the options, which may stand anywhere, and the command's words in order.
 struct CommandLine {
     std::string path = vt::kSettingsFileName;
     bool pathGiven = false;
+    std::string iniPath; // "" until --ini: beside the settings file
     bool force = false;
     bool help = false;
     bool version = false;
@@ -88,6 +90,16 @@ CommandLine Parse(const std::vector<std::string>& args) {
                                         "); name one settings file");
             line.path = path;
             line.pathGiven = true;
+        } else if (option == "--ini" || option.compare(0, 6, "--ini=") == 0) {
+            // "--ini PATH" or "--ini=PATH"
+            const bool joined = option.size() > 5;
+            if (!joined && i + 1 >= args.size()) throw cfgtool::BadInput("--ini needs a PATH");
+            const std::string path = joined ? args[i].substr(6) : args[++i];
+            if (path.empty()) throw cfgtool::BadInput("--ini needs a PATH");
+            if (!line.iniPath.empty())
+                throw cfgtool::BadInput("--ini is given twice (" + line.iniPath + " and " + path +
+                                        "); name one file");
+            line.iniPath = path;
         } else {
             const std::string closest = cfgtool::DidYouMean(option.substr(0, option.find('=')), kOptions);
             if (closest.empty())
@@ -211,6 +223,7 @@ int Run(const std::vector<std::string>& args, bool& saved) {
     const std::string command = cfgtool::Lower(line.words[0]);
     const std::vector<std::string> rest(line.words.begin() + 1, line.words.end());
     const std::string& path = line.path;
+    const std::string iniPath = line.iniPath.empty() ? cfgtool::IniBeside(path) : line.iniPath;
 
     if (command == "show") {
         if (!rest.empty()) throw cfgtool::BadInput("show takes nothing after it");
@@ -219,6 +232,7 @@ int Run(const std::vector<std::string>& args, bool& saved) {
         const std::string warning = cfgtool::SizeWarning(path, file, false);
         if (!warning.empty()) Warn(warning);
         Print(cfgtool::ShowRecord(file.record));
+        Print(cfgtool::ShowIni(iniPath, cfgtool::LoadIni(iniPath)));
         return kExitDone;
     }
     if (command == "reset") {
@@ -234,6 +248,20 @@ int Run(const std::vector<std::string>& args, bool& saved) {
     }
     if (command == "set") {
         if (rest.empty()) throw cfgtool::BadInput("set needs a FIELD and its values");
+        if (cfgtool::IsIniKey(rest[0])) {
+            // A value of the text file beside the settings file: the settings file is not touched.
+            cfgtool::IniFile ini = cfgtool::LoadIni(iniPath);
+            std::vector<std::string> warnings;
+            const std::string change = cfgtool::SetIniValue(
+                ini, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), line.force, warnings);
+            const std::string how = cfgtool::SaveIni(iniPath, ini);
+            saved = true;
+            for (const std::string& w : warnings)
+                Warn(w);
+            Print(change + "\n" + (how.empty() ? "" : how + "\n") +
+                  (ini.exists ? "" : "made the new file " + cfgtool::FullPath(iniPath) + "\n"));
+            return kExitDone;
+        }
         cfgtool::FileRecord file = cfgtool::LoadRecord(path);
         std::vector<std::string> warnings;
         const std::string change =

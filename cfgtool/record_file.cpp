@@ -154,11 +154,32 @@ std::string SizeWarning(const std::string& path, const FileRecord& file, bool se
 }
 
 std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record) {
+    return SaveBytes(path, &record, sizeof record);
+}
+
+bool ReadFileBytes(const std::string& path, size_t largest, std::string& bytes) {
+    const PathInfo info = Checked(path);
+    if (info.kind == Kind::Missing) return false;
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) throw FileError("cannot read " + path + ": " + Reason(errno));
+    bytes.assign(largest + 1, '\0');
+    errno = 0;
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    const int error = errno;
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw FileError("cannot read " + path + ": " + Reason(error));
+    bytes.resize(got);
+    return true;
+}
+
+std::string SaveBytes(const std::string& path, const void* bytes, size_t size) {
     const PathInfo info = Checked(path);
     std::string made(vt::ReplacementNameSize(path.size()), '\0');
     const vt::SaveAnswer answer =
-        vt::SaveFile(path.c_str(), &record, sizeof record,
-                     vt::FileAsFound{info.readOnly, info.kind == Kind::Link}, made.data(), made.size());
+        vt::SaveFile(path.c_str(), bytes, size, vt::FileAsFound{info.readOnly, info.kind == Kind::Link},
+                     made.data(), made.size());
     made.resize(std::strlen(made.c_str()));
     const std::string usual = path + ".tmp";
     switch (answer.outcome) {

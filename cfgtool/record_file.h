@@ -1,6 +1,7 @@
 // The settings file as the plug-in reads and writes it: the record's 884 bytes verbatim.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,5 +35,12 @@ std::string SizeWarning(const std::string& path, const FileRecord& file, bool se
 // through PATH.tmp, else the line that says how and why it was written. Throws FileError with PATH as
 // it was. A new file this call made is not left behind.
 std::string SaveRecord(const std::string& path, const vt::SettingsRecordBlock& record);
+
+// The same save for any bytes as the whole of PATH (the plug-in's text file beside the settings file).
+std::string SaveBytes(const std::string& path, const void* bytes, size_t size);
+
+// The bytes of the plain file PATH, at most `largest` and one more (to tell a longer file), refused as
+// LoadRecord refuses what is not a plain file; false when nothing is there.
+bool ReadFileBytes(const std::string& path, size_t largest, std::string& bytes);
 
 } // namespace cfgtool

@@ -1,6 +1,7 @@
 #include "cfgtool/usage.h"
 
 #include "cfgtool/fields.h"
+#include "cfgtool/ini_file.h"
 
 namespace cfgtool {
 
@@ -24,12 +25,18 @@ std::string Help() {
            "  --file PATH  the settings file (also --file=PATH); by default Vantorel.cfg\n"
            "               in the current folder, so run the tool in the game's folder.\n"
            "               A missing file holds the defaults.\n"
+           "  --ini PATH   the text file of the settings beyond the settings file (also\n"
+           "               --ini=PATH); by default Vantorel.ini beside the settings file.\n"
+           "               A missing file holds the defaults; set makes it.\n"
            "  --force      also write a value outside the settings window's range, and\n"
            "               set a field of a file that holds values the game cannot use\n"
            "               or is not 884 bytes long\n"
            "\n"
            "Fields:\n" +
            FieldHelp() +
+           "\n"
+           "Values of Vantorel.ini (a text file: a text editor may change it too):\n" +
+           IniHelp() +
            "\n"
            "Numbers take a dot for decimals and no unit (90.5, -0.05). A value outside\n"
            "the window's range is refused unless --force is given; even then a field of\n"
@@ -49,6 +56,8 @@ std::string Help() {
            "  vantorel-cfg set foot-offset 0 0.1 0\n"
            "  vantorel-cfg set vehicle-offset 130 0 0.1 0\n"
            "  vantorel-cfg --force set fov 130\n"
+           "  vantorel-cfg set head-bob 0.3\n"
+           "  vantorel-cfg set horizon-lock on\n"
            "\n"
            "show marks the values the game replaces (a float that is not a number: the\n"
            "default is used), cannot use or the window cannot reach. set writes every\n"

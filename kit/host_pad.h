@@ -10,6 +10,9 @@
 namespace vt {
 
 constexpr uint32_t kPadControlsDisabled = 0xDF; // u8: nonzero while the player's controls are off
+// A look axis at full deflection of the stick, as the host's pad look routines report it (the stick's
+// own signed range); the host's scaling past its own dead zone may report a little more.
+constexpr int kPadAxisFull = 128;
 
 extern HostEntry kHostGetPad;           // cdecl (pad index) -> pad
 extern HostEntry kHostPadLookUpDown;    // thiscall (pad) -> i16 in AX

@@ -2,6 +2,8 @@
 // frame takes from it at its start and gives back at its end (frame.cpp).
 #pragma once
 
+#include <cstdint>
+
 namespace vt {
 
 constexpr const char* kSettingsFileName = "Vantorel.cfg";
@@ -21,6 +23,10 @@ constexpr const char* kSettingsTempFileName = "Vantorel.cfg.tmp";
 // defaults. Returns false when the file cannot be opened or read, or the query fails otherwise: the
 // record stays as it is, and the frame must not write the file.
 bool ReadSettingsFile();
+
+// The clock reading (GetSystemTimeAsFileTime, in the 100 ns steps of a FILETIME) that this frame's
+// ReadSettingsFile took.
+uint64_t SettingsFileClock();
 
 // Writes the record to the file at the end of a frame when the file does not hold it. When nothing
 // could be written the record stays in force: the file's old contents never undo a change, until

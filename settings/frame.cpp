@@ -5,6 +5,7 @@
 
 #include "platform/winapi.h"
 #include "settings/file.h"
+#include "settings/ini_file.h"
 #include "settings/mode_notice.h"
 #include "settings/record.h"
 #include "settings/window.h"
@@ -38,6 +39,7 @@ uint8_t settingsWindowOpen = 0;
 
 void SettingsFrame() {
     const bool readable = ReadSettingsFile();
+    ReadIniFile(SettingsFileClock(), settingsWindowOpen != 0);
     CheckToggleChord();
     if (settingsWindowOpen != 0) {
         DrawSettingsWindow();
@@ -45,6 +47,7 @@ void SettingsFrame() {
     DrawModeOffNotice();
     // A file that is there but could not be read is not written over: what it holds is unknown.
     if (readable) WriteSettingsFile();
+    WriteIniFile(settingsWindowOpen != 0);
 }
 
 } // namespace vt

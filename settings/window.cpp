@@ -17,6 +17,7 @@
 #include "kit/host_player.h"
 #include "kit/host_vehicle.h"
 #include "settings/defaults.h"
+#include "settings/ini_values.h"
 #include "settings/record.h"
 
 namespace vt {
@@ -302,7 +303,86 @@ void DrawControls() {
     }
 }
 
+// The one control that turns the page, on both pages at a place of the side panel that nothing else
+// uses, below the last row of the in-vehicle block.
+constexpr uint8_t kPageButton = 12;
+constexpr float kPageButtonRect[4] = {50, 400, 150, 415}; // left, top, right, bottom
+constexpr float kPageButtonTextY = 401;
+
+void DrawPageButton(const char* text) {
+    if (WindowButton(kPageButton, kPageButtonRect[0], kPageButtonRect[1], kPageButtonRect[2],
+                     kPageButtonRect[3]))
+        SettingsWindowState.page = SettingsWindowState.page == 0 ? 1 : 0;
+    WindowText(text, (kPageButtonRect[0] + kPageButtonRect[2]) * 0.5f, kPageButtonTextY);
+}
+
+// The second page: the values of Vantorel.ini, laid out as the first page's rows are.
+constexpr uint8_t kHorizonLockBox = 13;
+constexpr uint8_t kHeadBobSlider = 14;
+constexpr uint8_t kVehicleFovSlider = 15;
+constexpr uint8_t kPadDeadZoneSlider = 16;
+constexpr uint8_t kPadCurveSlider = 17;
+// The vehicle's field of view slider runs a little past 70 to the left: there it is off (0, the
+// record's field of view in vehicles too).
+constexpr float kVehicleFovOff = 65.0f;
+
+const IniKey& Key(float IniSettingsBlock::*field) {
+    for (const IniKey& key : kIniKeys)
+        if (key.field == field) return key;
+    return kIniKeys[0];
+}
+
+void RangeRow(uint8_t id, float* value, float top, float min, float max, const char* format) {
+    DrawImage(SettingsWindowState.trackImage, 25, top, 175, top + 20);
+    WindowRangeSlider(id, value, 25, top, min, max);
+    ValueText(format, *value, 100, top - 10);
+}
+
+void DrawIniPage() {
+    IniSettingsBlock& ini = IniSettings;
+    const uint32_t textState = kHostTextState.Address();
+    WindowText("Level horizon", 30, 31);
+    DrawImage(SettingsWindowState.boxImage, 10, 30, 25, 45);
+    int8_t lock = ini.horizonLock != 0.0f ? kInvertOn : kInvertOff;
+    WindowCheckbox(kHorizonLockBox, &lock, 10, 30);
+    ini.horizonLock = lock == kInvertOn ? 1.0f : 0.0f;
+    HostField<uint8_t>(textState, kTextCentred) = 1;
+
+    const IniKey& bob = Key(&IniSettingsBlock::headBob);
+    RangeRow(kHeadBobSlider, &ini.headBob, 80, bob.min, bob.max, "Head bob: %.2f");
+
+    const IniKey& fov = Key(&IniSettingsBlock::vehicleFov);
+    float vehicleFov = ini.vehicleFov == 0.0f ? kVehicleFovOff : ini.vehicleFov;
+    DrawImage(SettingsWindowState.trackImage, 25, 110, 175, 130);
+    WindowRangeSlider(kVehicleFovSlider, &vehicleFov, 25, 110, kVehicleFovOff, fov.max);
+    ini.vehicleFov = vehicleFov < fov.min ? 0.0f : vehicleFov;
+    if (ini.vehicleFov == 0.0f)
+        WindowText("Vehicle FOV: as FOV", 100, 100);
+    else
+        ValueText("Vehicle FOV: %.2f", ini.vehicleFov, 100, 100);
+
+    const IniKey& dead = Key(&IniSettingsBlock::padDeadZone);
+    RangeRow(kPadDeadZoneSlider, &ini.padDeadZone, 140, dead.min, dead.max, "Pad dead zone: %.2f");
+    const IniKey& curve = Key(&IniSettingsBlock::padCurve);
+    RangeRow(kPadCurveSlider, &ini.padCurve, 170, curve.min, curve.max, "Pad curve: %.2f");
+    DrawPageButton("Back");
+}
+
 } // namespace
+
+bool WindowButton(uint8_t id, float left, float top, float right, float bottom) {
+    SettingsWindowStateBlock& s = SettingsWindowState;
+    const bool held = ButtonHeld();
+    bool pressed = false;
+    if (CursorIn(left, top, right, bottom) && held && s.activeWidget == 0) {
+        s.activeWidget = id;
+        pressed = true;
+    } else if (s.activeWidget == id && !held) {
+        s.activeWidget = 0;
+    }
+    DrawImage(s.activeWidget == id ? s.knobHighlightImage : s.trackImage, left, top, right, bottom);
+    return pressed;
+}
 
 void WindowText(const char* text, float x, float y) {
     uint16_t wide[kTextRoom];
@@ -374,7 +454,12 @@ void DrawSettingsWindow() {
     DrawRect(0.0f, 0.0f, 200.0f, 448.0f, kDarkFill); // the side panel
     DrawImage(s.badgeImage, 490.0f, 298.0f, 639.0f, 447.0f);
     DrawHeadings();
-    DrawControls();
+    if (s.page == 0) {
+        DrawControls();
+        DrawPageButton("More settings");
+    } else {
+        DrawIniPage();
+    }
     CallCdecl<void>(kHostTextFlush.Address()); // the texts, then the cursor over everything
     DrawImage(s.cursorImage, s.cursorX, s.cursorY, s.cursorX + 25.0f, s.cursorY + 25.0f);
     RestoreHostFonts(hostFonts);

@@ -16,7 +16,7 @@ struct SettingsWindowStateBlock {
     HostSprite* knobImage = nullptr;
     HostSprite* tickImage = nullptr;
     HostSprite* trackImage = nullptr;
-    uint8_t activeWidget = 0;         // 0, or the id (1..11) of the control that holds the mouse
+    uint8_t activeWidget = 0;         // 0, or the id (1..17) of the control that holds the mouse
     HostSprite* fontAtlasB = nullptr; // installed as the host's font 2 (the heading)
     HostSprite* knobHighlightImage = nullptr;
     MouseCopy* mouseCopy = nullptr;
@@ -27,6 +27,8 @@ struct SettingsWindowStateBlock {
     // Design units, starting at (310, 214); kept while the window is closed, never saved.
     float cursorX = 310.0f;
     float cursorY = 214.0f;
+    // The page shown: 0 the record's settings, 1 those beyond it (Vantorel.ini); kept while closed.
+    uint8_t page = 0;
 };
 
 extern SettingsWindowStateBlock SettingsWindowState;
@@ -46,6 +48,9 @@ void WindowText(const char* text, float x, float y);
 void WindowCheckbox(uint8_t id, int8_t* value, float x, float y);
 // A slider over the 150 x 20 track with its left end at x and its top at y, for min..max.
 void WindowRangeSlider(uint8_t id, float* value, float x, float y, float min, float max);
+// A button over the design rectangle, drawn as the track image: true on the frame it is pressed
+// (the button going down over it while no control holds the mouse).
+bool WindowButton(uint8_t id, float left, float top, float right, float bottom);
 // A slider over the 100 x 15 track centred on centreX with its top at y, for -0.2..+0.2.
 void WindowOffsetSlider(uint8_t id, float* value, float centreX, float y);
 

@@ -6,7 +6,8 @@
 #   and no kit file includes, directly or through others, one that includes it (a header and its
 #   source count as one file). Every kit file has a tier.
 # - The game's facts live in the kit: outside it no file of the plug-in writes a host address (a
-#   number of the host's image, 0x400000 to 0x9FFFFF), defines a HostAddress or a host address table
+#   number of the host's image written as the kit writes them, six hex digits from 0x400000 to
+#   0x9FFFFF; a mask such as 0x007FFFFF is none), defines a HostAddress or a host address table
 #   entry, or defines At() or AsPointer(), which kit/host_address.h alone defines; and every entry the
 #   kit defines is one of the host address table's (VT_HOST_TABLE), which start-up resolves.
 # Prints every line that breaks one and fails; run from the repository's root (or give it as the
@@ -33,7 +34,7 @@ root = sys.argv[1] if len(sys.argv) > 1 else "."
 files = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others", "--exclude-standard"],
                        capture_output=True, text=True, check=True).stdout.split()
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-hex_number = re.compile(r"\b0[xX]([0-9A-Fa-f]+)")
+host_address = re.compile(r"\b0[xX]([4-9][0-9A-Fa-f]{5})(?![0-9A-Fa-f])")
 address_definition = re.compile(r"\b(HostAddress|HostEntry)\s+\w+\s*(\[[^]]*\])?\s*(\{|=)|\bVT_HOST_TABLE\b|"
                                 r"\b(At|Fixed)\(\s*0[xX]")
 helper_definition = re.compile(r"^\s*(template\s*<[^>]*>\s*)?[\w:<>*&\s]*?\b(At|AsPointer)\s*\([^;]*\)\s*"
@@ -69,7 +70,7 @@ for path in files:
             if folder != "kit":
                 if address_definition.search(line):
                     bad.append("%s defines a host address outside the kit" % where)
-                elif any(0x400000 <= int(h, 16) < 0xA00000 for h in hex_number.findall(line)):
+                elif host_address.search(line):
                     bad.append("%s writes a host address outside the kit" % where)
             elif table_entry.search(line) and "VT_HOST_TABLE" not in line and path != "kit/host_address.cpp":
                 bad.append("%s defines an entry outside the host address table" % where)

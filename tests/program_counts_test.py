@@ -3,13 +3,13 @@
 # whole number of 1 or more (of 0 or more for the soak's seed), or one too many, is named with the usage
 # after it, status 2; --help prints the usage, status 0.
 #
-#   tests/program_counts_test.py FRAME_BENCH SOAK PROJECT_BENCH
+#   tests/program_counts_test.py FRAME_BENCH SOAK PROJECT_BENCH HEAD_BOB_BENCH
 import subprocess
 import sys
 import unittest
 
-FRAME_BENCH, SOAK, PROJECT_BENCH = sys.argv[1:4]
-del sys.argv[1:4]
+FRAME_BENCH, SOAK, PROJECT_BENCH, HEAD_BOB_BENCH = sys.argv[1:5]
+del sys.argv[1:5]
 
 CASES = [
     (FRAME_BENCH, ["abc"], 2,
@@ -25,6 +25,8 @@ CASES = [
     (SOAK, ["-h"], 0, "usage: vantorel-soak [FRAMES [SEED]]\n"),
     (PROJECT_BENCH, ["1e3"], 2, 'project_bench: runs: "1e3" is not a whole number of 1 or more'),
     (PROJECT_BENCH, ["--help"], 0, "usage: project_bench [runs]"),
+    (HEAD_BOB_BENCH, ["30"], 2, "vantorel-head-bob-bench: takes no arguments, not 1\nusage: "),
+    (HEAD_BOB_BENCH, ["--help"], 0, "usage: vantorel-head-bob-bench\n"),
 ]
 
 

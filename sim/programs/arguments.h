@@ -50,6 +50,10 @@ inline int ReadCounts(int argc, char** argv, const char* program, const char* us
             std::fputs(usage, stdout);
             return 0;
         }
+    if (counts.size() == 0 && argc > 1) {
+        std::fprintf(stderr, "%s: takes no arguments, not %d\n%s", program, argc - 1, usage);
+        return 2;
+    }
     if (static_cast<size_t>(argc - 1) > counts.size()) {
         std::fprintf(stderr, "%s: takes at most %zu argument%s, not %d\n%s", program, counts.size(),
                      counts.size() == 1 ? "" : "s", argc - 1, usage);

@@ -1,5 +1,6 @@
 #include "sim/world/skeleton.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "sim/host/frame.h"
@@ -89,8 +90,24 @@ void BuildSkeleton(Skeleton& s, uint32_t character, uint32_t clump, const Body& 
         PutU32(records + kAnimRecordSize * static_cast<uint32_t>(i) + kAnimRecordFrame, s.records[i]);
 }
 
+} // namespace
+
+GaitInput Gait{0.0f, false};
+
+namespace {
+
+GaitOffset g_gait{0.0f, 0.0f};
+// How far down the crouch has gone (0 standing, 1 crouched) and the host time it was last moved at.
+float g_crouch = 0.0f;
+uint32_t g_crouchAtMs = 0;
+bool g_crouchTimed = false;
+
 void LaySkeletons() {
     Bones = {};
+    // A new host: the player stands, and the gait starts with the host's clock.
+    g_gait = {0.0f, 0.0f};
+    g_crouch = 0.0f;
+    g_crouchTimed = false;
     BuildSkeleton(Bones.player, World.player, World.playerClump, Models.player);
     BuildSkeleton(Bones.other, World.other, World.otherClump, Models.other);
     const Matrix64 start = Translation(10.0f, 20.0f, 0.0f);
@@ -108,7 +125,33 @@ const Skeleton* SkeletonOf(uint32_t character) {
     return nullptr;
 }
 
+uint32_t HostNowMs() {
+    return GetU32(map::kTimerMs());
+}
+
+// The hips' offset for this step: the crouch moves at its own pace, the sway follows the host's clock.
+GaitOffset StepGait() {
+    const uint32_t now = HostNowMs();
+    const float seconds = g_crouchTimed ? static_cast<float>(now - g_crouchAtMs) / 1000.0f : 0.0f;
+    g_crouchAtMs = now;
+    g_crouchTimed = true;
+    const float change = seconds / kCrouchSeconds;
+    g_crouch = Gait.crouched ? std::fmin(1.0f, g_crouch + change) : std::fmax(0.0f, g_crouch - change);
+    GaitOffset o{0.0f, -kCrouchDrop * g_crouch};
+    if (Gait.speed <= 0.0f) return o;
+    const bool run = Gait.speed >= kRunSpeed;
+    const double cycle = run ? kRunCycleSeconds : kWalkCycleSeconds;
+    const double phase = 2.0 * 3.14159265358979 * std::fmod(now / 1000.0, cycle) / cycle;
+    o.up += static_cast<float>((run ? kRunBob : kWalkBob) * std::cos(2.0 * phase));
+    o.side = static_cast<float>((run ? kRunSway : kWalkSway) * std::sin(phase));
+    return o;
+}
+
 } // namespace
+
+GaitOffset PlayerGaitOffset() {
+    return g_gait;
+}
 
 Matrix64 RestLocal(const Skeleton& s, uint32_t frame) {
     if (frame == s.root) return CharacterMatrix(s.character);
@@ -138,6 +181,12 @@ void AnimateCharacter(uint32_t character) {
         FrameLocal(s->records[i]) = Rest(kRestRecords[i]);
     for (int n = 1; n < kNodeCount; ++n)
         FrameLocal(s->nodeFrames[n]) = Rest(kRestNodes[n]);
+    if (s != &Bones.player || GetU8(character + kCharacterInVehicle) != 0) return;
+    g_gait = StepGait();
+    if (g_gait.side == 0.0f && g_gait.up == 0.0f) return; // standing: the rest pose as it is
+    float* hips = FrameLocal(s->records[0]).position;     // in the model's frame: the character's axes
+    hips[0] += g_gait.side;
+    hips[2] += g_gait.up;
 }
 
 void SetCharacterMatrix(uint32_t character, const Matrix64& m) {

@@ -41,6 +41,29 @@ struct Skeletons {
 };
 extern Skeletons Bones;
 
+// How the player's body moves on foot, as the host's walk, run and crouch animations move it: the
+// hips, and with them everything up to the head, go up and down twice a step cycle and from side to
+// side once, by time (host milliseconds), so the head sways as in a game. Below kRunSpeed it is a walk
+// (a cycle of kWalkCycleSeconds, the hips +-kWalkBob up and down, +-kWalkSway to the sides), from it a
+// run; a crouch lowers the hips by kCrouchDrop over kCrouchSeconds, and standing up raises them
+// again as fast. The animation step applies it to the player only, never while seated.
+struct GaitInput {
+    float speed; // metres per second, 0 standing
+    bool crouched;
+};
+extern GaitInput Gait;
+constexpr float kRunSpeed = 3.0f;
+constexpr float kWalkCycleSeconds = 1.1f, kRunCycleSeconds = 0.6f;
+constexpr float kWalkBob = 0.015f, kWalkSway = 0.01f;
+constexpr float kRunBob = 0.03f, kRunSway = 0.015f;
+constexpr float kCrouchDrop = 0.45f, kCrouchSeconds = 0.15f;
+// Where the gait put the hips in the last animation step, in the character's own frame (right,
+// forward, up): the head's sway as the host makes it.
+struct GaitOffset {
+    float side, up;
+};
+GaitOffset PlayerGaitOffset();
+
 // The rest pose of a frame of the skeleton (its local matrix before any animation step).
 Matrix64 RestLocal(const Skeleton& s, uint32_t frame);
 

@@ -699,7 +699,8 @@ TEST_F(SettingsFile, AFolderThatIsGoneStopsNothing) {
     Frame();
     ASSERT_TRUE(fs::exists(kFile));
     fs::remove(kFile);
-    fs::remove(kLog); // the plug-in's log, written at load
+    fs::remove(kLog);           // the plug-in's log, written at load
+    fs::remove("Vantorel.ini"); // there with every value at its default when the tests run so
     ASSERT_EQ(rmdir(dir_.Path().c_str()), 0);
     for (int i = 0; i < 3; ++i)
         Frame();

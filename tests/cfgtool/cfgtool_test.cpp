@@ -760,7 +760,9 @@ TEST_F(CfgTool, ShowNamesEveryFieldWithValueUnitDefaultAndRange) {
                                                                                                << r.out;
     const std::string table = r.out.substr(0, r.out.find("\n\n") + 1);
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 12) << "a heading, ten fields, two vehicles";
-    EXPECT_EQ(r.out.substr(table.size()), "\n* fov: 150 is outside the window's range 70..120\n");
+    const std::string rest = r.out.substr(table.size());
+    EXPECT_EQ(rest.substr(0, rest.find("\nVantorel.ini")),
+              "\n* fov: 150 is outside the window's range 70..120\n");
     EXPECT_EQ(ReadFile(kFile), b) << "show changes nothing";
 }
 
@@ -845,6 +847,69 @@ TEST_F(CfgTool, ShowWithoutAFileShowsTheDefaultsAndMakesNone) {
         EXPECT_EQ(Tool("show").err, "") << "no word of it once it is there";
         EXPECT_FALSE(Has(Tool(command).out, "made")) << command << " on the file that is there";
     }
+}
+
+// The values of Vantorel.ini by name: set writes them into the text file beside the settings file
+// (which it leaves alone), keeping the player's lines; ranges are refused as the record's are.
+TEST_F(CfgTool, TheValuesBeyondTheRecordGoIntoTheTextFileBesideIt) {
+    WriteFile(kFile, Start());
+    const Result made = Tool("set head-bob 0.3");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, "head-bob: 1 -> 0.3\nmade the new file " + dir_.Path().string() + "/Vantorel.ini\n");
+    EXPECT_EQ(ReadText("Vantorel.ini"),
+              "[Vantorel]\r\nhead-bob = 0.3\r\nhorizon-lock = off\r\nvehicle-fov = 0\r\n"
+              "pad-dead-zone = 0\r\npad-curve = 1\r\n");
+    EXPECT_EQ(ReadFile(kFile), Start()) << "the settings file is not touched";
+
+    std::ofstream("mine.ini", std::ios::binary)
+        << "; my settings\n\n[Vantorel]\nhead-bob=0.5 ; calm\n[Other]\nx = 1\n";
+    const Result set = Tool("--ini mine.ini set HORIZON-LOCK ON");
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, "horizon-lock: off -> on\n");
+    EXPECT_EQ(ReadText("mine.ini"),
+              "; my settings\n\n[Vantorel]\nhead-bob=0.5 ; calm\nhorizon-lock = on\n[Other]\nx = 1\n");
+    ASSERT_EQ(Tool("--ini=mine.ini set head-bob 0").status, 0);
+    EXPECT_EQ(ReadText("mine.ini"),
+              "; my settings\n\n[Vantorel]\nhead-bob=0 ; calm\nhorizon-lock = on\n[Other]\nx = 1\n");
+
+    struct Refused {
+        const char* args;
+        const char* message;
+    } refused[] = {
+        {"set pad-curve 3.5",
+         "vantorel-cfg: pad-curve 3.5 is outside 1 to 3 (add --force to write it all the same)"},
+        {"set vehicle-fov 60", "vantorel-cfg: vehicle-fov 60 is outside 0, or 70 to 120 (add --force"},
+        {"set horizon-lock yes", "vantorel-cfg: horizon-lock takes on or off, not \"yes\""},
+        {"set head-bob", "vantorel-cfg: head-bob takes 1 value, not 0"},
+        {"set head-bob 0,5", "vantorel-cfg: head-bob"},
+        {"set head-bobb 0.5", "vantorel-cfg: unknown field \"head-bobb\"; did you mean head-bob?"},
+        {"set pad-dead 0.1", "did you mean pad-dead-zone?"},
+        {"--ini", "vantorel-cfg: --ini needs a PATH"},
+    };
+    const std::string before = ReadText("Vantorel.ini");
+    for (const Refused& c : refused) {
+        const Result r = Tool(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_TRUE(Has(r.err, c.message)) << c.args << "\n" << r.err;
+    }
+    EXPECT_EQ(ReadText("Vantorel.ini"), before);
+    const Result forced = Tool("--force set pad-curve 3.5");
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_TRUE(Has(forced.err, "the game does not use it: it keeps pad-curve at its default, 1"))
+        << forced.err;
+    EXPECT_TRUE(Has(ReadText("Vantorel.ini"), "\r\npad-curve = 3.5\r\n"));
+
+    // show lists them apart, under the file's name, with the lines the game does not use.
+    const Result shown = Tool("show");
+    ASSERT_EQ(shown.status, 0);
+    const std::string part = shown.out.substr(shown.out.find("\nVantorel.ini:\n"));
+    EXPECT_TRUE(std::regex_search(part, std::regex(R"(\nhead-bob +0\.3 +1 +0 to 1\n)"))) << part;
+    EXPECT_TRUE(std::regex_search(part, std::regex(R"(\npad-curve +1 +1 +1 to 3\n)"))) << part;
+    EXPECT_TRUE(
+        Has(part, "Vantorel.ini line 6: pad-curve = 3.5 is out of range (1 to 3); the line is ignored"));
+    fs::remove("Vantorel.ini");
+    EXPECT_TRUE(Has(Tool("show").out, "\nVantorel.ini (not there: every value at its default):\n"));
+    EXPECT_FALSE(fs::exists("Vantorel.ini"));
 }
 
 TEST_F(CfgTool, VersionAndHelp) {

@@ -166,7 +166,7 @@ TEST_F(DemoProgram, WritesFramesVideoTraceAndPlot) {
               std::to_string(frame.width) + "," + std::to_string(frame.height) + ",15");
     const PngSize plot = PngSizeOf(out / "plot.png");
     EXPECT_EQ(plot.width, 1000u);
-    EXPECT_EQ(plot.height, 840u);
+    EXPECT_EQ(plot.height, 1180u);
 
     // Every frame kept, each once, and counted so.
     ASSERT_EQ(RunDemo("--scenario short.txt --out out --png-every 1", dir_ / "log.txt"), 0)
@@ -174,6 +174,22 @@ TEST_F(DemoProgram, WritesFramesVideoTraceAndPlot) {
     EXPECT_EQ(Pngs(out / "frames").size(), 15u);
     EXPECT_NE(Read(dir_ / "log.txt").find("out/frames/ (15 PNG)"), std::string::npos)
         << Read(dir_ / "log.txt");
+}
+
+// Every session starts from the defaults: the values beyond the record an earlier session left in
+// the same folder are not this one's (they would calm its camera), and are named only when written.
+TEST_F(DemoProgram, EverySessionStartsFromTheDefaults) {
+    std::ofstream(dir_ / "calm.txt") << "step 50\nini head-bob 0\nrun 0.1\n";
+    std::ofstream(dir_ / "plain.txt") << "step 50\nrun 0.1\n";
+    ASSERT_EQ(RunDemo("--scenario calm.txt --out out", dir_ / "log.txt"), 0) << Read(dir_ / "log.txt");
+    EXPECT_NE(
+        Read(dir_ / "log.txt").find("values beyond the record the session ended with: out/Vantorel.ini"),
+        std::string::npos)
+        << Read(dir_ / "log.txt");
+    ASSERT_TRUE(fs::exists(dir_ / "out" / "Vantorel.ini"));
+    ASSERT_EQ(RunDemo("--scenario plain.txt --out out", dir_ / "log.txt"), 0) << Read(dir_ / "log.txt");
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "Vantorel.ini"));
+    EXPECT_EQ(Read(dir_ / "log.txt").find("Vantorel.ini"), std::string::npos) << Read(dir_ / "log.txt");
 }
 
 // A scenario that runs no frame says so, and the summary names only what the session wrote: no

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "settings/ini_values.h"
 #include "settings/record.h"
 #include "settings/window.h"
 #include "settings/window_images.h"
@@ -45,6 +46,22 @@ class Window : public ::testing::Test {
         for (const sim::PrintedText& p : sim::Render.printed)
             if (p.text.rfind(prefix, 0) == 0) return &p;
         return nullptr;
+    }
+    // The frame's texts, all of them in the order drawn: each one's text, place and centring.
+    struct Text {
+        const char* text;
+        float x, y;
+        bool centred;
+    };
+    template <size_t N> static void ExpectTexts(const Text (&texts)[N]) {
+        ASSERT_EQ(sim::Render.printed.size(), N);
+        for (size_t i = 0; i < N; ++i) {
+            const sim::PrintedText& p = sim::Render.printed[i];
+            EXPECT_EQ(p.text, texts[i].text);
+            EXPECT_FLOAT_EQ(p.x, texts[i].x) << p.text;
+            EXPECT_FLOAT_EQ(p.y, texts[i].y) << p.text;
+            EXPECT_EQ(p.centred, texts[i].centred) << p.text;
+        }
     }
     // Sprite draws made on one of the window's images.
     static int SpritesOf(const vt::HostSprite* image) {
@@ -346,6 +363,7 @@ TEST_F(Window, LaysEveryRowWhereTheLayoutPutsIt) {
         {w.knobImage, 92.5f, 300, 107.5f, 315},
         {w.trackImage, 50, 325, 150, 340},
         {w.knobImage, 117.5f, 325, 132.5f, 340},
+        {w.trackImage, 50, 400, 150, 415}, // the control that turns to the second page
         {w.cursorImage, 630, 10, 655, 35},
     };
     ASSERT_EQ(sim::Render.draws.size(), std::size(images));
@@ -362,11 +380,6 @@ TEST_F(Window, LaysEveryRowWhereTheLayoutPutsIt) {
         EXPECT_FLOAT_EQ(d.right, e.right);
         EXPECT_FLOAT_EQ(d.bottom, e.bottom);
     }
-    struct Text {
-        const char* text;
-        float x, y;
-        bool centred;
-    };
     const Text texts[] = {
         {"first person settings", 1, 1, false},
         {"Vantorel by Corvane", 1, 438, false},
@@ -382,15 +395,9 @@ TEST_F(Window, LaysEveryRowWhereTheLayoutPutsIt) {
         {"In Car offset X: 0.00", 100, 265, true},
         {"In Car offset Y: 0.00", 100, 290, true},
         {"In Car offset Z: 0.10", 100, 315, true},
+        {"More settings", 100, 401, true},
     };
-    ASSERT_EQ(sim::Render.printed.size(), std::size(texts));
-    for (size_t i = 0; i < std::size(texts); ++i) {
-        const sim::PrintedText& p = sim::Render.printed[i];
-        EXPECT_EQ(p.text, texts[i].text);
-        EXPECT_FLOAT_EQ(p.x, texts[i].x) << p.text;
-        EXPECT_FLOAT_EQ(p.y, texts[i].y) << p.text;
-        EXPECT_EQ(p.centred, texts[i].centred) << p.text;
-    }
+    ExpectTexts(texts);
 }
 
 TEST_F(Window, HugeStoredValuesAreShownInFullWithinTheBuffer) {
@@ -421,6 +428,49 @@ TEST_F(Window, HugeStoredValuesAreShownInFullWithinTheBuffer) {
     EXPECT_EQ(sim::Render.printed.front().text, std::string(95, 'x'));
 }
 
+// The control below the first page's rows turns to the second page, which edits the values beyond
+// the record (Vantorel.ini) with the window's own pictures; the same place turns back.
+TEST_F(Window, TheSecondPageEditsTheValuesBeyondTheRecord) {
+    vt::IniSettings = vt::kIniDefaults;
+    Frame(100, 407, true); // press on "More settings"
+    Frame(100, 407, false);
+    Frame(630, 10, false);
+    EXPECT_EQ(Printed("Invert mouse"), nullptr);
+    const Text texts[] = {
+        {"first person settings", 1, 1, false},  {"Vantorel by Corvane", 1, 438, false},
+        {"Level horizon", 30, 31, false},        {"Head bob: 1.00", 100, 70, true},
+        {"Vehicle FOV: as FOV", 100, 100, true}, {"Pad dead zone: 0.00", 100, 130, true},
+        {"Pad curve: 1.00", 100, 160, true},     {"Back", 100, 401, true},
+    };
+    ExpectTexts(texts);
+    // Each control as the first page's: the box ticks, a press on a track sets its value at once.
+    Frame(15, 35, true);
+    Frame(15, 35, false);
+    EXPECT_EQ(vt::IniSettings.horizonLock, 1.0f);
+    Frame(25, 85, true); // head bob's left end
+    Frame(25, 85, false);
+    EXPECT_EQ(vt::IniSettings.headBob, 0.0f);
+    Frame(100, 115, true); // vehicle FOV: 65 + 75 x 55 / 150
+    Frame(100, 115, false);
+    EXPECT_FLOAT_EQ(vt::IniSettings.vehicleFov, 92.5f);
+    EXPECT_EQ(Printed("Vehicle FOV: ")->text, "Vehicle FOV: 92.50");
+    Frame(30, 115, true); // left of 70 on its track: off
+    Frame(30, 115, false);
+    EXPECT_EQ(vt::IniSettings.vehicleFov, 0.0f);
+    Frame(175, 145, true); // pad dead zone's right end
+    Frame(175, 145, false);
+    EXPECT_EQ(vt::IniSettings.padDeadZone, 0.5f);
+    Frame(100, 175, true); // pad curve: 1 + 75 x 2 / 150
+    Frame(100, 175, false);
+    EXPECT_EQ(vt::IniSettings.padCurve, 2.0f);
+    // The record is untouched, and "Back" turns to the first page as it was.
+    EXPECT_EQ(vt::SettingsRecord.invertMouse, -1);
+    Frame(100, 407, true);
+    Frame(100, 407, false);
+    EXPECT_NE(Printed("Invert mouse"), nullptr);
+    vt::IniSettings = vt::kIniDefaults;
+}
+
 // Before the host's graphics are ready: no mouse copy, nothing drawn; with the copy but no images,
 // dark rectangles in the images' places and the host's own fonts.
 TEST(WindowBeforeImages, DrawsNothingWithoutTheMouseCopyAndDarkRectanglesWithoutImages) {
@@ -442,8 +492,8 @@ TEST(WindowBeforeImages, DrawsNothingWithoutTheMouseCopyAndDarkRectanglesWithout
         EXPECT_EQ(d.colour, (sim::Rgba{10, 10, 10, 250}));
         ++rects;
     }
-    // panel, badge, 2 boxes, 1 tick, 6 tracks and 6 knobs, the cursor
-    EXPECT_EQ(rects, 1 + 1 + 2 + 1 + 12 + 1);
+    // panel, badge, 2 boxes, 1 tick, 6 tracks and 6 knobs, the page control, the cursor
+    EXPECT_EQ(rects, 1 + 1 + 2 + 1 + 12 + 1 + 1);
     ASSERT_FALSE(sim::Render.printed.empty());
     for (const sim::PrintedText& p : sim::Render.printed)
         EXPECT_EQ(p.fontTexture, sim::HostFont(p.font)) << p.text;

@@ -3,9 +3,11 @@
 #include "sim/programs/crosscheck/run.h"
 
 #include <bit>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "kit/host_call.h"
@@ -27,6 +29,8 @@
 #include "sim/world/input.h"
 #include "sim/world/models.h"
 #include "sim/world/projection.h"
+#include "sim/world/skeleton.h"
+#include "sim/world/vehicle.h"
 #include "sim/world/weapons.h"
 
 namespace sim {
@@ -58,6 +62,31 @@ void EditSettingsFloat(long offset, float value) {
 // Another program sets or clears the settings file's read-only attribute, the player's lock.
 void LockSettings(bool locked) {
     SetReadOnly(kSettingsFile, locked);
+}
+
+// Another program writes Vantorel.ini, the settings beyond the record, with a value other than the
+// default for each (and a misspelt key, which the log names). The plug-in looks at that file four
+// times a second of the system's clock while its window is closed, so the session waits for it: the
+// next frame sees the file in both builds, however fast they run.
+void WriteIniFile() {
+    if (FILE* f = std::fopen("Vantorel.ini", "wb")) {
+        std::fputs("; a player's own\r\n[Vantorel]\r\nhead-bob = 0.35\r\nhorizon-lock = on\r\n"
+                   "vehicle-fov = 87.5\r\npad-dead-zone = 0.17\r\npad-curve = 2.3\r\npad-curv = 2\r\n",
+                   f);
+        std::fclose(f);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// The player's vehicle where it stands, rolled 15 degrees about its forward axis (the cosine and sine
+// written out, so the simulator's own maths stays out of the comparison).
+void RollVehicle() {
+    Matrix64 m = VehicleMatrix(Vehicles.vehicle[0]);
+    const float c = 0.965925826f, s = 0.258819045f;
+    m.right[0] = c, m.right[1] = 0.0f, m.right[2] = -s;
+    m.forward[0] = 0.0f, m.forward[1] = 1.0f, m.forward[2] = 0.0f;
+    m.up[0] = s, m.up[1] = 0.0f, m.up[2] = c;
+    SetVehicleMatrix(Vehicles.vehicle[0], m);
 }
 
 constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
@@ -254,6 +283,48 @@ const Step kSession[] = {
     {"it lets others do nothing: the file cannot be read", 2, 16, [] { EditSettingsFloat(8, 95.0f); },
      nullptr, 0},
     {"the file is free again: the edit is read and the record saved", 2, 16, [] {}},
+    {"zoom out and in: first-person mode on foot again", 1, 16, [] { CameraNext.zoom = 4.0f; }},
+    {"in", 3, 16, [] { CameraNext.zoom = 1.0f; }},
+    {"another program writes Vantorel.ini: every value beyond the record set", 2, 16, [] { WriteIniFile(); }},
+    {"pad look a little: inside the dead zone", 2, 16,
+     [] {
+         Pad.lookLeftRight = 20;
+         Pad.lookUpDown = -21;
+     }},
+    {"pad look part-way: the curve", 4, 16,
+     [] {
+         Pad.lookLeftRight = -50;
+         Pad.lookUpDown = 71;
+     }},
+    {"pad look further, uneven frames", 4, 33,
+     [] {
+         Pad.lookLeftRight = 97;
+         Pad.lookUpDown = -113;
+     }},
+    {"pad look past full deflection", 2, 16,
+     [] {
+         Pad.lookLeftRight = -150;
+         Pad.lookUpDown = 130;
+     }},
+    {"crouches: the camera follows the head, calmed", 14, 16,
+     [] {
+         Pad = {};
+         Gait.crouched = true;
+     }},
+    {"stands up, uneven frames", 10, 33, [] { Gait.crouched = false; }},
+    {"into a vehicle rolled 15 degrees", 3, 16,
+     [] {
+         SetPlayerInVehicle(true);
+         RollVehicle();
+         CameraNext.vehicleZoomWord = 0x40A0;
+     }},
+    {"the vehicle camera to its first setting: the horizon level, the vehicle's field of view", 8, 16,
+     [] { CameraNext.vehicleZoomWord = 0; }},
+    {"out of the vehicle", 2, 16,
+     [] {
+         SetPlayerInVehicle(false);
+         CameraNext.zoom = 4.0f;
+     }},
 };
 
 // One session with the plug-in loaded into a host of `edition`, in the working folder.
@@ -262,6 +333,8 @@ int RunSession(int edition, const char* folder) {
     // subfolder.
     const std::string trace = std::string(folder) + (edition == kEdition11 ? "/1.1" : "") + "/trace.txt";
     std::remove(kSettingsFile);
+    std::remove("Vantorel.ini");
+    Gait = {};
     FILE* out = std::fopen("trace.txt", "wb"); // binary: the same bytes from both builds
     if (out == nullptr) {
         std::fprintf(stderr, "crosscheck: cannot write %s\n", trace.c_str());

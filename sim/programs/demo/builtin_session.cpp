@@ -146,6 +146,84 @@ run 5.4
 caption Back to the standard controls: first-person mode comes on
 controls standard
 run 1.0
+caption Walk with head-bob 1 (the default): the head's sway reaches the camera
+mouse 0 0
+walk 1.4
+measure walk, head-bob 1
+run 2.4
+caption Run with head-bob 1: the head bobs a few centimetres twice a stride
+walk 5
+measure run, head-bob 1
+run 2.4
+caption Stop and crouch with head-bob 1: the camera goes down with the head
+walk 0
+measure off
+run 0.4
+measure crouch, head-bob 1
+crouch on
+run 1.0
+measure off
+crouch off
+run 0.6
+caption Alt+B, "More settings": the second page of the window
+key alt on
+key b on
+run 0.2
+key b off
+key alt off
+cursor 100 407 0.8
+button on
+run 0.12
+button off
+run 0.5
+caption Head bob down to 0: Vantorel.ini is made with it
+cursor 150 90 0.8
+button on
+cursor 25 90 0.8
+run 0.3
+button off
+run 0.4
+caption Alt+B closes the window
+key alt on
+key b on
+run 0.2
+key b off
+key alt off
+run 0.4
+caption Walk with head-bob 0: the camera keeps its height
+walk 1.4
+measure walk, head-bob 0
+run 2.4
+caption Run with head-bob 0: the sway is gone from the view
+walk 5
+measure run, head-bob 0
+run 2.4
+caption Stop and crouch with head-bob 0: the camera still follows the crouch
+walk 0
+measure off
+run 0.4
+measure crouch, head-bob 0
+crouch on
+run 1.0
+measure off
+crouch off
+run 0.6
+caption Into the car, onto the rough stretch of the road
+enter-vehicle
+run 1.2
+drive 8
+run 0.8
+caption On the rough road with horizon-lock off: the view rolls with the car
+measure drive, horizon-lock off
+run 4.0
+caption Another program turns horizon-lock on in Vantorel.ini: the horizon stays level
+ini horizon-lock on
+run 0.2
+measure drive, horizon-lock on
+run 3.8
+measure off
+drive 0
+run 0.6
 )";
 }
 

@@ -40,6 +40,25 @@ float g_footBack = 0;                            // where the glide has got to
 // The car body's place in a vehicle's frame (see CarBody), found once from the host's skeleton.
 Vec3 g_bodyOffset{0, 0, 0};
 
+// The rough stretch of the road: between these distances along it the car rolls from side to side,
+// up to kRoughRoll either way, over bumps kRoughWave apart.
+constexpr float kRoughFromY = 40.0f, kRoughToY = 140.0f;
+constexpr float kRoughRoll = 15.0f * 0.017453292f;
+constexpr float kRoughWave = 8.0f;
+
+float RoadRoll(Vec3 at) {
+    if (at.y < kRoughFromY || at.y > kRoughToY || at.x < 3.0f || at.x > 12.0f) return 0.0f;
+    return kRoughRoll * std::sin(2.0f * 3.14159265f * (at.y - kRoughFromY) / kRoughWave);
+}
+
+// The car's frame with the road's roll: turned about its own forward axis.
+Frame Rolled(const Frame& f, float roll) {
+    Frame r = f;
+    r.right = f.right * std::cos(roll) + f.up * std::sin(roll);
+    r.up = f.up * std::cos(roll) - f.right * std::sin(roll);
+    return r;
+}
+
 float FootBackForZoom(float zoom) {
     return kFootBackPerZoom * std::fmin(4.0f, std::fmax(1.0f, zoom));
 }
@@ -82,7 +101,7 @@ void MoveThings() {
         const float heading =
             std::atan2(-car.forward.x, car.forward.y) + Actions.driveTurn * 0.017453292f * dt;
         const Vec3 origin = car.origin + car.forward * (Actions.driveSpeed * dt);
-        WriteMatrix(Car() + kObjectMatrix, HeadingFrame(heading, origin));
+        WriteMatrix(Car() + kObjectMatrix, Rolled(HeadingFrame(heading, origin), RoadRoll(origin)));
         // The value the re-centring's idle timer waits on: the car's speed here.
         sim::SetVehicleIdleValue(Car(), std::fabs(Actions.driveSpeed));
     } else if (Actions.walkSpeed != 0.0f) {

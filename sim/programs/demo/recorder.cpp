@@ -38,7 +38,7 @@ Recorder::Recorder(const RecorderOptions& options) : options_(options) {
     else
         std::fprintf(
             csv_, "frame,time_ms,mode,view,window,yaw_deg,pitch_deg,fov_deg,cam_x,cam_y,cam_z,look_x,look_y,"
-                  "look_z,caption\n");
+                  "look_z,cam_height_m,roll_deg,caption\n");
     tty_ = isatty(STDOUT_FILENO) != 0;
 }
 
@@ -108,12 +108,13 @@ void Recorder::Add(const Canvas& frame, const TraceRow& r) {
     lastIndex_ = r.frame;
 
     if (csv_ != nullptr)
-        std::fprintf(
-            csv_, "%u,%u,%s,%s,%s,%.3f,%.3f,%.3f,%.4f,%.4f,%.4f,%.5f,%.5f,%.5f,%s\n", r.frame, r.timeMs,
-            r.mode, r.view, r.window, static_cast<double>(r.yaw), static_cast<double>(r.pitch),
-            static_cast<double>(r.fov), static_cast<double>(r.camera[0]), static_cast<double>(r.camera[1]),
-            static_cast<double>(r.camera[2]), static_cast<double>(r.look[0]), static_cast<double>(r.look[1]),
-            static_cast<double>(r.look[2]), CsvText(r.caption).c_str());
+        std::fprintf(csv_, "%u,%u,%s,%s,%s,%.3f,%.3f,%.3f,%.4f,%.4f,%.4f,%.5f,%.5f,%.5f,%.5f,%.4f,%s\n",
+                     r.frame, r.timeMs, r.mode, r.view, r.window, static_cast<double>(r.yaw),
+                     static_cast<double>(r.pitch), static_cast<double>(r.fov),
+                     static_cast<double>(r.camera[0]), static_cast<double>(r.camera[1]),
+                     static_cast<double>(r.camera[2]), static_cast<double>(r.look[0]),
+                     static_cast<double>(r.look[1]), static_cast<double>(r.look[2]),
+                     static_cast<double>(r.height), static_cast<double>(r.roll), CsvText(r.caption).c_str());
     ++frames_;
     const bool report = tty_ ? (frames_ % 5 == 0 || frames_ == options_.totalFrames)
                              : (frames_ % 100 == 0 || frames_ == options_.totalFrames);
@@ -138,7 +139,8 @@ bool Recorder::Finish(const std::string& scenarioName, double hostSeconds, doubl
         failures_.push_back(
             "the session ran no frames (the scenario has no run or cursor command that lasts a "
             "frame), so there are no pictures, no video and no plot");
-    // The plot: yaw, pitch and field of view over host time, with the view kind and, in a panel of
+    // The plot: the camera's roll and height over the character, yaw, pitch and field of view over
+    // host time, with the view kind and, in a panel of
     // its own, the settings window underneath.
     const std::string gp = Path(options_, "plot.gp");
     if (frames_ == 0) {
@@ -147,7 +149,7 @@ bool Recorder::Finish(const std::string& scenarioName, double hostSeconds, doubl
         const std::string csv = Path(options_, "trace.csv");
         std::fprintf(
             f,
-            "set terminal pngcairo size 1000,840 font 'sans,10'\n"
+            "set terminal pngcairo size 1000,1180 font 'sans,10'\n"
             "set output '%s'\n"
             "set datafile separator ','\n"
             "set key autotitle columnhead top left\n"
@@ -155,27 +157,35 @@ bool Recorder::Finish(const std::string& scenarioName, double hostSeconds, doubl
             "set multiplot title 'Vantorel demo: %s'\n"
             "set lmargin 12\n"
             "set rmargin 3\n"
-            "set size 1,0.215\n"
-            "set origin 0,0.725\n"
+            "set size 1,0.153\n"
+            "set origin 0,0.822\n"
+            "set ylabel 'roll (deg)'\n"
+            "plot '%s' using ($2/1000):16 with lines lw 2 lc rgb '#8c564b' title 'camera roll against the "
+            "horizon'\n"
+            "set origin 0,0.669\n"
+            "set ylabel 'height (m)'\n"
+            "plot '%s' using ($2/1000):15 with lines lw 2 lc rgb '#e377c2' title 'camera height over the "
+            "character'\n"
+            "set origin 0,0.516\n"
             "set ylabel 'yaw (deg)'\n"
             "plot '%s' using ($2/1000):6 with lines lw 2 lc rgb '#1f77b4' title 'yaw (from the look "
             "direction)'\n"
-            "set origin 0,0.51\n"
+            "set origin 0,0.363\n"
             "set ylabel 'pitch (deg)'\n"
             "plot '%s' using ($2/1000):7 with lines lw 2 lc rgb '#d62728' title 'pitch'\n"
-            "set origin 0,0.295\n"
+            "set origin 0,0.21\n"
             "set ylabel 'FOV (deg)'\n"
             "plot '%s' using ($2/1000):8 with lines lw 2 lc rgb '#2ca02c' title 'field of view the "
             "host receives'\n"
-            "set size 1,0.17\n"
-            "set origin 0,0.125\n"
+            "set size 1,0.121\n"
+            "set origin 0,0.089\n"
             "set ylabel 'view'\n"
             "set yrange [-0.5:3.5]\n"
             "set ytics ('none' 0, 'on foot' 1, 'animated' 2, 'in vehicle' 3)\n"
             "view(s) = s eq 'on-foot' ? 1 : s eq 'animated' ? 2 : s eq 'in-vehicle' ? 3 : 0\n"
             "plot '%s' using ($2/1000):(view(strcol(4))) with steps lw 2 lc rgb '#444444' title "
             "'view kind'\n"
-            "set size 1,0.125\n"
+            "set size 1,0.089\n"
             "set origin 0,0\n"
             "set ylabel 'window'\n"
             "set xlabel 'host time (s)'\n"
@@ -185,7 +195,7 @@ bool Recorder::Finish(const std::string& scenarioName, double hostSeconds, doubl
             "title 'settings window'\n"
             "unset multiplot\n",
             Path(options_, "plot.png").c_str(), scenarioName.c_str(), csv.c_str(), csv.c_str(), csv.c_str(),
-            csv.c_str(), csv.c_str());
+            csv.c_str(), csv.c_str(), csv.c_str(), csv.c_str());
         std::fclose(f);
         const std::string cmd = "gnuplot '" + gp + "' 2> '" + Path(options_, "plot.log") + "'";
         if (const int status = std::system(cmd.c_str()); status != 0)

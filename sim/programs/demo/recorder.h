@@ -20,6 +20,9 @@ struct TraceRow {
     float yaw, pitch;   // degrees, from the host camera's look direction; yaw unwrapped
     float fov;          // the host's field of view
     float camera[3], look[3];
+    float height;  // the camera's height over the character's origin, metres
+    float rightUp; // the upward component of the camera's right row
+    float roll;    // the camera's roll, degrees, positive with the right side up
     std::string caption;
 };
 

@@ -22,6 +22,7 @@
 #include "sim/programs/arguments.h"
 #include "sim/programs/demo/canvas.h"
 #include "sim/programs/demo/host_side.h"
+#include "sim/programs/demo/measure.h"
 #include "sim/programs/demo/recorder.h"
 #include "sim/programs/demo/scenario.h"
 #include "sim/programs/demo/viewer.h"
@@ -38,8 +39,10 @@ namespace {
 
 // What the host and the plug-in leave in the host's working folder besides the recorder's outputs.
 constexpr const char* kSettingsFile = "Vantorel.cfg";
+constexpr const char* kIniFile = "Vantorel.ini";
 const std::vector<Recorder::HostFile> kHostFiles = {
     {"settings the session ended with", kSettingsFile},
+    {"values beyond the record the session ended with", kIniFile},
     {"the plug-in's log", "Vantorel.log"},
     {"the animation file the host read", "ANIM/FPS.IFP"},
 };
@@ -245,13 +248,14 @@ int Main(int argc, char** argv) {
     if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
     o.folder = std::filesystem::absolute(o.folder).lexically_normal().string();
     const std::string plugin = std::filesystem::absolute(sim::DefaultPluginPath()).string();
-    // The host's working folder: the plug-in keeps its settings file there (the session starts from
-    // the defaults) and the host reads its animation file from there.
+    // The host's working folder: the plug-in keeps its settings files there (the session starts from
+    // the defaults, whatever an earlier session left) and the host reads its animation file from there.
     if (chdir(o.folder.c_str()) != 0) {
         std::fprintf(stderr, "cannot enter %s\n", o.folder.c_str());
         return 1;
     }
     std::filesystem::remove(kSettingsFile);
+    std::filesystem::remove(kIniFile);
     sim::WriteTestAnimationFile();
 
     sim::Session session(o.edition, plugin.c_str());
@@ -316,6 +320,13 @@ int Main(int argc, char** argv) {
         r.yaw = yawUnwrapped;
         r.pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, r.look[2]))) * 57.295776f;
         r.fov = HostFieldOfView();
+        // The camera's height over the character (its origin, at the hips) and its roll: the upward
+        // part of its right row (the host keeps the row negated).
+        if (sim::World.player != 0)
+            r.height = r.camera[2] - sim::GetF32(sim::World.player + kObjectMatrix + 48 + 8);
+        r.rightUp = -sim::GetF32(sim::map::kCamera + sim::cam::kMatrix + 8);
+        r.roll = std::asin(std::fmax(-1.0f, std::fmin(1.0f, r.rightUp))) * 57.295776f;
+        Measure(r.timeMs, r.height, r.rightUp, std::strcmp(r.view, "in-vehicle") == 0);
         r.caption = CurrentCaption();
         out.Paste(reinterpret_cast<const uint8_t*>(sim::FramebufferPixels()), sim::FramebufferWidth(),
                   sim::FramebufferHeight(), 0, 0);
@@ -328,7 +339,14 @@ int Main(int argc, char** argv) {
     sim::ShutDownHost();
     sim::DestroyGroupTable(); // the host's shutdown: its group table first
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return recorder.Finish(name, hostSeconds, seconds, kHostFiles) ? 0 : 1;
+    const bool finished = recorder.Finish(name, hostSeconds, seconds, kHostFiles);
+    const std::vector<std::string> measured = MeasuredLines();
+    if (!measured.empty())
+        std::printf("Measured (trace.csv's cam_height_m and roll_deg; sway: the camera's height over the "
+                    "character, peak to peak):\n");
+    for (const std::string& line : measured)
+        std::printf("%s\n", line.c_str());
+    return finished ? 0 : 1;
 }
 
 } // namespace demo

@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "sim/host/image.h"
 #include "sim/host/map.h"
 #include "sim/host/winapi.h"
 #include "sim/programs/demo/host_side.h"
+#include "sim/programs/demo/measure.h"
 #include "sim/world/camera.h"
 #include "sim/world/character.h"
 #include "sim/world/input.h"
+#include "sim/world/skeleton.h"
 #include "sim/world/weapons.h"
 
 namespace demo {
@@ -29,11 +34,44 @@ void EditSettingsFieldOfView(float degrees) {
     std::fclose(f);
 }
 
+// Another program (a text editor) sets a value in Vantorel.ini: the key's line is changed in place,
+// or added at the end, and every other line stays; there is no file, it is made.
+void EditIniFile(const std::string& key, const std::string& value) {
+    std::string text;
+    if (FILE* f = std::fopen("Vantorel.ini", "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    if (text.empty()) text = "[Vantorel]\r\n";
+    std::string out;
+    bool done = false;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(at, end - at);
+        const size_t first = line.find_first_not_of(" \t");
+        if (!done && first != std::string::npos && line.compare(first, key.size(), key) == 0 &&
+            line.find_first_not_of(" \t", first + key.size()) == line.find('=')) {
+            line = key + " = " + value + "\r\n";
+            done = true;
+        }
+        out += line;
+        at = end;
+    }
+    if (!done) out += (out.empty() || out.back() == '\n' ? "" : "\r\n") + key + " = " + value + "\r\n";
+    if (FILE* f = std::fopen("Vantorel.ini", "wb")) {
+        std::fwrite(out.data(), 1, out.size(), f);
+        std::fclose(f);
+    }
+}
+
 } // namespace
 
 namespace {
 
-enum class Arg : uint8_t { Number, Switch, Key, Text, Controls };
+enum class Arg : uint8_t { Number, Switch, Key, Text, Controls, Word };
 
 struct CommandShape {
     const char* name;
@@ -65,6 +103,9 @@ const std::vector<CommandShape>& CommandShapes() {
         {"leave-vehicle", {}, 0},
         {"drive", {Arg::Number, Arg::Number}, 1},
         {"cursor", {Arg::Number, Arg::Number, Arg::Number}, 0},
+        {"crouch", {Arg::Switch}, 0},
+        {"ini", {Arg::Word, Arg::Word}, 0},
+        {"measure", {Arg::Text}, 0},
     };
     return shapes;
 }
@@ -166,6 +207,7 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
                 if (Number(a) < -kPadAxisLimit || Number(a) > kPadAxisLimit ||
                     Number(a) != std::floor(Number(a)))
                     return fail("a pad axis is a whole number from -170 to 170");
+        if (c.name == "measure" && c.rest.empty()) return fail("\"measure\" takes a name (or off)");
         if (c.name == "step" && (Number(c.args[0]) < 1 || Number(c.args[0]) > 1000))
             return fail("the frame step must be 1 to 1000 ms");
         if ((c.name == "run" || c.name == "cursor") && Number(c.args.back()) < 0)
@@ -229,6 +271,18 @@ void RunScenario(const Scenario& s, const ScenarioHooks& hooks) {
             sim::SetKeyHeld(KeyCode(c.args[0]), on(c, 1));
         } else if (n == "walk") {
             Actions.walkSpeed = num(c, 0);
+            sim::Gait.speed = num(c, 0); // the host's walk or run animation
+        } else if (n == "crouch") {
+            sim::Gait.crouched = on(c);
+            NoteCrouch(sim::GetU32(sim::map::kTimerMs()));
+        } else if (n == "ini") {
+            EditIniFile(c.args[0], c.args[1]);
+            // The plug-in looks at Vantorel.ini four times a second of the system's clock while its
+            // window is closed; the demo renders faster or slower than that, so it waits until the
+            // next frame is sure to see the edit, whatever the machine.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        } else if (n == "measure") {
+            StartMeasuring(c.rest);
         } else if (n == "weapon") {
             // The player picks the weapon of that slot (the demo gives each slot the weapon type of
             // the same number).
