@@ -4,17 +4,11 @@
 
 #include <cstdint>
 
+#include "kit/host_animation.h" // the association's fields
+
 namespace vt {
 
-// Association fields. The link points to the next association's link; an association sits 4 bytes
-// before its link.
-constexpr uint32_t kAssocLink = 0x04;
-constexpr uint32_t kAssocBlendAmount = 0x18;
-constexpr uint32_t kAssocBlendDelta = 0x1C;
-constexpr uint32_t kAssocAnimId = 0x2C;
-constexpr uint32_t kAssocFlags = 0x30;
-constexpr uint32_t kAssocPartialFlag = 0x10;
-constexpr uint32_t kAssocEndingFlag = 0x04;
+// Ending an animation: its ending flag, and this blend delta.
 constexpr float kEndBlendDelta = -1000.0f;
 
 enum class AssocKind : uint8_t { FullBody, PartialStandard, PartialCustom };

@@ -111,10 +111,10 @@ uint32_t BlendCustomAnimation(uint32_t next, uint32_t instance, int32_t group, i
 }
 
 Status RedirectSkipPlayerBlend() {
-    return RedirectTo<&SkipPlayerBlend>(kSkipPlayerBlendSites, kHostBlendAnimation.Translate());
+    return RedirectTo<&SkipPlayerBlend>(kSkipPlayerBlendSites, kHostBlendAnimation.Address());
 }
 Status RedirectAddThrowAnimation() {
-    return RedirectTo<&AddThrowAnimation>(kAddThrowAnimationSites, kHostAddAnimation.Translate());
+    return RedirectTo<&AddThrowAnimation>(kAddThrowAnimationSites, kHostAddAnimation.Address());
 }
 // The game's look-ups these two stand in for have no address of their own here.
 Status RedirectStrongestStandardPartial() {
@@ -124,13 +124,13 @@ Status RedirectStandardPartialAt() {
     return RedirectInPlaceOf<&StandardPartialAt>(kStandardPartialAtSites);
 }
 Status RedirectFindThrowAssociation() {
-    return RedirectTo<&FindThrowAssociation>(kFindThrowSites, kHostGetAssociation.Translate());
+    return RedirectTo<&FindThrowAssociation>(kFindThrowSites, kHostGetAssociation.Address());
 }
 Status RedirectBlendCustomAnimation() {
-    return RedirectTo<&BlendCustomAnimation>(kBlendCustomSites, kHostBlendAnimation.Translate());
+    return RedirectTo<&BlendCustomAnimation>(kBlendCustomSites, kHostBlendAnimation.Address());
 }
 Status RedirectAddCustomAnimation() {
-    return RedirectTo<&AddCustomAnimation>(kAddCustomSites, kHostAddAnimation.Translate());
+    return RedirectTo<&AddCustomAnimation>(kAddCustomSites, kHostAddAnimation.Address());
 }
 
 } // namespace vt

@@ -7,7 +7,7 @@
 #include "kit/host_address.h"
 #include "kit/host_animation.h"
 #include "kit/host_call.h"
-#include "kit/host_globals.h"
+#include "kit/host_models.h"
 #include "kit/log.h"
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
@@ -31,29 +31,6 @@ CustomAnimSetState CustomAnimSet;
 
 namespace {
 
-constexpr HostAddress At(uint32_t v10, uint32_t v11) {
-    return HostAddress{v10, v11, 0};
-}
-
-// Host operations and globals of the set.
-constexpr HostAddress HostLoadAnimationFile = At(0x403A10, 0x403A10);
-constexpr HostAddress HostModelCreateInstance = At(0x4F8920, 0x4F8A00);
-constexpr HostAddress HostClumpAnimInit = At(0x405480, 0x405480);
-constexpr HostAddress HostConstructArray = At(0x59CCB0, 0x59CF70);
-constexpr HostAddress HostTemplateConstruct = At(0x401460, 0x401460);
-constexpr HostAddress HostTemplateDestruct = At(0x401520, 0x401520);
-constexpr HostAddress HostFindAnimBlock = At(0x4034A0, 0x4034A0);
-constexpr HostAddress HostFindAnimation = At(0x4034F0, 0x4034F0);
-constexpr HostAddress HostTemplateInit = At(0x401560, 0x401560);
-constexpr HostAddress HostDestroyClump = At(0x59F500, 0x59F7C0);
-constexpr HostAddress HostAnimGroupTable = At(0x8F583C, 0x8F58F0);
-
-// Model index 1 is a character model: its skeleton is what the set is bound to.
-constexpr uint32_t kSkeletonModelIndex = 1;
-
-// Group table entry (kGroupEntrySize bytes): entry array, then its count.
-constexpr uint32_t kGroupEntries = 0;
-constexpr uint32_t kGroupCount = 4;
 constexpr uint32_t kCustomGroupOffset = CustomAnimGroup * kGroupEntrySize; // 200
 
 // What start-up writes at the places of kit/host_animation.h: room for group 25.
@@ -64,7 +41,7 @@ const char kAnimationFile[] = "ANIM\\FPS.IFP";
 const char kAnimationBlock[] = "fps";
 
 uint32_t GroupTable() {
-    return ReadHost<uint32_t>(HostAnimGroupTable.Translate());
+    return ReadHost<uint32_t>(kHostAnimGroupTable.Address());
 }
 
 // Whether the animation file is there to be read, as a file, under the path the host's loader is
@@ -143,7 +120,7 @@ namespace {
 int ChangedRoomPlace(Place* const (&room)[kAnimationRoomPlaces], uint32_t& expected) {
     for (int i = 0; i < kDestructorPlace; ++i)
         if (Judge(*room[i]).verdict != PlaceVerdict::Holds) return i;
-    expected = kHostGroupDestruct.Translate();
+    expected = kHostGroupDestruct.Address();
     if (ReadHost<uint32_t>(room[kDestructorPlace]->at) != expected) return kDestructorPlace;
     expected = 0;
     const uint32_t store = ReadHost<uint32_t>(room[kFirstStorePlace]->at);
@@ -226,13 +203,13 @@ bool LoadAnimationFile() {
         LogNotBuilt("%s is missing or cannot be read", kAnimationFile);
         return false;
     }
-    CallCdecl<void>(HostLoadAnimationFile.Translate(), kAnimationFile);
+    CallCdecl<void>(kHostLoadAnimationFile.Address(), kAnimationFile);
     return true;
 }
 
 // The model description of the character model whose skeleton the set is bound to; 0 without one.
 uint32_t SkeletonModel() {
-    const uint32_t model = ReadHost<uint32_t>(kHostModelInfoTable.Translate() + 4 * kSkeletonModelIndex);
+    const uint32_t model = ModelDescription(kSkeletonModelIndex);
     if (model == 0) LogNotBuilt("the game has not loaded its character model");
     return model;
 }
@@ -240,14 +217,14 @@ uint32_t SkeletonModel() {
 // The block "fps" of the loaded file, and in it each of the set's animations, in id order; false when
 // any of them is missing.
 bool FindCustomAnimations(uint32_t (&animations)[kCustomAnimCount]) {
-    const uint32_t block = CallCdecl<uint32_t>(HostFindAnimBlock.Translate(), kAnimationBlock);
+    const uint32_t block = CallCdecl<uint32_t>(kHostFindAnimBlock.Address(), kAnimationBlock);
     if (block == 0) {
         LogNotBuilt("%s is no first-person animation file (it has no set named \"%s\")", kAnimationFile,
                     kAnimationBlock);
         return false;
     }
     for (int k = 0; k < kCustomAnimCount; ++k) {
-        animations[k] = CallCdecl<uint32_t>(HostFindAnimation.Translate(), CustomAnimNames[k], block);
+        animations[k] = CallCdecl<uint32_t>(kHostFindAnimation.Address(), CustomAnimNames[k], block);
         if (animations[k] == 0) {
             LogNotBuilt("%s lacks the animation \"%s\"", kAnimationFile, CustomAnimNames[k]);
             return false;
@@ -259,8 +236,8 @@ bool FindCustomAnimations(uint32_t (&animations)[kCustomAnimCount]) {
 // A model instance of that model, ready for animation blending: what the set is bound with.
 uint32_t CreateSkeletonInstance(uint32_t model) {
     const uint32_t clump =
-        CallThis<uint32_t>(HostModelCreateInstance.Translate(), reinterpret_cast<void*>(model));
-    CallCdecl<void>(HostClumpAnimInit.Translate(), clump);
+        CallThis<uint32_t>(kHostModelCreateInstance.Address(), reinterpret_cast<void*>(model));
+    CallCdecl<void>(kHostClumpAnimInit.Address(), clump);
     return clump;
 }
 
@@ -272,8 +249,8 @@ bool ConstructCustomGroup(uint32_t table, uint32_t& entries) {
         LogNotBuilt("not enough memory");
         return false;
     }
-    entries = CallCdecl<uint32_t>(HostConstructArray.Translate(), storage, HostTemplateConstruct.Translate(),
-                                  HostTemplateDestruct.Translate(), kTemplateSize, kCustomGroupEntries);
+    entries = CallCdecl<uint32_t>(kHostConstructArray.Address(), storage, kHostTemplateConstruct.Address(),
+                                  kHostTemplateDestruct.Address(), kTemplateSize, kCustomGroupEntries);
     HostField<uint32_t>(table, kCustomGroupOffset + kGroupEntries) = entries;
     HostField<uint32_t>(table, kCustomGroupOffset + kGroupCount) = kCustomGroupEntries;
     return true;
@@ -284,7 +261,7 @@ void BindCustomAnimations(uint32_t entries, uint32_t clump, const uint32_t (&ani
     for (int k = 0; k < kCustomAnimCount; ++k) {
         const int32_t id = kCustomAnimFirst + k;
         const uint32_t entry = entries + static_cast<uint32_t>(id) * kTemplateSize;
-        CallThis<void>(HostTemplateInit.Translate(), reinterpret_cast<void*>(entry), clump, animations[k]);
+        CallThis<void>(kHostTemplateInit.Address(), reinterpret_cast<void*>(entry), clump, animations[k]);
         HostField<int32_t>(entry, kTemplateAnimId) = id;
         HostField<int32_t>(entry, kTemplateFlags) = FlagsFor(id);
     }
@@ -306,7 +283,7 @@ void LoadCustomAnimations() {
     const bool constructed = ConstructCustomGroup(table, entries);
     if (constructed) BindCustomAnimations(entries, clump, animations);
     // The instance served only the binding.
-    CallCdecl<void>(HostDestroyClump.Translate(), clump);
+    CallCdecl<void>(kHostDestroyClump.Address(), clump);
     if (!constructed) return;
     CustomAnimSet.ready = true;
     LogLine("first-person animations: all %d loaded from %s", static_cast<int>(kCustomAnimCount),
@@ -316,7 +293,7 @@ void LoadCustomAnimations() {
 void DestroyAnimGroup(void* entry) {
     const uint32_t e = AddressOf(entry);
     if (e != GroupTable() + kCustomGroupOffset) {
-        CallThis<void>(kHostGroupDestruct.Translate(), entry);
+        CallThis<void>(kHostGroupDestruct.Address(), entry);
         return;
     }
     CustomAnimSet.ready = false;
@@ -324,9 +301,8 @@ void DestroyAnimGroup(void* entry) {
     if (entries == 0) return;
     const uint32_t count = HostField<uint32_t>(e, kGroupCount);
     for (uint32_t i = kCustomAnimFirst; i < count; ++i)
-        CallThis<void>(HostTemplateDestruct.Translate(),
-                       reinterpret_cast<void*>(entries + i * kTemplateSize));
-    std::free(reinterpret_cast<void*>(static_cast<uintptr_t>(entries - kArrayHeaderSize)));
+        CallThis<void>(kHostTemplateDestruct.Address(), reinterpret_cast<void*>(entries + i * kTemplateSize));
+    std::free(AsPointer(entries - kArrayHeaderSize));
 }
 
 } // namespace vt

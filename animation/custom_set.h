@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kit/host_animation.h"
 #include "kit/place.h"
 #include "kit/status.h"
 
@@ -60,17 +61,11 @@ constexpr int32_t kActionAnimFlags = 536; // 0x218
 // Animation names in id order (index = id - 200).
 extern const char* const CustomAnimNames[kCustomAnimCount];
 
-// The 12,008 bytes the host keeps its table of loaded animations in once start-up has moved it.
-constexpr uint32_t kAnimationStoreSize = 12008;
+// The block the host keeps its table of loaded animations in once start-up has moved it.
 extern uint8_t AnimationStoreBlock[kAnimationStoreSize];
 
-// Host template association: fields the plug-in writes.
-constexpr uint32_t kTemplateSize = 64;
-constexpr uint32_t kTemplateAnimId = 0x2C;
-constexpr uint32_t kTemplateFlags = 0x30;
-// The entry array of group 25 and the block holding it (8 bytes of the host's array header first).
+// The entry array of group 25 and the block holding it (the host's array header first).
 constexpr uint32_t kCustomGroupEntries = 232;
-constexpr uint32_t kArrayHeaderSize = 8;
 constexpr uint32_t kCustomGroupBlockSize = kArrayHeaderSize + kCustomGroupEntries * kTemplateSize; // 14,856
 
 // Whether start-up made room for the set in the host's animation system (InstallAnimationRoom).

@@ -3,10 +3,9 @@
 #include "animation/custom_set.h"
 #include "kit/asm_shared.h"
 #include "kit/call_sites.h"
-#include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/patch.h"
-#include "kit/place_list.h"
+#include "kit/place.h"
 #include "kit/place_log.h"
 #include "kit/place_registry.h"
 
@@ -26,28 +25,11 @@ constexpr uint32_t kJumpSlotSize = VT_JUMP_SLOT_SIZE;
 // The stub pushed the slot number and the flags before pushad.
 constexpr uint32_t kJumpEspBias = 8;
 
-constexpr HostAddress At(uint32_t v10, uint32_t v11) {
-    return HostAddress{v10, v11, 0};
-}
-
 // In the order of the sites (kJumpHandlerSites); the slot number of a handler is its index here.
 uint32_t (*const kJumpHandlers[])(JumpContext&) = {&SetReloadAnimation, &GrenadeStartTest, &GrenadeThrowTest,
                                                    &BatHitTest};
 constexpr int kJumpSiteCount = sizeof kJumpHandlers / sizeof kJumpHandlers[0];
 static_assert(kJumpSiteCount == VT_JUMP_SLOTS, "one entry of the jump stub for each handler");
-
-constexpr HostAddress kReloadResume = At(0x4E6C3D, 0x4E6CED);
-constexpr HostAddress kGrenadeStartMatched = At(0x4E68B4, 0x4E6964);
-constexpr HostAddress kGrenadeStartOther = At(0x4E6910, 0x4E69C0);
-constexpr HostAddress kGrenadeThrowMatched = At(0x4E6941, 0x4E69F1);
-constexpr HostAddress kGrenadeThrowOther = At(0x4E6976, 0x4E6A26);
-constexpr HostAddress kBatHitMatched = At(0x4E6F70, 0x4E7020);
-constexpr HostAddress kBatHitOther = At(0x4E6F5B, 0x4E700B);
-
-// Where the reload id goes, relative to ESP at the site; where the grenade test's id is, relative
-// to the host routine's frame pointer.
-constexpr uint32_t kReloadSlot = 0x14;
-constexpr uint32_t kGrenadeStartIdSlot = 0x2C;
 
 // The host ids the custom ones stand in for.
 constexpr int32_t kHostGrenadeStart = 55;

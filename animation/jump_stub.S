@@ -6,6 +6,11 @@
 // restores the registers (EAX, ECX, EDX and the flags as the handler left them in the context;
 // the others as they were) and "returns" into the host at the resume address, with ESP back at
 // its value at the site. No absolute address appears in this code.
+//
+// The host jumped here, it did not call: the return into the host answers no call, and the processor,
+// which predicts each return from the calls it has seen, would take the host's own next return for
+// this one's, and every one after that for the one before. So the body first makes a call that only
+// leaves its return address for the prediction of this return.
 
 #include "kit/asm_shared.h"
 
@@ -38,6 +43,9 @@ vt_jump_body:
         movl %eax, 36(%esp)         // the resume address over the slot number
         popal
         popfl
+        call 1f                     // the return below predicted to the ud2 (a call to the very
+        ud2                         // next instruction would not count as one)
+1:      leal 4(%esp), %esp          // the call's return address off the stack, flags kept
         ret
 
         NO_EXECUTABLE_STACK

@@ -4,10 +4,10 @@
 
 #include "animation/associations.h"
 #include "animation/custom_set.h"
-#include "kit/host_address.h"
 #include "kit/host_animation.h"
 #include "kit/host_call.h"
 #include "kit/host_player.h"
+#include "kit/host_weapons.h"
 #include "kit/mode_state.h"
 
 namespace vt {
@@ -28,8 +28,6 @@ const StanceEntry kStanceTable[12] = {
 };
 
 namespace {
-
-constexpr HostAddress HostWeaponRecordDestruct{0x4C50A0, 0x4C5140, 0};
 
 // The host's own sprint animation, a full-body one.
 constexpr int32_t kHostSprintAnim = 2;
@@ -97,7 +95,7 @@ void DriveWeaponAnimation() {
         EndAssociation(k);
     }
 
-    CallThis<void>(HostWeaponRecordDestruct.Translate(), record);
+    CallThis<void>(kHostWeaponRecordDestruct.Address(), record);
 }
 
 } // namespace vt

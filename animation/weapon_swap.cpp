@@ -4,8 +4,8 @@
 
 #include "animation/custom_set.h"
 #include "kit/call_nesting.h"
-#include "kit/host_address.h"
 #include "kit/host_call.h"
+#include "kit/host_weapons.h"
 #include "kit/mode_state.h"
 
 namespace vt {
@@ -14,20 +14,6 @@ WeaponAnimRecord CustomWeaponAnims[kWeaponTypeCount];
 WeaponAnimRecord SavedWeaponAnims[kWeaponTypeCount];
 
 namespace {
-
-// The host's weapon information table and its fields.
-constexpr HostAddress HostWeaponInfoTable = Fixed(0x6503EC);
-constexpr uint32_t kWeaponInfoSize = 84;
-constexpr uint32_t kInfoAnimId = 0x34;
-constexpr uint32_t kInfoAnimId2 = 0x38;
-constexpr uint32_t kInfoLoopStart = 0x3C;
-constexpr uint32_t kInfoLoopEnd = 0x40;
-constexpr uint32_t kInfoFirePoint = 0x44;
-
-constexpr HostAddress HostRightPunchAnim{0x5F985C, 0x5F9644, 0};
-constexpr HostAddress HostLeftPunchAnim{0x5F98BC, 0x5F96A4, 0};
-constexpr int32_t kHostRightPunch = 45;
-constexpr int32_t kHostLeftPunch = 70;
 
 // Float start values by their bits, so they are the exact values on every build.
 constexpr uint32_t k1_30 = 0x3D088889, k2_30 = 0x3D888889, k3_30 = 0x3DCCCCCE, k5_30 = 0x3E2AAAAB,
@@ -65,8 +51,14 @@ float FromBits(uint32_t bits) {
     return f;
 }
 
-uint32_t Info(int t) {
-    return HostWeaponInfoTable.Translate() + kWeaponInfoSize * static_cast<uint32_t>(t);
+// Weapon type t's record of the table at `table`.
+uint32_t Info(uint32_t table, int t) {
+    return table + kWeaponInfoSize * static_cast<uint32_t>(t);
+}
+
+// A punch word, where the edition has it.
+void WritePunch(const HostEntry& word, int32_t id) {
+    if (const uint32_t a = word.Address(); a != 0) HostField<int32_t>(a, 0) = id;
 }
 
 // One saved copy: only the outermost of nested character steps saves and restores.
@@ -82,10 +74,13 @@ void WriteCustomWeaponAnimStartValues() {
     }
 }
 
+// Both run around every character step, the mode on or off, so they only copy: the table's address
+// is resolved once for the edition, and each record is five loads and five stores.
 void SwapInWeaponAnims() {
     if (!g_steps.Enter()) return; // the outermost step has saved the host's values and swapped
+    const uint32_t table = kHostWeaponInfoTable.Address();
     for (int t = 0; t < kWeaponTypeCount; ++t) {
-        const uint32_t info = Info(t);
+        const uint32_t info = Info(table, t);
         SavedWeaponAnims[t] = {HostField<int32_t>(info, kInfoAnimId), HostField<int32_t>(info, kInfoAnimId2),
                                HostField<float>(info, kInfoLoopStart), HostField<float>(info, kInfoFirePoint),
                                HostField<float>(info, kInfoLoopEnd)};
@@ -95,7 +90,7 @@ void SwapInWeaponAnims() {
     if (!CustomAnimSet.ready) return;
     for (int t = 0; t < kWeaponTypeCount; ++t) {
         if (kStartValues[t].swap == Swap::None) continue;
-        const uint32_t info = Info(t);
+        const uint32_t info = Info(table, t);
         HostField<int32_t>(info, kInfoAnimId) = CustomWeaponAnims[t].animId;
         HostField<float>(info, kInfoLoopStart) = CustomWeaponAnims[t].loopStart;
         HostField<float>(info, kInfoLoopEnd) = CustomWeaponAnims[t].loopEnd;
@@ -103,15 +98,16 @@ void SwapInWeaponAnims() {
     }
     for (int t = 0; t < kWeaponTypeCount; ++t)
         if (kStartValues[t].swap == Swap::Both)
-            HostField<int32_t>(Info(t), kInfoAnimId2) = CustomWeaponAnims[t].animId2;
-    HostField<int32_t>(HostRightPunchAnim.Translate(), 0) = kPunchRight;
-    HostField<int32_t>(HostLeftPunchAnim.Translate(), 0) = kPunchLeft;
+            HostField<int32_t>(Info(table, t), kInfoAnimId2) = CustomWeaponAnims[t].animId2;
+    WritePunch(kHostRightPunchAnim, kPunchRight);
+    WritePunch(kHostLeftPunchAnim, kPunchLeft);
 }
 
 void SwapOutWeaponAnims() {
     if (!g_steps.Leave()) return; // the outermost step restores when it ends
+    const uint32_t table = kHostWeaponInfoTable.Address();
     for (int t = 0; t < kWeaponTypeCount; ++t) {
-        const uint32_t info = Info(t);
+        const uint32_t info = Info(table, t);
         const WeaponAnimRecord& r = SavedWeaponAnims[t];
         HostField<int32_t>(info, kInfoAnimId) = r.animId;
         HostField<int32_t>(info, kInfoAnimId2) = r.animId2;
@@ -119,8 +115,8 @@ void SwapOutWeaponAnims() {
         HostField<float>(info, kInfoLoopEnd) = r.loopEnd;
         HostField<float>(info, kInfoFirePoint) = r.firePoint;
     }
-    HostField<int32_t>(HostRightPunchAnim.Translate(), 0) = kHostRightPunch;
-    HostField<int32_t>(HostLeftPunchAnim.Translate(), 0) = kHostLeftPunch;
+    WritePunch(kHostRightPunchAnim, kHostRightPunch);
+    WritePunch(kHostLeftPunchAnim, kHostLeftPunch);
 }
 
 } // namespace vt

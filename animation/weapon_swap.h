@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "kit/host_weapons.h"
+
 namespace vt {
 
 // One weapon's five values, in this order (note: fire point before loop end).
@@ -16,7 +18,8 @@ struct WeaponAnimRecord {
 };
 static_assert(sizeof(WeaponAnimRecord) == 20);
 
-constexpr int kWeaponTypeCount = 13;
+// One record for each weapon type of the host's weapon table.
+constexpr int kWeaponTypeCount = kHostWeaponTypes;
 
 extern WeaponAnimRecord CustomWeaponAnims[kWeaponTypeCount];
 extern WeaponAnimRecord SavedWeaponAnims[kWeaponTypeCount];

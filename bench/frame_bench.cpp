@@ -1,16 +1,18 @@
 // What the plug-in costs the host per frame, measured on the plug-in exactly as the host loads it.
 //
 // For each situation (mode off, on foot, in a vehicle, window open, a frame that enters first-person
-// mode) the same host frames run with and without the plug-in; the plug-in's handlers cost the
-// difference, less the settings file's work, which is measured on its own: in a quiet frame (nothing
+// mode, one that leaves it) the same host frames run with and without the plug-in; the plug-in's handlers
+// cost the difference, less the settings file's work, which is measured on its own: in a quiet frame (nothing
 // changed) it is the drawing call with the window closed, with and without the plug-in; in a frame
 // with an edit (a slider dragged, so the record changes every frame) it is that plus what the drawing
 // call with the window open costs more while the slider is dragged than while the cursor only moves.
 // The time spent inside the host's own 2D and text routines, which the window calls, is shown beside
 // the handlers, and the host's own frame beside them. Medians over many frames. Heap allocations made
 // by the plug-in's code after start-up are counted too (sim/host/plugin_imports.h), and so are the
-// files it opens over 10,000 quiet frames. The quiet frame is measured again with a player's
-// Vantorel.ini beside the settings file.
+// files it opens over 10,000 quiet frames. Entering and leaving are each printed again beside their
+// floor: the system's calls over the host's code that writing the mode's places cannot do without,
+// made by this program itself in the same run. The quiet frame is measured again with a
+// player's Vantorel.ini beside the settings file.
 //
 // After them, the frames that follow a save as a player meets them: the settings file's work per frame
 // over the 3 s after the plug-in saved the file (mean, at 60 frames a second, with the files opened),
@@ -50,6 +52,7 @@
 #include "sim/draw/render.h"
 #include "sim/host/frame.h"
 #include "sim/host/image.h"
+#include "sim/host/layout.h"
 #include "sim/host/os.h"
 #include "sim/host/plugin_chord.h"
 #include "sim/host/plugin_imports.h"
@@ -110,13 +113,15 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The table covers the first five; SliderDragged is only measured for the settings file's work. In
+// The table covers the first six; SliderDragged is only measured for the settings file's work. In
 // Entering every measured frame enters first-person mode on foot (two frames zoomed out before it,
-// not measured, leave the mode and let the zoom back in enter it again).
-enum Situation { ModeOff, OnFoot, InVehicle, WindowOpen, Entering, SliderDragged, kSituations };
+// not measured, leave the mode and let the zoom back in enter it again); in Leaving every measured
+// frame leaves it (a frame zoomed out and one zoomed in before it, not measured, enter it again).
+enum Situation { ModeOff, OnFoot, InVehicle, WindowOpen, Entering, Leaving, SliderDragged, kSituations };
 constexpr int kTableSituations = SliderDragged;
-const char* const kNames[kSituations] = {"mode off",    "on foot",           "in a vehicle",
-                                         "window open", "entering the mode", "slider dragged"};
+const char* const kNames[kSituations] = {"mode off",      "on foot",           "in a vehicle",
+                                         "window open",   "entering the mode", "leaving the mode",
+                                         "slider dragged"};
 
 // Puts the host into a situation, through the host's camera, character and keys only.
 void Prepare(Situation s) {
@@ -125,7 +130,7 @@ void Prepare(Situation s) {
     sim::SetWeapon(sim::World.player, 0, 2);
     for (int i = 0; i < 3; ++i)
         sim::RunFrame(16);
-    if (s == OnFoot || s == WindowOpen || s == Entering) {
+    if (s == OnFoot || s == WindowOpen || s == Entering || s == Leaving) {
         sim::CameraNext.zoom = 4.0f;
         sim::RunFrame(16);
         sim::CameraNext.zoom = 1.0f;
@@ -177,6 +182,13 @@ Costs Measure(Situation s, int frames) {
                 sim::RunFrame(16);
             }
             sim::CameraNext.zoom = 1.0f;
+        }
+        if (s == Leaving) {
+            for (const float zoom : {4.0f, 1.0f}) {
+                sim::CameraNext.zoom = zoom;
+                sim::RunFrame(16);
+            }
+            sim::CameraNext.zoom = 4.0f;
         }
         if (s == SliderDragged) {
             sim::Mouse = {true, i % 2 == 0 ? 10.0f : -10.0f, 0.0f}; // the knob moves every frame
@@ -335,6 +347,46 @@ double SaveFloorNs(int count) {
     return Median(times);
 }
 
+// What entering or leaving first-person mode cannot do without, the system's calls over the host's
+// code the mode's places lie in (sim/host/layout.h), made by this program in a laid host image: the
+// query of the protection of the stretch of pages from the first place to the last, the stretch made
+// writable and its protection put back, and one instruction-cache flush over each place of code.
+// Median over `count`.
+struct Floor {
+    double ns;
+    int flushes;
+    uint32_t pages;
+};
+Floor ModePlacesFloor(int count) {
+    sim::LayHostImage(sim::kEdition10);
+    const std::vector<sim::LaidInstruction> laid = sim::PatchedInstructions();
+    uint32_t first = UINT32_MAX, end = 0;
+    for (const sim::LaidInstruction& i : laid) {
+        first = std::min(first, i.at & ~0xFFFu);
+        end = std::max(end, ((i.at + i.length - 1) | 0xFFFu) + 1);
+    }
+    void* const stretch = reinterpret_cast<void*>(static_cast<uintptr_t>(first));
+#if defined(_WIN32)
+    const HANDLE process = GetCurrentProcess();
+#else
+    const HANDLE process = kCurrentProcess;
+#endif
+    std::vector<double> times;
+    for (int n = 0; n < count; ++n) {
+        const double t0 = sim::NowNs();
+        MEMORY_BASIC_INFORMATION info{};
+        DWORD old = 0, ignored = 0;
+        if (VirtualQuery(stretch, &info, sizeof info) != sizeof info ||
+            VirtualProtect(stretch, end - first, PAGE_EXECUTE_READWRITE, &old) == 0)
+            break;
+        for (const sim::LaidInstruction& i : laid)
+            FlushInstructionCache(process, reinterpret_cast<void*>(static_cast<uintptr_t>(i.at)), i.length);
+        VirtualProtect(stretch, end - first, old, &ignored);
+        times.push_back(sim::NowNs() - t0);
+    }
+    return {Median(times), static_cast<int>(laid.size()), (end - first) / 0x1000};
+}
+
 // A player's Vantorel.ini beside the settings file, every value set, written long ago.
 void WriteIni() {
     if (std::FILE* f = std::fopen("Vantorel.ini", "wb")) {
@@ -376,6 +428,15 @@ void Report(const std::filesystem::path& folder, int frames) {
         std::printf("%-17s %12.2f %28.2f %24.2f %26ld\n", kNames[s],
                     (host[s].beforeDrawing + host[s].drawing) / 1000, handlers / 1000,
                     with[s].hostDrawing / 1000, allocations[s]);
+    }
+    const Floor floor = ModePlacesFloor(frames);
+    for (const Situation s : {Entering, Leaving}) {
+        const double handlers = with[s].beforeDrawing - host[s].beforeDrawing;
+        std::printf("%s: %.2f us, %.2f times its floor: %.2f us for the system's calls it cannot do without "
+                    "(a protection query, %u pages of the host's code made writable and put back, %d "
+                    "instruction-cache flushes)\n",
+                    kNames[s], handlers / 1000, handlers / floor.ns, floor.ns / 1000, floor.pages,
+                    floor.flushes);
     }
     std::printf("settings file, quiet frame (nothing changed): %.2f us\n", quiet / 1000);
     std::printf(

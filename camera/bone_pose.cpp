@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "camera/host_routines.h"
 #include "camera/view_state.h"
+#include "kit/host_matrix.h"
 #include "kit/host_player.h"
 #include "kit/host_skeleton.h"
 #include "kit/mode_state.h"
@@ -39,8 +39,7 @@ namespace {
 
 constexpr float kLinearBlendLimit = 1.1920929e-7f;
 constexpr float kTransitionRate = 3.0f; // weight per second
-constexpr int kSnapshotRecords[3] = {1, 2, 9};
-constexpr int kNeckRecord = 2;
+constexpr int kSnapshotRecords[3] = {1, kNeckRecord, kSeatRecord};
 
 float Root(float v) {
     return static_cast<float>(std::sqrt(static_cast<double>(v)));

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "camera/host_routines.h"
 #include "camera/view_state.h"
 #include "kit/host_call.h"
+#include "kit/host_pad.h"
 #include "kit/host_player.h"
 #include "kit/mode_state.h"
 #include "settings/ini_values.h"

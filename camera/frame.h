@@ -5,7 +5,7 @@
 // kind, and the camera taken from the head node and written into the host camera.
 #pragma once
 
-#include "camera/host_routines.h"
+#include "kit/host_matrix.h"
 
 namespace vt {
 

@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "camera/host_routines.h"
+#include "kit/host_matrix.h"
 
 namespace vt {
 

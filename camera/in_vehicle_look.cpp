@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "camera/bone_pose.h"
-#include "camera/host_routines.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
 #include "camera/pad_response.h"
 #include "kit/host_globals.h"
+#include "kit/host_matrix.h"
+#include "kit/host_pad.h"
 #include "kit/host_player.h"
 #include "kit/host_skeleton.h"
 #include "kit/host_vehicle.h"
@@ -30,8 +31,6 @@ constexpr float kLookAroundBehind = 1.0f;
 constexpr float kLookAroundSide = 0.5f;
 constexpr int16_t kFirstSeatModel = 90;
 constexpr int16_t kLastSeatModel = 159;
-constexpr int kRootRecord = 0;
-constexpr int kSeatRecord = 9;
 
 // Moves a towards b by s, stopping at b.
 float MoveTowards(float a, float b, float s) {

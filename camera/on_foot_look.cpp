@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "camera/bone_pose.h"
-#include "camera/host_routines.h"
 #include "camera/look.h"
 #include "camera/look_state.h"
 #include "camera/pad_response.h"
 #include "camera/view_state.h"
+#include "kit/host_globals.h"
+#include "kit/host_matrix.h"
+#include "kit/host_pad.h"
 #include "kit/host_player.h"
 #include "kit/host_skeleton.h"
 #include "kit/mode_state.h"
@@ -93,7 +95,7 @@ void TurnCharacter(uint32_t character, HostMatrix& world) {
     HostField<float>(character, kCharacterHeadingA) = h;
     const uint32_t model = CharacterModel(character);
     if (model == 0) return;
-    const uint32_t root = HostField<uint32_t>(RecordFrame(model, 0), kFrameParent);
+    const uint32_t root = HostField<uint32_t>(RecordFrame(model, kRootRecord), kFrameParent);
     HostMatrix m{};
     HostMatrixConstructBound(&m, LocalMatrix(root));
     TurnAboutZ(&m, h);

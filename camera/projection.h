@@ -20,8 +20,8 @@ VT_CDECL uint8_t ProjectToScreen(const float* worldPoint, float* screenPoint, fl
 // The five bytes at the entry of the host's projection routine that the jump goes over.
 extern const PlaceDeclaration kProjectionEntry;
 
-// Resolves the host values the projection reads, then jumps from the entry of the host's
-// projection routine to ProjectToScreen, so the host's own body never runs again; unless another
+// Jumps from the entry of the host's projection routine to ProjectToScreen (which reads the host's
+// values through the host address table), so the host's own body never runs again; unless another
 // plug-in's jump or call is there already, which is left alone (and logged).
 Status InstallProjection();
 

@@ -1,7 +1,7 @@
 #include "kit/call_chain.h"
 
 #include "kit/call_claim.h"
-#include "kit/place_list.h"
+#include "kit/place.h"
 #include "kit/place_registry.h"
 
 namespace vt {

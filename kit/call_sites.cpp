@@ -5,9 +5,6 @@
 namespace vt {
 
 namespace {
-constexpr HostAddress At(uint32_t v10, uint32_t v11) {
-    return HostAddress{v10, v11, 0};
-}
 
 constexpr HostAddress kEntityTest[] = {At(0x55FE66, 0x55FF96), At(0x55FDB4, 0x55FEE4), At(0x5611DB, 0x56130B),
                                        At(0x563D23, 0x563E53)};

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kit/host_address.h"
+#include "kit/place.h"
 #include "kit/place_registry.h"
 
 namespace vt {

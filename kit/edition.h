@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kit/place.h"
 #include "kit/place_list.h"
+#include "kit/place_record.h"
 
 namespace vt {
 

@@ -8,7 +8,15 @@
 // into vt_thunk_return, which keeps EAX, EDX and a value on the x87 stack safe while the after list
 // runs, then returns to the host. No absolute address appears in this code, so it needs no
 // relocation in either build.
-
+//
+// The processor predicts each return from the calls it has seen. Two returns here answer no call of
+// their own (the one into the host routine and the routine's own into vt_thunk_return), and each
+// would take the prediction of a return of the host's, mispredicting every return of the host's
+// after it. So before the first of them the body makes two calls that only leave their return
+// addresses for the prediction: vt_thunk_return, for the routine's return, and the ud2 of
+// vt_thunk_to_routine, which the return into the routine takes (the one return mispredicted). The
+// return to the host then answers the host's call, and every return of the host's after it is
+// predicted as without the hook.
 #include "kit/asm_shared.h"
 
         .text
@@ -39,9 +47,12 @@ vt_thunk_body:
         popl %eax
         popl %ecx
         popl %edx
-        ret                         // into the host routine, which returns to vt_thunk_return
+        jmp vt_thunk_predict
 
         .balign 16
+vt_thunk_predict:
+        // [esp] the host routine, [esp+4] vt_thunk_return
+        call vt_thunk_to_routine   // the routine's return predicted to vt_thunk_return, right after
 SYM(vt_thunk_return):
         // Room for the host return address, then the results.
         pushl %eax
@@ -67,5 +78,11 @@ SYM(vt_thunk_return):
         popl %edx
         popl %eax
         ret
+
+vt_thunk_to_routine:
+        call 4f                     // the return into the routine predicted to the ud2 (a call to
+        ud2                         // the very next instruction would not count as one)
+4:      leal 8(%esp), %esp          // the two calls' return addresses off the stack, flags kept
+        ret                         // into the host routine, which returns to vt_thunk_return
 
         NO_EXECUTABLE_STACK

@@ -5,7 +5,7 @@
 #include "kit/host_call.h"
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
-#include "kit/place_list.h"
+#include "kit/place.h"
 #include "kit/place_registry.h"
 
 // The assembly half of the thunk (event_thunk.S): a block of equal-sized entry stubs, one per hooked
@@ -56,9 +56,8 @@ Status HookEvent(Event& event) {
     // Placed once: a site that could not be written is not tried again, and one that was is never
     // hooked a second time (its thunk would then call itself).
     event.hooked = true;
-    const PlaceList list = EventPlaces(event);
     for (int i = 0; i < event.siteCount; ++i) {
-        Place* place = PlaceFor(PlaceAt(list, i));
+        Place* place = PlaceFor(PlaceOfSite(event, i));
         if (place == nullptr) continue;
         const int slot = g_slotCount;
         uint32_t target = 0;
@@ -89,6 +88,11 @@ void RunEventList(const Event& event, EventList list) {
 }
 
 } // namespace
+
+PlaceDeclaration PlaceOfSite(const Event& event, int site) {
+    return event.point == HookPoint::CallSites ? CallSitePlace(event.sites[site])
+                                               : TableEntryPlace(event.sites[site]);
+}
 
 Status Subscribe(Event& event, EventList list, EventHandler handler) {
     EventHandler* handlers = list == EventList::Before ? event.before : event.after;

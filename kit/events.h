@@ -13,6 +13,7 @@
 
 #include "kit/asm_shared.h"
 #include "kit/host_address.h"
+#include "kit/place_record.h"
 #include "kit/status.h"
 
 namespace vt {
@@ -38,6 +39,10 @@ struct Event {
 };
 
 enum class EventList : uint8_t { Before, After };
+
+// The place of site `site` of `event`: a host call site (CallSitePlace) or a table entry
+// (TableEntryPlace), as recognition reads it and the hook writes it.
+[[nodiscard]] PlaceDeclaration PlaceOfSite(const Event& event, int site);
 
 // Adds `handler` to one list of `event`; a handler already in that list is not added again (Ok).
 // Not added, and the result says why, when the list is full, when the event's sites need more thunk

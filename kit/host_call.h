@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kit/host_address.h"
+
 #define VT_CDECL __attribute__((cdecl))
 #define VT_THISCALL __attribute__((thiscall))
 
@@ -43,8 +45,7 @@ template <typename T> T& HostField(const void* object, uint32_t offset) {
 // host code); address 0 gives 0.
 template <typename T> T ReadHost(uint32_t address) {
     T value{};
-    if (address != 0)
-        std::memcpy(&value, reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), sizeof value);
+    if (address != 0) std::memcpy(&value, AsPointer(address), sizeof value);
     return value;
 }
 

@@ -7,7 +7,10 @@
 
 namespace vt {
 
+// Where it is: a fixed address, which the mode's places take fields of (kit/mode_places.h); the
+// handlers reach it through the host address table.
 constexpr HostAddress kHostCamera = Fixed(0x6FACF8);
+extern HostEntry kHostCameraObject;
 
 // Fields the mode controller reads and writes (byte offsets into the camera object).
 constexpr uint32_t kCameraUsable = 0x5E;    // u8: 0 while the host has taken the camera over
@@ -27,7 +30,7 @@ constexpr uint32_t kRenderNearPlane = 0x80; // render camera: f32 near plane
 
 // The camera object in this process.
 inline uint32_t HostCamera() {
-    return kHostCamera.Translate();
+    return kHostCameraObject.Address();
 }
 
 } // namespace vt

@@ -2,12 +2,6 @@
 
 namespace vt {
 
-namespace {
-constexpr HostAddress At(uint32_t v10, uint32_t v11, uint32_t v12 = 0) {
-    return HostAddress{v10, v11, v12};
-}
-} // namespace
-
 Event CameraProcessEvent{HookPoint::CallSites, 1, {At(0x46D5FF, 0x46D5DF)}};
 Event CharacterProcessEvent{HookPoint::TableEntry, 1, {At(0x5FA520, 0x5FA308)}};
 Event CharacterScaleEvent{HookPoint::TableEntry, 1, {At(0x5FA524, 0x5FA30C)}};

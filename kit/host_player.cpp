@@ -1,19 +1,9 @@
 #include "kit/host_player.h"
 
-#include "kit/host_address.h"
-#include "kit/host_call.h"
-
 namespace vt {
 
-namespace {
-constexpr HostAddress kHostPlayerCharacter{0x4A1150, 0x4A1240, 0};
-}
-
-uint32_t HostPlayerCharacter() {
-    const uint32_t routine = kHostPlayerCharacter.Translate();
-    if (routine == 0) return 0;
-    return CallCdecl<uint32_t>(routine);
-}
+VT_HOST_TABLE HostEntry kHostPlayerCharacter{At(0x4A1150, 0x4A1240)};
+VT_HOST_TABLE HostEntry kHostEntityTest{Fixed(0x474CC0)};
 
 uint32_t HeadFrame(uint32_t character) {
     if (character == 0) return 0;

@@ -4,12 +4,21 @@
 
 #include <cstdint>
 
+#include "kit/host_address.h"
 #include "kit/host_call.h"
 
 namespace vt {
 
+// cdecl () -> the player's character, 0 while the host has none.
+extern HostEntry kHostPlayerCharacter;
+// thiscall (entity) -> bool: the host's entity test.
+extern HostEntry kHostEntityTest;
+
 // The object the host's HostPlayerCharacter routine returns; 0 while the host has none.
-[[nodiscard]] uint32_t HostPlayerCharacter();
+[[nodiscard]] inline uint32_t HostPlayerCharacter() {
+    const uint32_t routine = kHostPlayerCharacter.Address();
+    return routine == 0 ? 0 : CallCdecl<uint32_t>(routine);
+}
 
 // Character fields (byte offsets).
 constexpr uint32_t kCharacterMatrix = 0x4;       // HostMatrix: the character's world matrix

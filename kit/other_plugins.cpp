@@ -10,14 +10,6 @@
 
 namespace vt {
 
-namespace {
-
-void* AsPointer(uint32_t address) {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
-}
-
-} // namespace
-
 uint32_t ModuleOf(uint32_t address) {
     HMODULE module = nullptr;
     if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |

@@ -12,10 +12,6 @@ namespace {
 
 constexpr uint32_t kPageSize = 0x1000;
 
-void* AsPointer(uint32_t address) {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
-}
-
 // A page of the runs being written, and the protection it had.
 struct LiftedPage {
     uint32_t page;

@@ -6,7 +6,6 @@
 #include "kit/log.h"
 #include "kit/patch.h"
 #include "kit/place_log.h"
-#include "kit/place_registry.h"
 #include "kit/readable.h"
 
 namespace vt {
@@ -16,27 +15,10 @@ namespace {
 // The most places one call applies or reverts (first-person mode's are the most).
 constexpr int kMostPlaces = 32;
 
-// The window's index of the extent's first byte.
-constexpr int kAt = static_cast<int>(kLookBehind);
+constexpr int kAt = kWindowAt;
 
 using Extent = uint8_t[kLongestPlace];
 using Window = uint8_t[kLongestWindow];
-
-void* AsPointer(uint32_t address) {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
-}
-
-uint32_t WindowAddress(const Place& p) {
-    return p.at - static_cast<uint32_t>(kLookBehind);
-}
-
-int ExtentEnd(const Place& p) {
-    return kAt + p.length;
-}
-
-uint32_t Bit(int i) {
-    return uint32_t{1} << i;
-}
 
 const char* StateName(PlaceState state) {
     switch (state) {
@@ -73,7 +55,7 @@ void ReadExtent(const Place& p, Extent& now) {
 // has them.
 void ReadWindow(const Place& p, Window& now) {
     std::memcpy(now, p.reference, sizeof now);
-    std::memcpy(now + p.windowFrom, AsPointer(WindowAddress(p) + p.windowFrom), p.windowTo - p.windowFrom);
+    std::memcpy(now + p.windowFrom, AsPointer(p.WindowAddress() + p.windowFrom), p.windowTo - p.windowFrom);
 }
 
 // What applying makes of the extent when `base` is there: `base` with the applied bytes over it.
@@ -107,7 +89,7 @@ bool HoldsWhatApplyingMade(const Place& p, const Extent& now) {
 // known here are always the game's.
 bool NotGame(const Place& p, int i) {
     if (i >= kAt && i - kAt < p.hostCount) return false;
-    return (p.notGame & Bit(i)) != 0;
+    return (p.notGame & WindowBit(i)) != 0;
 }
 
 bool OutOfTheGame(Destination d) {
@@ -137,7 +119,7 @@ PlaceJudgement JudgeCode(const Place& p, const Window& now) {
     std::memcpy(j.found, now + kAt, p.length);
     ExpectedExtent(p, j.expected);
     const bool applied = p.state == PlaceState::Applied;
-    const int end = ExtentEnd(p);
+    const int end = p.ExtentEnd();
 
     // The place may hold its game bytes or, where allowed, the plug-in's own over them: the bytes that
     // are neither are those of whichever of the two it is nearer.
@@ -159,7 +141,7 @@ PlaceJudgement JudgeCode(const Place& p, const Window& now) {
     for (int i = p.windowFrom; i < kAt; ++i) {
         if (NotGame(p, i) || now[i] == p.reference[i]) continue;
         uint8_t expected = 0;
-        const uint32_t address = WindowAddress(p) + static_cast<uint32_t>(i);
+        const uint32_t address = p.WindowAddress() + static_cast<uint32_t>(i);
         off[i] = !(ExpectedByteOfPlaceAt(address, expected) && expected == now[i]);
     }
     const bool holdsBytes = std::none_of(off + kAt, off + end, [](bool b) { return b; });
@@ -169,7 +151,7 @@ PlaceJudgement JudgeCode(const Place& p, const Window& now) {
     for (int i = p.windowFrom; i < end; ++i) {
         Candidate c;
         c.index = i;
-        if (!DecodeHook(WindowAddress(p) + static_cast<uint32_t>(i), now + i, p.windowTo - i, c.hook))
+        if (!DecodeHook(p.WindowAddress() + static_cast<uint32_t>(i), now + i, p.windowTo - i, c.hook))
             continue;
         const int last = std::min(i + static_cast<int>(c.hook.length), end);
         if (last <= kAt) continue; // it ends before the place
@@ -241,94 +223,6 @@ void WriteData(uint32_t at, const uint8_t* bytes, size_t count) {
 
 } // namespace
 
-Place BindPlace(const PlaceDeclaration& declaration, int edition) {
-    Place p;
-    const uint32_t site = TranslateNominal(SelectFor(declaration.site, edition));
-    if (site == 0) return p;
-    p.at = site + static_cast<uint32_t>(static_cast<int32_t>(declaration.from));
-    p.kind = declaration.kind;
-    p.length = declaration.length;
-    p.hostCount = declaration.hostCount;
-    p.applyAt = static_cast<uint8_t>(-declaration.from);
-    p.appliedHolds = declaration.appliedHolds;
-    p.valueInstruction = declaration.valueInstruction;
-    std::memcpy(p.host, declaration.host, sizeof p.host);
-    switch (declaration.apply) {
-    case ApplyKind::Later:
-        break;
-    case ApplyKind::Bytes:
-        SetApplied(p, declaration.bytes, declaration.applyCount);
-        break;
-    case ApplyKind::Jump:
-        SetAppliedJump(p, TranslateNominal(SelectFor(declaration.target, edition)));
-        break;
-    case ApplyKind::F32:
-        SetApplied(p, &declaration.value, sizeof declaration.value);
-        break;
-    case ApplyKind::Address: {
-        const uint32_t value = TranslateNominal(SelectFor(declaration.target, edition));
-        SetApplied(p, &value, sizeof value);
-        break;
-    }
-    }
-    return p;
-}
-
-bool ReadReference(Place& p) {
-    if (p.at == 0) return true;
-    std::memset(p.reference, 0, sizeof p.reference);
-    const int end = ExtentEnd(p);
-    // Code is read with the bytes around it where those can be read too; the rest is its extent.
-    const int spans[4][2] = {{0, end + static_cast<int>(kLookAhead)},
-                             {kAt, end + static_cast<int>(kLookAhead)},
-                             {0, end},
-                             {kAt, end}};
-    bool read = false;
-    for (const auto& span : spans) {
-        if (p.kind != PlaceKind::Code && (span[0] != kAt || span[1] != end)) continue;
-        if (ReadIfReadable(WindowAddress(p) + static_cast<uint32_t>(span[0]), p.reference + span[0],
-                           static_cast<size_t>(span[1] - span[0]))) {
-            p.windowFrom = static_cast<uint8_t>(span[0]);
-            p.windowTo = static_cast<uint8_t>(span[1]);
-            read = true;
-            break;
-        }
-    }
-    if (!read) {
-        p.windowFrom = p.windowTo = static_cast<uint8_t>(kAt);
-        return false;
-    }
-    // Until the first judgement, which tells another plug-in's hook that stood there, the bytes
-    // before the place and those of a place of which no byte is known here are not taken for the
-    // game's.
-    p.notGame = 0;
-    if (p.kind == PlaceKind::Code) {
-        for (int i = p.windowFrom; i < kAt; ++i)
-            p.notGame |= Bit(i);
-        if (p.hostCount == 0)
-            for (int i = kAt; i < end; ++i)
-                p.notGame |= Bit(i);
-    }
-    p.referenceRead = true;
-    p.judgedValid = false;
-    return true;
-}
-
-void SetApplied(Place& place, const void* bytes, uint8_t count) {
-    place.applyCount = count;
-    std::memcpy(place.apply, bytes, count);
-}
-
-void SetAppliedCall(Place& place, uint32_t target) {
-    const RelativeCode code = RelativeBytes(place.Site(), kCallOpcode, target);
-    SetApplied(place, code.bytes, sizeof code.bytes);
-}
-
-void SetAppliedJump(Place& place, uint32_t target) {
-    const RelativeCode code = RelativeBytes(place.Site(), kJumpOpcode, target);
-    SetApplied(place, code.bytes, sizeof code.bytes);
-}
-
 const PlaceJudgement& Judge(Place& place) {
     if (place.at == 0 || place.kind == PlaceKind::Data) {
         place.judged = PlaceJudgement{};
@@ -351,9 +245,9 @@ const PlaceJudgement& Judge(Place& place) {
     if (first) {
         place.notGame = 0;
         if (place.judged.verdict == PlaceVerdict::Hooked) {
-            const int from = static_cast<int>(place.judged.hook.at - WindowAddress(place));
-            for (int i = std::max(from, 0); i < from + place.judged.hook.length && i < ExtentEnd(place); ++i)
-                place.notGame |= Bit(i);
+            const int from = static_cast<int>(place.judged.hook.at - place.WindowAddress());
+            for (int i = std::max(from, 0); i < from + place.judged.hook.length && i < place.ExtentEnd(); ++i)
+                place.notGame |= WindowBit(i);
         }
     }
     std::memcpy(place.judgedWindow, now, sizeof now);
@@ -395,9 +289,9 @@ Status ApplyPlaces(Place* const* places, int count) {
         // What it found is what it gives back; bytes the game's were not known for are known now.
         std::memcpy(p.found, foundNow[i], p.length);
         for (int k = p.hostCount; k < p.length; ++k)
-            if ((p.notGame & Bit(kAt + k)) != 0) p.reference[kAt + k] = p.found[k];
-        for (int k = kAt; k < ExtentEnd(p); ++k)
-            p.notGame &= ~Bit(k);
+            if ((p.notGame & WindowBit(kAt + k)) != 0) p.reference[kAt + k] = p.found[k];
+        for (int k = kAt; k < p.ExtentEnd(); ++k)
+            p.notGame &= ~WindowBit(k);
         MoveTo(p, PlaceState::Applied);
     }
     return result;

@@ -28,8 +28,7 @@ PlaceDeclaration PlaceAt(const PlaceList& list, int index) {
     case PlaceList::Form::JumpSites:
         return JumpSitePlace(list.sites->sites[index]);
     case PlaceList::Form::Event:
-        return list.event->point == HookPoint::CallSites ? CallSitePlace(list.event->sites[index])
-                                                         : TableEntryPlace(list.event->sites[index]);
+        return PlaceOfSite(*list.event, index);
     }
     return {};
 }

@@ -8,7 +8,7 @@
 
 #include "kit/call_sites.h"
 #include "kit/events.h"
-#include "kit/place.h"
+#include "kit/place_record.h"
 
 namespace vt {
 
@@ -46,31 +46,5 @@ constexpr PlaceList EventPlaces(const Event& event) {
 
 [[nodiscard]] int PlaceCount(const PlaceList& list);
 [[nodiscard]] PlaceDeclaration PlaceAt(const PlaceList& list, int index);
-
-// A 5-byte call of the host's at `site`.
-constexpr PlaceDeclaration CallSitePlace(const HostAddress& site) {
-    PlaceDeclaration p;
-    p.site = site;
-    p.length = 5;
-    p.hostCount = 1;
-    p.host[0] = 0xE8;
-    return p;
-}
-// Five bytes of host code at `site` that a jump is written over; the host's bytes there are not known
-// here.
-constexpr PlaceDeclaration JumpSitePlace(const HostAddress& site) {
-    PlaceDeclaration p;
-    p.site = site;
-    p.length = 5;
-    return p;
-}
-// A function-pointer entry of a host table.
-constexpr PlaceDeclaration TableEntryPlace(const HostAddress& entry) {
-    PlaceDeclaration p;
-    p.site = entry;
-    p.kind = PlaceKind::Value;
-    p.length = 4;
-    return p;
-}
 
 } // namespace vt

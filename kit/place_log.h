@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kit/place.h"
+#include "kit/place_record.h"
 
 namespace vt {
 

@@ -3,8 +3,82 @@
 #include <cstring>
 
 #include "kit/log.h"
+#include "kit/readable.h"
 
 namespace vt {
+
+Place BindPlace(const PlaceDeclaration& declaration, int edition) {
+    Place p;
+    const uint32_t site = TranslateNominal(SelectFor(declaration.site, edition));
+    if (site == 0) return p;
+    p.at = site + static_cast<uint32_t>(static_cast<int32_t>(declaration.from));
+    p.kind = declaration.kind;
+    p.length = declaration.length;
+    p.hostCount = declaration.hostCount;
+    p.applyAt = static_cast<uint8_t>(-declaration.from);
+    p.appliedHolds = declaration.appliedHolds;
+    p.valueInstruction = declaration.valueInstruction;
+    std::memcpy(p.host, declaration.host, sizeof p.host);
+    switch (declaration.apply) {
+    case ApplyKind::Later:
+        break;
+    case ApplyKind::Bytes:
+        SetApplied(p, declaration.bytes, declaration.applyCount);
+        break;
+    case ApplyKind::Jump:
+        SetAppliedJump(p, TranslateNominal(SelectFor(declaration.target, edition)));
+        break;
+    case ApplyKind::F32:
+        SetApplied(p, &declaration.value, sizeof declaration.value);
+        break;
+    case ApplyKind::Address: {
+        const uint32_t value = TranslateNominal(SelectFor(declaration.target, edition));
+        SetApplied(p, &value, sizeof value);
+        break;
+    }
+    }
+    return p;
+}
+
+bool ReadReference(Place& p) {
+    if (p.at == 0) return true;
+    std::memset(p.reference, 0, sizeof p.reference);
+    const int end = p.ExtentEnd();
+    // Code is read with the bytes around it where those can be read too; the rest is its extent.
+    const int spans[4][2] = {{0, end + static_cast<int>(kLookAhead)},
+                             {kWindowAt, end + static_cast<int>(kLookAhead)},
+                             {0, end},
+                             {kWindowAt, end}};
+    bool read = false;
+    for (const auto& span : spans) {
+        if (p.kind != PlaceKind::Code && (span[0] != kWindowAt || span[1] != end)) continue;
+        if (ReadIfReadable(p.WindowAddress() + static_cast<uint32_t>(span[0]), p.reference + span[0],
+                           static_cast<size_t>(span[1] - span[0]))) {
+            p.windowFrom = static_cast<uint8_t>(span[0]);
+            p.windowTo = static_cast<uint8_t>(span[1]);
+            read = true;
+            break;
+        }
+    }
+    if (!read) {
+        p.windowFrom = p.windowTo = static_cast<uint8_t>(kWindowAt);
+        return false;
+    }
+    // Until the first judgement, which tells another plug-in's hook that stood there, the bytes
+    // before the place and those of a place of which no byte is known here are not taken for the
+    // game's.
+    p.notGame = 0;
+    if (p.kind == PlaceKind::Code) {
+        for (int i = p.windowFrom; i < kWindowAt; ++i)
+            p.notGame |= WindowBit(i);
+        if (p.hostCount == 0)
+            for (int i = kWindowAt; i < end; ++i)
+                p.notGame |= WindowBit(i);
+    }
+    p.referenceRead = true;
+    p.judgedValid = false;
+    return true;
+}
 
 namespace {
 

@@ -8,13 +8,22 @@
 
 #include <cstdint>
 
-#include "kit/place.h"
+#include "kit/place_record.h"
 
 namespace vt {
 
 // Room for every place start-up and first-person mode write, with some to spare for places a test
 // registers of its own.
 constexpr int kMostRegisteredPlaces = 160;
+
+// `declaration` for the given edition's addresses, moved by the module base (kit/host_address.h),
+// with the bytes applied where the declaration says them. A place whose site the edition lacks has
+// `at` 0. Its reference is not read yet.
+[[nodiscard]] Place BindPlace(const PlaceDeclaration& declaration, int edition);
+
+// Reads the place's reference, as recognition does: only pages the process has readable, no
+// protection changed. False when its extent cannot be read.
+[[nodiscard]] bool ReadReference(Place& place);
 
 // Forgets every record: recognition starts the session's records anew with it.
 void ForgetPlaces();

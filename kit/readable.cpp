@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kit/host_address.h"
 #include "platform/winapi.h"
 
 namespace vt {
@@ -59,8 +60,7 @@ bool PagesAllow(uint32_t address, size_t count, bool (*allows)(DWORD protect)) {
     uint64_t at = address;
     while (at < end) {
         MEMORY_BASIC_INFORMATION info{};
-        if (VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(at)), &info, sizeof info) !=
-            sizeof info)
+        if (VirtualQuery(AsPointer(static_cast<uint32_t>(at)), &info, sizeof info) != sizeof info)
             return false;
         if (info.State != MEM_COMMIT || !allows(info.Protect)) return false;
         const uint64_t regionEnd = uint64_t{reinterpret_cast<uintptr_t>(info.BaseAddress)} + info.RegionSize;
@@ -82,16 +82,14 @@ bool Writable(uint32_t address, size_t count) {
 
 bool ReadIfReadable(uint32_t address, void* bytes, size_t count) {
     if (!Readable(address, count)) return false;
-    std::memcpy(bytes, reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), count);
+    std::memcpy(bytes, AsPointer(address), count);
     return true;
 }
 
 bool Executable(uint32_t address) {
     if (address == 0) return false;
     MEMORY_BASIC_INFORMATION info{};
-    if (VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), &info, sizeof info) !=
-        sizeof info)
-        return false;
+    if (VirtualQuery(AsPointer(address), &info, sizeof info) != sizeof info) return false;
     return info.State == MEM_COMMIT && ExecutableProtection(info.Protect);
 }
 

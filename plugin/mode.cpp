@@ -6,13 +6,12 @@
 #include "camera/frame.h"
 #include "camera/look.h"
 #include "kit/copies.h"
-#include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/host_camera.h"
 #include "kit/host_globals.h"
 #include "kit/host_player.h"
 #include "kit/log.h"
-#include "plugin/host_patches.h"
+#include "plugin/mode_writes.h"
 #include "settings/mode_notice.h"
 
 namespace vt {
@@ -21,10 +20,6 @@ ModeStateBlock ModeState;
 ModeControllerBlock ModeController;
 
 namespace {
-
-// The game's control configuration: nonzero for the classic one, with which first-person mode never
-// comes on.
-constexpr HostAddress kHostModeByte{0x8F5F7C, 0x8F6030, 0};
 
 // Special camera modes during which first-person mode is suspended.
 constexpr uint16_t kSpecialCameraModes[] = {7, 8, 34};
@@ -35,7 +30,7 @@ constexpr uint16_t kVehicleZoomFirstPerson = 0x4000;
 constexpr uint16_t kVehicleZoomLeft = 0x40A0;
 
 uint8_t HostModeByte() {
-    const uint32_t a = kHostModeByte.Translate();
+    const uint32_t a = kHostModeByte.Address();
     return a == 0 ? 0 : HostField<uint8_t>(a, 0);
 }
 
@@ -86,15 +81,15 @@ void LogCodeFailure(const char* when, Status status) {
 // screen says once, with the other plug-in's file where it is known: UpdateMode tries again in the
 // next frame that would enter, so the mode comes on once the place is given back.
 void EnterMode(bool resume) {
-    if (const HeldPlace held = HostPatchesHeld(); held.at != 0) {
+    if (const HeldPlace held = ModePlacesHeld(); held.at != 0) {
         ShowModeOffNotice(ModeOffReason::CodeHeld, held.module);
         return;
     }
     const uint32_t camera = HostCamera();
     ModeState.active = true;
     TakeDownModeOffNotice();
-    // The camera skip jump, the camera's two values at 0.5 and the code patch set, in one go.
-    LogCodeFailure("entering first-person mode", ApplyHostPatches(true));
+    // The mode's places in one go: the host patch set, the camera skip jump, the camera's two values.
+    LogCodeFailure("entering first-person mode", ApplyModePlaces());
     if (resume) {
         ModeController.resumePending = false;
     } else {
@@ -111,7 +106,7 @@ void EnterMode(bool resume) {
 void LeaveMode(bool suspend) {
     const uint32_t camera = HostCamera();
     ModeState.active = false;
-    LogCodeFailure("leaving first-person mode", ApplyHostPatches(false));
+    LogCodeFailure("leaving first-person mode", RevertModePlaces());
     if (suspend) {
         ModeController.resumePending = true;
     } else {
@@ -145,7 +140,7 @@ void NoteClassicControls(uint32_t camera) {
 void UpdateMode() {
     const uint32_t camera = HostCamera();
     TakeFrameTime();
-    if (!ModeState.active) GiveBackModeBytes();
+    if (!ModeState.active) GiveBackModePlaces();
     const float zoom = HostField<float>(camera, kCameraZoom);
     if (zoom == kZoomFarthest) ModeController.zoomFourSeen = true;
 

@@ -8,14 +8,13 @@
 #include "kit/call_chain.h"
 #include "kit/call_nesting.h"
 #include "kit/call_sites.h"
-#include "kit/host_address.h"
 #include "kit/host_call.h"
-#include "kit/host_globals.h"
+#include "kit/host_models.h"
 #include "kit/host_player.h"
 #include "kit/host_skeleton.h"
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
-#include "kit/place_list.h"
+#include "kit/place.h"
 #include "kit/place_registry.h"
 #include "plugin/mode.h"
 
@@ -23,17 +22,7 @@ namespace vt {
 
 namespace {
 
-constexpr HostAddress kHostEntityTest = Fixed(0x474CC0);
-
-// The character's model description (kHostModelInfoTable at its model index) -> +0x1C -> +0x40 -> the
-// f32 at +0x34 that the host scales the character by.
-constexpr uint32_t kModelScaleLink1 = 0x1C;
-constexpr uint32_t kModelScaleLink2 = 0x40;
-constexpr uint32_t kModelScaleValue = 0x34;
 constexpr float kCharacterScaleFactor = 1.8f;
-
-// The head object's flags byte sits six bytes before its link (kFrameAttachedObjects).
-constexpr uint32_t kHeadObjectFlagsBeforeLink = 6;
 
 // Whether the before handler of the current call changed the host's value, so that the after
 // handler only ever undoes a change that was made (a link the before handler found missing).
@@ -49,7 +38,7 @@ uint32_t HeadObjectFlagsAddress() {
     if (frame == 0) return 0;
     const uint32_t link = HostField<uint32_t>(frame, kFrameAttachedObjects);
     if (link == 0) return 0;
-    return link - kHeadObjectFlagsBeforeLink;
+    return link - kObjectFlagsBeforeLink;
 }
 
 // Address of the player's scaled model value, 0 when any link on the way is missing.
@@ -57,8 +46,7 @@ uint32_t ScaledValueAddress() {
     const uint32_t player = HostPlayerCharacter();
     if (player == 0) return 0;
     const int16_t model = HostField<int16_t>(player, kCharacterModelIndex);
-    const uint32_t description =
-        HostField<uint32_t>(kHostModelInfoTable.Translate(), 4u * static_cast<uint32_t>(model));
+    const uint32_t description = ModelDescription(static_cast<uint32_t>(model));
     if (description == 0) return 0;
     const uint32_t link1 = HostField<uint32_t>(description, kModelScaleLink1);
     if (link1 == 0) return 0;
@@ -73,7 +61,7 @@ bool PlayerEntityTestHandler(uint32_t next, void* entity) {
     // Code another plug-in or a patch of the executable put at the site runs for every entity (a
     // test has no effect to skip, and that code sees every call); the host's own test is not asked
     // about the player.
-    const uint32_t hostTest = kHostEntityTest.Translate();
+    const uint32_t hostTest = kHostEntityTest.Address();
     const bool theirs = next != hostTest && CallThis<bool>(next, entity);
     if (ModeState.active) {
         const uint32_t player = HostPlayerCharacter();
@@ -83,7 +71,7 @@ bool PlayerEntityTestHandler(uint32_t next, void* entity) {
 }
 
 Status RedirectEntityTest() {
-    return RedirectThisTo<&PlayerEntityTestHandler>(kEntityTestSites, kHostEntityTest.Translate());
+    return RedirectThisTo<&PlayerEntityTestHandler>(kEntityTestSites, kHostEntityTest.Address());
 }
 
 namespace {

@@ -16,13 +16,14 @@
 #include "kit/host_address.h"
 #include "kit/host_events.h"
 #include "kit/log.h"
+#include "kit/mode_places.h"
 #include "kit/patch.h"
 #include "kit/place_list.h"
 #include "kit/place_registry.h"
 #include "kit/status.h"
-#include "plugin/host_patches.h"
 #include "plugin/mode.h"
 #include "plugin/mode_handlers.h"
+#include "plugin/mode_writes.h"
 #include "settings/frame.h"
 #include "settings/window.h"
 #include "settings/window_images.h"
@@ -132,7 +133,7 @@ constexpr InstallStep kInstallOrder[] = {
 constexpr int kStepCount = sizeof kInstallOrder / sizeof kInstallOrder[0];
 constexpr int kListsPerStep = sizeof kInstallOrder[0].places / sizeof kInstallOrder[0].places[0];
 
-// Every list of places the plug-in writes: first-person mode's first (the patch set's host bytes tell
+// Every list of places the plug-in writes: the mode's first (the host patch set's bytes tell
 // the edition), then each step's.
 const PlaceList& WrittenPlaces(int index) {
     if (index < kModePlaceListCount) return kModePlaceLists[index];
@@ -159,7 +160,7 @@ void StartUp() {
     LogEdition(edition);
     if (edition == kEditionUnknown) return;
     MarkThisCopyRunning();
-    BindHostPatches();
+    BindModePlaces();
     for (const InstallStep& step : kInstallOrder) {
         if (const Status s = step.install(); s != Status::Ok) {
             // Where a write was refused, which place of the game's it was.

@@ -1,5 +1,5 @@
-// The top floor: the mode controller (mode.h), its handlers (mode_handlers.h), the host patch set
-// (host_patches.h), start-up (this file) and the load-time entries (entry_linux.cpp,
+// The top floor: the mode controller (mode.h), its handlers (mode_handlers.h), what it writes into the
+// host (mode_writes.h), start-up (this file) and the load-time entries (entry_linux.cpp,
 // entry_windows.cpp). It is the only floor that includes camera/ and animation/.
 #pragma once
 

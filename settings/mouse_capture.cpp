@@ -3,7 +3,6 @@
 // control sees it. Keyboard and pad input stay with the game.
 #include <cstring>
 
-#include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/host_globals.h"
 #include "settings/record.h"
@@ -13,7 +12,6 @@ namespace vt {
 
 namespace {
 
-constexpr HostAddress kHostMouseBusyFlag{0x95CD7C, 0x95CF34, 0x96D074}; // u8
 constexpr size_t kMouseStateSize = sizeof(MouseCopy);
 
 } // namespace
@@ -21,9 +19,9 @@ constexpr size_t kMouseStateSize = sizeof(MouseCopy);
 void CaptureMouse() {
     MouseCopy* copy = SettingsWindowState.mouseCopy;
     if (settingsWindowOpen == 0 || copy == nullptr) return;
-    const uint32_t busy = kHostMouseBusyFlag.Translate();
+    const uint32_t busy = kHostMouseBusyFlag.Address();
     if (busy == 0 || HostField<uint8_t>(busy, 0) != 0) return;
-    void* state = &HostField<uint8_t>(kHostMouseState.Translate(), 0);
+    void* state = &MouseState();
     std::memcpy(copy, state, kMouseStateSize);
     std::memset(state, 0, kMouseStateSize);
 }

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kit/host_address.h"
 #include "kit/host_call.h"
+#include "kit/host_draw.h"
 #include "kit/host_globals.h"
 #include "kit/host_player.h"
 #include "kit/host_vehicle.h"
@@ -26,32 +26,10 @@ SettingsWindowStateBlock SettingsWindowState;
 
 namespace {
 
-// The host's fonts and text renderer.
-constexpr HostAddress kHostFontSprites{0x95CC04, 0x95CDBC};
-constexpr uint32_t kFont0Texture = 0; // font n's sprite at +4n, its texture its only field
-constexpr uint32_t kFont2Texture = 8;
-constexpr HostAddress kHostTextState{0x8F317C, 0x8F3230};
-constexpr uint32_t kTextCentred = 25;     // u8: 1 = each text centred on its x
-constexpr uint32_t kTextCentredNext = 26; // u8: cleared together with the centring flag
-// The text state's whole extent: the style the next text takes (font, colour, scales, width, option,
-// alignment), which the host's text routines set there.
-constexpr uint32_t kTextStateSize = 32;
+// The host's text state as a whole.
 struct TextStateBytes {
     uint8_t bytes[kTextStateSize];
 };
-
-constexpr HostAddress kHostDrawRect{0x51F970, 0x51FBA0};      // cdecl (rect*, colour*)
-constexpr HostAddress kHostDrawSprite{0x51ED50, 0x51EF80};    // thiscall on a sprite (rect*, colour*)
-constexpr HostAddress kHostSpriteSync{0x51EAE0, 0x51ED10};    // cdecl ()
-constexpr HostAddress kHostTextSync{0x500BE0, 0x500CC0};      // cdecl ()
-constexpr HostAddress kHostTextBegin{0x501CF0, 0x501DD0};     // cdecl ()
-constexpr HostAddress kHostTextSetFont{0x501DB0, 0x501E90};   // cdecl (int32)
-constexpr HostAddress kHostTextSetColour{0x501BD0, 0x501CB0}; // cdecl (colour*)
-constexpr HostAddress kHostTextSetScale{0x501B80, 0x501C60};  // cdecl (float, float)
-constexpr HostAddress kHostTextOption{0x501DA0, 0x501E80};    // cdecl ()
-constexpr HostAddress kHostTextSetWidth{0x501CC0, 0x501DA0};  // cdecl (float)
-constexpr HostAddress kHostTextPrint{0x500F50, 0x501030};     // cdecl (float, float, const uint16_t*)
-constexpr HostAddress kHostTextFlush{0x501B50, 0x501C30};     // cdecl ()
 
 // Design space 640 x 448, scaled per axis by multiplying.
 constexpr float kDesignToScreenX = 0.0015625f;
@@ -96,24 +74,24 @@ bool CursorIn(float left, float top, float right, float bottom) {
 void DrawImage(const HostSprite* image, float left, float top, float right, float bottom) {
     const float rect[4] = {ScreenX(left), ScreenY(bottom), ScreenX(right), ScreenY(top)};
     if (image != nullptr)
-        CallThis<void>(kHostDrawSprite.Translate(), const_cast<HostSprite*>(image), rect, kWhite);
+        CallThis<void>(kHostDrawSprite.Address(), const_cast<HostSprite*>(image), rect, kWhite);
     else
-        CallCdecl<void>(kHostDrawRect.Translate(), rect, kDarkFill);
+        CallCdecl<void>(kHostDrawRect.Address(), rect, kDarkFill);
 }
 
 void DrawRect(float left, float top, float right, float bottom, const uint8_t* colour) {
     const float rect[4] = {ScreenX(left), ScreenY(bottom), ScreenX(right), ScreenY(top)};
-    CallCdecl<void>(kHostDrawRect.Translate(), rect, colour);
+    CallCdecl<void>(kHostDrawRect.Address(), rect, colour);
 }
 
 void SetFont(int32_t font) {
-    CallCdecl<void>(kHostTextSetFont.Translate(), font);
+    CallCdecl<void>(kHostTextSetFont.Address(), font);
 }
 void SetColour(const uint8_t* colour) {
-    CallCdecl<void>(kHostTextSetColour.Translate(), colour);
+    CallCdecl<void>(kHostTextSetColour.Address(), colour);
 }
 void SetScale(float x, float y) {
-    CallCdecl<void>(kHostTextSetScale.Translate(), x * g_screenW * kDesignToScreenX,
+    CallCdecl<void>(kHostTextSetScale.Address(), x * g_screenW * kDesignToScreenX,
                     y * g_screenH * kDesignToScreenY);
 }
 
@@ -125,8 +103,8 @@ void ValueText(const char* format, float value, float x, float y) {
 }
 
 void SyncFonts() {
-    CallCdecl<void>(kHostSpriteSync.Translate());
-    CallCdecl<void>(kHostTextSync.Translate());
+    CallCdecl<void>(kHostSpriteSync.Address());
+    CallCdecl<void>(kHostTextSync.Address());
 }
 
 // The window's rows, in the order they are drawn. Design units; a text is drawn with the current
@@ -238,7 +216,7 @@ HostFonts UseWindowFonts() {
     const SettingsWindowStateBlock& s = SettingsWindowState;
     HostFonts saved{s.fontAtlasA != nullptr && s.fontAtlasB != nullptr, nullptr, nullptr};
     if (!saved.replaced) return saved;
-    const uint32_t fonts = kHostFontSprites.Translate();
+    const uint32_t fonts = kHostFontSprites.Address();
     saved.font0 = HostField<void*>(fonts, kFont0Texture);
     saved.font2 = HostField<void*>(fonts, kFont2Texture);
     HostField<void*>(fonts, kFont0Texture) = s.fontAtlasA->texture;
@@ -249,7 +227,7 @@ HostFonts UseWindowFonts() {
 
 void RestoreHostFonts(const HostFonts& saved) {
     if (!saved.replaced) return;
-    const uint32_t fonts = kHostFontSprites.Translate();
+    const uint32_t fonts = kHostFontSprites.Address();
     HostField<void*>(fonts, kFont0Texture) = saved.font0;
     HostField<void*>(fonts, kFont2Texture) = saved.font2;
     SyncFonts();
@@ -271,22 +249,22 @@ constexpr float kTextScaleX = 0.36f;
 constexpr float kTextScaleY = 0.6f;
 
 void ReadScreen() {
-    const uint32_t screen = kHostScreen.Translate();
+    const uint32_t screen = kHostScreen.Address();
     g_screenW = static_cast<float>(HostField<int32_t>(screen, kScreenWidth));
     g_screenH = static_cast<float>(HostField<int32_t>(screen, kScreenHeight));
 }
 
 // The text set-up, left-aligned, in the given font, colour and design scale.
 void BeginText(int32_t font, const uint8_t* colour, float scaleX, float scaleY) {
-    const uint32_t textState = kHostTextState.Translate();
+    const uint32_t textState = kHostTextState.Address();
     HostField<uint8_t>(textState, kTextCentred) = 0;
     HostField<uint8_t>(textState, kTextCentredNext) = 0;
-    CallCdecl<void>(kHostTextBegin.Translate());
+    CallCdecl<void>(kHostTextBegin.Address());
     SetFont(font);
     SetColour(colour);
     SetScale(scaleX, scaleY);
-    CallCdecl<void>(kHostTextOption.Translate());
-    CallCdecl<void>(kHostTextSetWidth.Translate(), g_screenW);
+    CallCdecl<void>(kHostTextOption.Address());
+    CallCdecl<void>(kHostTextSetWidth.Address(), g_screenW);
 }
 
 // The text set-up, the heading and the title, left-aligned; the scale set last holds for every
@@ -305,7 +283,7 @@ void DrawHeadings() {
 // fields of view follow the field of view; the in-vehicle rows only in a vehicle whose model has an
 // entry.
 void DrawControls() {
-    const uint32_t textState = kHostTextState.Translate();
+    const uint32_t textState = kHostTextState.Address();
     int vehicleModel = 0;
     bool centred = false;
     for (const LayoutRow& row : kLayout) {
@@ -362,7 +340,7 @@ void RangeRow(uint8_t id, float* value, float top, float min, float max, const c
 
 void DrawIniPage() {
     IniSettingsBlock& ini = IniSettings;
-    const uint32_t textState = kHostTextState.Translate();
+    const uint32_t textState = kHostTextState.Address();
     WindowText("Level horizon", 30, 31);
     DrawImage(SettingsWindowState.boxImage, 10, 30, 25, 45);
     int8_t lock = ini.horizonLock != 0.0f ? kInvertOn : kInvertOff;
@@ -412,7 +390,7 @@ void WindowText(const char* text, float x, float y) {
     for (; n < kTextRoom - 1 && text[n] != '\0'; ++n)
         wide[n] = static_cast<uint8_t>(text[n]);
     wide[n] = 0;
-    CallCdecl<void>(kHostTextPrint.Translate(), ScreenX(x), ScreenY(y), static_cast<const uint16_t*>(wide));
+    CallCdecl<void>(kHostTextPrint.Address(), ScreenX(x), ScreenY(y), static_cast<const uint16_t*>(wide));
 }
 
 void WindowCheckbox(uint8_t id, int8_t* value, float x, float y) {
@@ -482,7 +460,7 @@ void DrawSettingsWindow() {
     } else {
         DrawIniPage();
     }
-    CallCdecl<void>(kHostTextFlush.Translate()); // the texts, then the cursor over everything
+    CallCdecl<void>(kHostTextFlush.Address()); // the texts, then the cursor over everything
     DrawImage(s.cursorImage, s.cursorX, s.cursorY, s.cursorX + 25.0f, s.cursorY + 25.0f);
     RestoreHostFonts(hostFonts);
 }
@@ -493,14 +471,14 @@ void DrawSettingsWindow() {
 // given back as they were found.
 void DrawWindowLine(const char* text, float y) {
     ReadScreen();
-    CallCdecl<void>(kHostTextFlush.Translate());
-    const uint32_t textState = kHostTextState.Translate();
+    CallCdecl<void>(kHostTextFlush.Address());
+    const uint32_t textState = kHostTextState.Address();
     const TextStateBytes hostTextState = HostField<TextStateBytes>(textState, 0);
     const HostFonts hostFonts = UseWindowFonts();
     BeginText(0, kWhite, kTextScaleX, kTextScaleY);
     HostField<uint8_t>(textState, kTextCentred) = 1;
     WindowText(text, kDesignWidth * 0.5f, y);
-    CallCdecl<void>(kHostTextFlush.Translate());
+    CallCdecl<void>(kHostTextFlush.Address());
     HostField<TextStateBytes>(textState, 0) = hostTextState;
     RestoreHostFonts(hostFonts);
 }

@@ -4,23 +4,13 @@
 
 #include <cstdint>
 
+#include "kit/host_draw.h"    // HostSprite: the window's images are sprites the plug-in allocates itself
+#include "kit/host_globals.h" // HostMouseState
+
 namespace vt {
 
-// A host sprite as the window draws it: its only field is the host texture. The window's images
-// are sprites the plug-in allocates itself (window_images.cpp).
-struct HostSprite {
-    void* texture;
-};
-static_assert(sizeof(HostSprite) == 4);
-
-// The host's mouse input of one frame, 16 bytes (HostMouseState); the window keeps a copy.
-struct MouseCopy {
-    uint8_t leftButton; // nonzero while held
-    uint8_t otherButtons[7];
-    float moveX; // horizontal movement
-    float moveY; // vertical movement; positive moves the cursor up
-};
-static_assert(sizeof(MouseCopy) == 16);
+// The host's mouse input of one frame, as the window keeps a copy of it.
+using MouseCopy = HostMouseState;
 
 struct SettingsWindowStateBlock {
     HostSprite* knobImage = nullptr;

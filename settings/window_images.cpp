@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "kit/host_address.h"
 #include "kit/host_call.h"
 #include "kit/host_images.h"
 #include "kit/log.h"
@@ -18,14 +17,6 @@
 namespace vt {
 
 namespace {
-
-constexpr HostAddress kHostImageMakeMask{0x5A92D0, 0x5A9590};     // cdecl (image)
-constexpr HostAddress kHostImageApplyMask{0x5A93A0, 0x5A9660};    // cdecl (image, mask image)
-constexpr HostAddress kHostImageRasterFormat{0x5BBF80, 0x5BC240}; // cdecl (image, 4, int*, int*, int*, int*)
-constexpr HostAddress kHostRasterCreate{0x5AD930, 0x5ADBF0};      // cdecl (w, h, depth, format) -> raster
-constexpr HostAddress kHostRasterSetImage{0x5BBF50, 0x5BC210};    // cdecl (raster, image)
-constexpr HostAddress kHostImageDestroy{0x5A9180, 0x5A9440};      // cdecl (image)
-constexpr HostAddress kHostTextureCreate{0x5A72D0, 0x5A7590};     // cdecl (raster) -> texture
 
 struct WindowImage {
     HostSprite* SettingsWindowStateBlock::*field;
@@ -76,7 +67,7 @@ void* ReadBmpFromMemory(const MemoryStream* stream) {
         LogLine("the settings window's pictures were not read: %s", StatusText(s));
         return nullptr;
     }
-    void* image = CallCdecl<void*>(kHostImageReadBmp.Translate(), stream);
+    void* image = CallCdecl<void*>(kHostImageReadBmp.Address(), stream);
     s = RevertPlace(*kind, "left as it is, so the game's image reader may go on reading memory");
     if (s != Status::Ok) LogLine("the game's image reader was left reading memory: %s", StatusText(s));
     return image;
@@ -87,16 +78,16 @@ void* TextureFromBmpPair(const uint8_t* picture, const uint8_t* mask) {
     const MemoryStream maskStream{mask, kMemoryStreamLength};
     void* pictureImage = ReadBmpFromMemory(&pictureStream);
     void* maskImage = ReadBmpFromMemory(&maskStream);
-    CallCdecl<void>(kHostImageMakeMask.Translate(), maskImage);
-    CallCdecl<void>(kHostImageApplyMask.Translate(), pictureImage, maskImage);
+    CallCdecl<void>(kHostImageMakeMask.Address(), maskImage);
+    CallCdecl<void>(kHostImageApplyMask.Address(), pictureImage, maskImage);
     int32_t width = 0, height = 0, depth = 0, format = 0;
-    CallCdecl<void>(kHostImageRasterFormat.Translate(), pictureImage, int32_t(4), &width, &height, &depth,
+    CallCdecl<void>(kHostImageRasterFormat.Address(), pictureImage, int32_t(4), &width, &height, &depth,
                     &format);
-    void* raster = CallCdecl<void*>(kHostRasterCreate.Translate(), width, height, depth, format);
-    CallCdecl<void>(kHostRasterSetImage.Translate(), raster, pictureImage);
-    CallCdecl<void>(kHostImageDestroy.Translate(), pictureImage);
-    CallCdecl<void>(kHostImageDestroy.Translate(), maskImage);
-    return CallCdecl<void*>(kHostTextureCreate.Translate(), raster);
+    void* raster = CallCdecl<void*>(kHostRasterCreate.Address(), width, height, depth, format);
+    CallCdecl<void>(kHostRasterSetImage.Address(), raster, pictureImage);
+    CallCdecl<void>(kHostImageDestroy.Address(), pictureImage);
+    CallCdecl<void>(kHostImageDestroy.Address(), maskImage);
+    return CallCdecl<void*>(kHostTextureCreate.Address(), raster);
 }
 
 void CreateWindowImages() {

@@ -4,19 +4,10 @@
 
 #include <cstdint>
 
+#include "kit/host_images.h" // MemoryStream
 #include "kit/place.h"
 
 namespace vt {
-
-// What the host's image reader takes when it reads from memory: the first byte of a BMP file and a
-// length the reader never reaches (it reads as far as the file's headers say).
-struct MemoryStream {
-    const void* data;
-    uint32_t length;
-};
-static_assert(sizeof(MemoryStream) == 8);
-
-constexpr uint32_t kMemoryStreamLength = 0x200000;
 
 // The byte of the host's image reader that tells it what kind of stream it reads: a file as the host
 // has it, a memory block while the plug-in reads its pictures.

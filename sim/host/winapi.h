@@ -5,6 +5,7 @@
 // the system's, and winapi_windows.cpp drives and reads the system's state instead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,12 +39,15 @@ void RefuseProtection(uint32_t address);
 // Linux only: on Windows the plug-in calls the system's VirtualProtect, which keeps no count.
 int VirtualProtectCalls();
 
-// The ranges FlushInstructionCache was asked to flush since the last reset, in the order asked. Linux
-// only, as above.
+// The ranges FlushInstructionCache was asked to flush since the last reset, in the order asked: the
+// most recent of them, at least kFlushesKept (a long run flushes millions, and only the last ones
+// are ever looked at), and how many were asked in all. Linux only, as above.
 struct CodeRange {
     uint32_t at, size;
 };
+constexpr size_t kFlushesKept = 1024;
 const std::vector<CodeRange>& FlushedRanges();
+uint64_t FlushCount();
 
 // Calls of MoveFileExA (the plug-in's one-step file replace) since the process started, refused ones
 // included. Linux only, as above.

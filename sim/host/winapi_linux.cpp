@@ -38,7 +38,9 @@ int16_t g_keys[256];
 int g_protectCalls = 0;
 uint32_t g_refusedPage = 0; // 0: none
 int g_moveFileCalls = 0;
-std::vector<CodeRange> g_flushed;
+std::vector<CodeRange> g_flushed; // the most recent: fewer than twice kFlushesKept, and once past
+                                  // kFlushesKept never fewer
+uint64_t g_flushCount = 0;
 
 // The page permissions of a Windows protection constant; a guard page has none. -1 for a constant the
 // stand-in does not give (copy-on-write, caching modifiers).
@@ -100,6 +102,10 @@ int VirtualProtectCalls() {
 
 const std::vector<CodeRange>& FlushedRanges() {
     return g_flushed;
+}
+
+uint64_t FlushCount() {
+    return g_flushCount;
 }
 
 int MoveFileExACalls() {
@@ -353,6 +359,7 @@ void ResetPageProtections() {
     g_protectCalls = 0;
     g_refusedPage = 0;
     g_flushed.clear();
+    g_flushCount = 0;
     ChangeProtection(kLaidBegin, kImageEnd, 0x04, nullptr);
 }
 
@@ -362,8 +369,11 @@ void ResetPageProtections() {
 // tests, which check that every write into the host's code was followed by one.
 SIM_WINAPI int FlushInstructionCache(void* process, const void* base, unsigned long size) {
     if (reinterpret_cast<intptr_t>(process) != -1) return 0;
+    if (g_flushed.size() == 2 * sim::kFlushesKept)
+        g_flushed.erase(g_flushed.begin(), g_flushed.begin() + sim::kFlushesKept);
     g_flushed.push_back(
         {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base)), static_cast<uint32_t>(size)});
+    ++g_flushCount;
     return 1;
 }
 

@@ -122,7 +122,8 @@ TEST_P(Mode, LeavingRestoresTheWholeHostImage) {
     ExpectSameImage(before, Image());
 }
 
-// The patch set as the host code holds it while the mode is on, entry by entry.
+// The mode's places of code as the host's code holds them while the mode is on, entry by entry: the
+// host patch set's sixteen, then the camera skip jump.
 struct Applied {
     sim::Ed site;
     std::vector<uint8_t> bytes;
@@ -163,7 +164,7 @@ std::vector<Applied> AppliedSet() {
     };
 }
 
-TEST_P(Mode, EnteringWritesThePatchSet) {
+TEST_P(Mode, EnteringWritesTheModesPlaces) {
     Enter();
     int entry = 1;
     for (const Applied& a : AppliedSet()) {
@@ -190,19 +191,21 @@ TEST_P(Mode, EnteringAndLeavingLiftEachPageOnceAndFlushWhatTheyWrite) {
         SCOPED_TRACE(zoom == 1.0f ? "entering" : "leaving");
         const std::vector<uint8_t> before = Image();
         const int protectCalls = sim::VirtualProtectCalls();
-        const size_t flushes = sim::FlushedRanges().size();
+        const uint64_t flushes = sim::FlushCount();
         Frame({.zoom = zoom});
         ASSERT_EQ(ModeOn(), zoom == 1.0f);
         const std::vector<uint8_t> after = Image();
+        const auto& flushed = sim::FlushedRanges();
+        const auto made = static_cast<long>(sim::FlushCount() - flushes);
+        ASSERT_LE(made, static_cast<long>(flushed.size())) << "the frame's flushes are all kept";
         std::vector<uint32_t> pages;
         for (size_t i = 0; i < before.size(); ++i) {
             const uint32_t at = sim::kImageBegin + static_cast<uint32_t>(i);
             if (before[i] == after[i] || at < kHostCodeBegin || at >= kHostCodeEnd) continue;
             if (std::find(pages.begin(), pages.end(), at & ~0xFFFu) == pages.end())
                 pages.push_back(at & ~0xFFFu);
-            const auto& flushed = sim::FlushedRanges();
             EXPECT_TRUE(
-                std::any_of(flushed.begin() + static_cast<long>(flushes), flushed.end(),
+                std::any_of(flushed.end() - made, flushed.end(),
                             [at](const sim::CodeRange& r) { return at >= r.at && at < r.at + r.size; }))
                 << std::hex << "0x" << at << " was not flushed";
         }

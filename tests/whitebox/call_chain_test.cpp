@@ -17,6 +17,7 @@
 #include "kit/mode_state.h"
 #include "kit/other_plugins.h"
 #include "kit/patch.h"
+#include "kit/place.h"
 #include "plugin/mode.h"
 #include "plugin/mode_handlers.h"
 #include "plugin/startup.h"

@@ -101,7 +101,7 @@ TEST(Edition, SelectsAndTranslates) {
     const vt::HostAddress a{0x4A1150, 0x4A1240, 0};
     EXPECT_EQ(vt::SelectFor(a, vt::kEdition10), 0x4A1150u);
     EXPECT_EQ(vt::SelectFor(a, vt::kEdition11), 0x4A1240u);
-    EXPECT_EQ(vt::SelectFor(a, vt::kEdition12), 0u);
+    EXPECT_EQ(vt::SelectFor(a, vt::kEditionThird), 0u);
     EXPECT_EQ(vt::SelectFor(a, vt::kEditionUnknown), 0u);
     EXPECT_EQ(vt::TranslateNominal(0), 0u);
     EXPECT_EQ(vt::TranslateNominal(0x4A1150), 0x4A1150u) << "the simulator's game module is at 0x400000";

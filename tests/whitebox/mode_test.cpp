@@ -3,8 +3,8 @@
 
 #include "camera/look_state.h"
 #include "camera/view_state.h"
-#include "plugin/host_patches.h"
 #include "plugin/mode.h"
+#include "plugin/mode_writes.h"
 #include "plugin/startup.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
@@ -22,7 +22,7 @@ class ModeController : public ::testing::Test {
         vt::ModeState = {};
         vt::ModeController = {};
         vt::ViewState = {};
-        vt::BindHostPatches();
+        vt::BindModePlaces();
     }
     // One camera frame: the host's time and camera values, then the plug-in's camera handler.
     void Frame(uint32_t deltaMs = 16) {

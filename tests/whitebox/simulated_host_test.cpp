@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "kit/host_call.h"
+#include "platform/winapi.h"
 #include "sim/host/image.h"
 #include "sim/host/map.h"
+#include "sim/host/winapi.h"
 #include "sim/world/animation.h"
 #include "sim/world/character.h"
 #include "sim/world/input.h"
@@ -281,3 +283,21 @@ TEST_P(SimulatedHost, AnInstanceHasOneAnimationDataObjectAtTheGlobalOffset) {
 INSTANTIATE_TEST_SUITE_P(BothEditions, SimulatedHost, ::testing::Values(sim::kEdition10, sim::kEdition11));
 
 } // namespace
+
+// The stand-in of FlushInstructionCache keeps the most recent ranges only, in the order asked, and
+// counts them all: a run of a million frames must not grow by what each of its writes flushed.
+TEST(SimulatedSystem, TheFlushesKeptAreTheLastOnesAndBounded) {
+    const uint64_t before = sim::FlushCount();
+    const uint32_t n = 5 * sim::kFlushesKept + 7;
+    for (uint32_t i = 0; i < n; ++i)
+        FlushInstructionCache(kCurrentProcess, sim::At<void>(0x9E0000 + i), i % 6 + 1);
+    EXPECT_EQ(sim::FlushCount() - before, n);
+    const std::vector<sim::CodeRange>& kept = sim::FlushedRanges();
+    ASSERT_GE(kept.size(), sim::kFlushesKept);
+    EXPECT_LT(kept.size(), 2 * sim::kFlushesKept);
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const uint32_t i = n - static_cast<uint32_t>(kept.size() - k);
+        EXPECT_EQ(kept[k].at, 0x9E0000 + i);
+        EXPECT_EQ(kept[k].size, i % 6 + 1);
+    }
+}

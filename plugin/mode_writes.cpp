@@ -1,28 +1,31 @@
-#include "plugin/host_patches.h"
+#include "plugin/mode_writes.h"
 
-#include "kit/patch_table.h"
+#include "kit/mode_places.h"
 #include "kit/place_log.h"
 #include "kit/place_registry.h"
 
 namespace vt {
 
-constinit const PlaceList kModePlaceLists[kModePlaceListCount] = {
-    DeclaredPlaces(kHostPatchSet), DeclaredPlace(kCameraSkipJump), DeclaredPlaces(kCameraValues)};
-
 namespace {
 
-constexpr int kModePlaceCount = kHostPatchCount + 1 + kCameraValueCount;
 // The mode's records in the session's registry (null where the edition has no such place).
 Place* g_places[kModePlaceCount];
-// A place leaving left to another plug-in: GiveBackModeBytes has something to look at.
+// A place leaving left to another plug-in: GiveBackModePlaces has something to look at.
 bool g_someLeft = false;
 
 constexpr const char* kRefused = "first-person mode stays off while it is there (the game's camera stays)";
 constexpr const char* kLeft = "left as it is on leaving first-person mode";
 
+// The places that stand in `from`: a place whose giving back was refused (its page could not be made
+// writable) is still applied, and stays so; one left to another plug-in is neither.
+void PlacesIn(PlaceState from, Place* (&moving)[kModePlaceCount]) {
+    for (int i = 0; i < kModePlaceCount; ++i)
+        moving[i] = g_places[i] != nullptr && g_places[i]->state == from ? g_places[i] : nullptr;
+}
+
 } // namespace
 
-void BindHostPatches() {
+void BindModePlaces() {
     int n = 0;
     for (const PlaceList& list : kModePlaceLists)
         for (int i = 0; i < PlaceCount(list); ++i)
@@ -30,7 +33,7 @@ void BindHostPatches() {
     g_someLeft = false;
 }
 
-HeldPlace HostPatchesHeld() {
+HeldPlace ModePlacesHeld() {
     for (Place* p : g_places) {
         if (p == nullptr) continue;
         const PlaceJudgement& judgement = Judge(*p);
@@ -43,14 +46,15 @@ HeldPlace HostPatchesHeld() {
     return {};
 }
 
-Status ApplyHostPatches(bool apply) {
-    // Each place that can make the move: a place whose giving back was refused (its page could not be
-    // made writable) is still applied, and stays so; one left to another plug-in is not applied.
-    Place* moving[kModePlaceCount] = {};
-    const PlaceState from = apply ? PlaceState::Reverted : PlaceState::Applied;
-    for (int i = 0; i < kModePlaceCount; ++i)
-        if (g_places[i] != nullptr && g_places[i]->state == from) moving[i] = g_places[i];
-    if (apply) return ApplyPlaces(moving, kModePlaceCount);
+Status ApplyModePlaces() {
+    Place* moving[kModePlaceCount];
+    PlacesIn(PlaceState::Reverted, moving);
+    return ApplyPlaces(moving, kModePlaceCount);
+}
+
+Status RevertModePlaces() {
+    Place* moving[kModePlaceCount];
+    PlacesIn(PlaceState::Applied, moving);
     const Status result = RevertPlaces(moving, kModePlaceCount, kLeft);
     g_someLeft = false;
     for (const Place* p : g_places)
@@ -58,7 +62,7 @@ Status ApplyHostPatches(bool apply) {
     return result;
 }
 
-void GiveBackModeBytes() {
+void GiveBackModePlaces() {
     if (!g_someLeft) return;
     g_someLeft = false;
     for (Place* p : g_places)

@@ -1,4 +1,4 @@
-#include "kit/patch_table.h"
+#include "kit/mode_places.h"
 
 #include <cstddef>
 
@@ -7,9 +7,6 @@
 namespace vt {
 
 namespace {
-constexpr HostAddress At(uint32_t v10, uint32_t v11) {
-    return HostAddress{v10, v11, 0};
-}
 
 // The host's bytes known here: the first of the extent.
 template <size_t N> constexpr void Known(PlaceDeclaration& p, const uint8_t (&host)[N]) {
@@ -130,5 +127,8 @@ constinit const PlaceDeclaration kCameraSkipJump =
 
 constinit const PlaceDeclaration kCameraValues[kCameraValueCount] = {CameraValue(kCameraFloatA),
                                                                      CameraValue(kCameraFloatB)};
+
+constinit const PlaceList kModePlaceLists[kModePlaceListCount] = {
+    DeclaredPlaces(kHostPatchSet), DeclaredPlace(kCameraSkipJump), DeclaredPlaces(kCameraValues)};
 
 } // namespace vt
